@@ -1,0 +1,12 @@
+#include "DataPaths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString DataPaths::userDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString DataPaths::temporaryFolder() {
+    return QDir::tempPath();
+}

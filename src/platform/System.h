@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QUrl;
+class QWidget;
+
+// What the program asks of the desktop it runs on: appearance, accessibility, displays,
+// opening things with their default handler, and the modal questions it puts to the user.
+// Windows reach it through System::instance(); tests install a subclass that records what was
+// asked and answers without blocking.
+class System {
+public:
+    virtual ~System() = default;
+
+    static System& instance();
+    // Installs a replacement (not owned); nullptr restores the desktop's own.
+    static void setInstance(System* replacement);
+
+    // Dark appearance; LOREBOOK_APPEARANCE=dark|light overrides the desktop's answer.
+    virtual bool isDarkAppearance() const;
+    // Reduce motion; LOREBOOK_REDUCE_MOTION=1|0 overrides the desktop's answer.
+    virtual bool isReducedMotion() const;
+    // The available area of every display, the primary one first.
+    virtual QList<QRect> displayAreas() const;
+    // Hands a web address or a local file to its default application.
+    virtual bool openUrl(const QUrl& url);
+    // A modal message with one button.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+
+protected:
+    // The desktop's own answers, before the environment overrides.
+    virtual bool desktopPrefersDark() const;
+    virtual bool desktopReducesMotion() const;
+};
