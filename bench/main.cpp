@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    const auto found = arguments.isEmpty() ? scenarios().end() : scenarios().find(arguments.first());
+    const auto found =
+        arguments.isEmpty() ? scenarios().end() : scenarios().find(arguments.first());
     if (found == scenarios().end()) {
         QTextStream err(stderr);
         err << "usage: lorebook-bench SCENARIO ...\n";

@@ -10,7 +10,9 @@
 namespace Clock {
 
 qint64 microseconds();
-inline qint64 milliseconds() { return microseconds() / 1000; }
+inline qint64 milliseconds() {
+    return microseconds() / 1000;
+}
 
 } // namespace Clock
 

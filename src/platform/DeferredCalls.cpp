@@ -95,9 +95,9 @@ private:
             mTimer.stop();
             return;
         }
-        const auto earliest = std::min_element(
-            mCalls.begin(), mCalls.end(),
-            [](auto& a, auto& b) { return a.dueMicroseconds < b.dueMicroseconds; });
+        const auto earliest = std::min_element(mCalls.begin(), mCalls.end(), [](auto& a, auto& b) {
+            return a.dueMicroseconds < b.dueMicroseconds;
+        });
         const qint64 waitMicroseconds = earliest->dueMicroseconds - Clock::microseconds();
         mTimer.start(int(std::clamp<qint64>((waitMicroseconds + 999) / 1000, 0, 24 * 3600 * 1000)));
     }
@@ -133,7 +133,8 @@ void DeferredCalls::schedule(QObject* target, const char* name, int delayMillise
 }
 
 void DeferredCalls::cancel(QObject* target, const char* name) {
-    onSchedulerThread([target, key = QByteArray(name)] { Scheduler::instance().remove(target, key); });
+    onSchedulerThread(
+        [target, key = QByteArray(name)] { Scheduler::instance().remove(target, key); });
 }
 
 bool DeferredCalls::isPending(const QObject* target, const char* name) {

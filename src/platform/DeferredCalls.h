@@ -14,8 +14,7 @@ namespace DeferredCalls {
 
 // Safe to call from any thread; the call itself always runs on the user-interface thread.
 // A null target makes an anonymous call that only the delay governs.
-void schedule(QObject* target, const char* name, int delayMilliseconds,
-              std::function<void()> call);
+void schedule(QObject* target, const char* name, int delayMilliseconds, std::function<void()> call);
 void cancel(QObject* target, const char* name);
 bool isPending(const QObject* target, const char* name);
 

@@ -79,7 +79,8 @@ bool System::desktopPrefersDark() const {
                                     QStringLiteral("color-scheme")))
         return scheme->toUInt() == 1;
     const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return palette.color(QPalette::Window).lightness() <
+           palette.color(QPalette::WindowText).lightness();
 }
 
 bool System::desktopReducesMotion() const {

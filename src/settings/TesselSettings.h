@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <memory>
 
 namespace SQLite {
@@ -37,8 +38,14 @@ public:
     QVariant Value(const QString& key);
     // Stores the value's text form under the key, replacing an existing row.
     void setValue(const QString& key, const QVariant& value);
-    // Stores a JSON object or array as its JSON text, members in their order.
-    void setValue(const QString& key, const nlohmann::ordered_json& value);
+    // Stores a JSON object or array as its JSON text, members in their order. (A template so
+    // that plain numbers and texts never convert to JSON by accident.)
+    template <typename Json>
+    requires std::same_as<Json, nlohmann::ordered_json>
+    void setValue(const QString& key, const Json& value) {
+        write(key, value.is_string() ? QString::fromStdString(value.template get<std::string>())
+                                     : QString::fromStdString(value.dump()));
+    }
 
     // The database file in use.
     QString filePath() const { return mFilePath; }

@@ -19,6 +19,9 @@ TestSupport::IsolatedEnvironment::IsolatedEnvironment()
     setFolder("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
     setFolder("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
     setFolder("TMPDIR", QStringLiteral("tmp"));
+    setFolder("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
