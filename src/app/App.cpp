@@ -1,0 +1,117 @@
+#include "App.h"
+
+#include "AppIdentity.h"
+#include "DataPaths.h"
+#include "Errors.h"
+#include "System.h"
+#include "TesselSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+Application* theApplication = nullptr;
+
+// Top-level windows of the process, hidden ones included; menus and tool tips are not windows.
+int windowCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::Window || type == Qt::Dialog)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+Application* App() {
+    return theApplication;
+}
+
+Application::Application() {
+    theApplication = this;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    activated();
+            });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::quitting);
+}
+
+Application::~Application() {
+    if (theApplication == this)
+        theApplication = nullptr;
+    delete mDatabaseWindow.data();
+}
+
+bool Application::opened() {
+    try {
+        mSettings = std::make_unique<TesselSettings>(QString(AppIdentity::identifier));
+    } catch (const LorebookError& error) {
+        System::instance().showMessage(
+            nullptr, QStringLiteral("Lorebook"),
+            QStringLiteral("Lorebook cannot open its settings and has to stop.\n\n") +
+                error.message());
+        return false;
+    }
+    checkForUpdates();
+    showDatabaseWindow();
+    return true;
+}
+
+void Application::checkForUpdates() {
+    const QString downloadFolder =
+        DataPaths::temporaryFolder() + QLatin1Char('/') + AppIdentity::downloadFolderName;
+    QDir().mkpath(downloadFolder);
+    runVersionCheck(downloadFolder);
+}
+
+void Application::runVersionCheck(const QString& downloadFolder) {
+    // The version feed reader and the update window take over here; until they exist there
+    // is nothing to check, and the quiet check reports nothing.
+    Q_UNUSED(downloadFolder);
+}
+
+void Application::showDatabaseWindow() {
+    if (!mDatabaseWindow)
+        mDatabaseWindow = createCatalogueWindow();
+    mDatabaseWindow->show();
+    mDatabaseWindow->raise();
+}
+
+QWidget* Application::createCatalogueWindow() {
+    // Stands in for the release catalogue until that window exists: it tells the reader how
+    // to open a release file meanwhile.
+    auto* window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Tesselware Documentation"));
+    auto* layout = new QVBoxLayout(window);
+    auto* text =
+        new QLabel(QStringLiteral("Downloaded releases will be listed here.\n\n"
+                                  "To read a release file now, start Lorebook with its path:\n"
+                                  "    lorebook FILE"),
+                   window);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    window->resize(520, 240);
+    return window;
+}
+
+bool Application::catalogueReturnsOnActivation(int windows, bool catalogueExists,
+                                               bool catalogueVisible) {
+    return windows == 1 && catalogueExists && !catalogueVisible;
+}
+
+void Application::activated() {
+    if (catalogueReturnsOnActivation(windowCount(), mDatabaseWindow != nullptr,
+                                     mDatabaseWindow && mDatabaseWindow->isVisible()))
+        mDatabaseWindow->show();
+}
+
+void Application::quitting() {
+    if (mDatabaseWindow)
+        mDatabaseWindow->close();
+}

@@ -1,0 +1,19 @@
+#include "App.h"
+#include "AppIdentity.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // The web view shares its graphics context with the rest of the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Lorebook"));
+    QCoreApplication::setApplicationVersion(QString(AppIdentity::versionText));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tesselwaresolutions.com"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lorebook"));
+
+    Application app;
+    if (!app.opened())
+        return 1;
+    return application.exec();
+}

@@ -1,0 +1,90 @@
+#include "App.h"
+#include "DataPaths.h"
+#include "TesselSettings.h"
+#include "TestMain.h"
+#include "TestSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openingSequenceOpensSettingsFolderAndCatalogue() {
+        TestSystem system;
+        const QString downloads =
+            DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
+        QDir(downloads).removeRecursively();
+
+        Application app;
+        QCOMPARE(App(), &app);
+        QVERIFY(app.opened());
+        QVERIFY(system.messages.isEmpty());
+        QCOMPARE(QFileInfo(app.settings().filePath()).absolutePath(),
+                 DataPaths::userDataFolder() + QStringLiteral("/com.tesselwaresolutions.lorebook"));
+        QVERIFY(QFileInfo(downloads).isDir());
+        QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
+
+        // A second check reuses the folder; New shows the one catalogue window again.
+        app.checkForUpdates();
+        QWidget* catalogue = app.databaseWindow();
+        catalogue->hide();
+        app.showDatabaseWindow();
+        QCOMPARE(app.databaseWindow(), catalogue);
+        QVERIFY(catalogue->isVisible());
+
+        app.quitting();
+        QVERIFY(!catalogue->isVisible());
+    }
+
+    void activationBringsTheCatalogueBackOnlyWhenItIsAlone_data() {
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("only the hidden catalogue") << 1 << true << false << true;
+        QTest::newRow("a browser window is open") << 2 << true << false << false;
+        QTest::newRow("catalogue already visible") << 1 << true << true << false;
+        QTest::newRow("no catalogue yet") << 1 << false << false << false;
+    }
+    void activationBringsTheCatalogueBackOnlyWhenItIsAlone() {
+        QFETCH(int, windows);
+        QFETCH(bool, exists);
+        QFETCH(bool, visible);
+        QFETCH(bool, shows);
+        QCOMPARE(Application::catalogueReturnsOnActivation(windows, exists, visible), shows);
+    }
+
+    void activationShowsTheHiddenCatalogue() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        app.databaseWindow()->hide();
+        app.activated();
+        QVERIFY(app.databaseWindow()->isVisible());
+    }
+
+    void unopenableSettingsStopTheStartWithAMessage() {
+        TestSystem system;
+        // A plain file where the settings folder belongs.
+        const QString folder =
+            DataPaths::userDataFolder() + QStringLiteral("/com.tesselwaresolutions.lorebook");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(DataPaths::userDataFolder());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        Application app;
+        QVERIFY(!app.opened());
+        QVERIFY(!app.databaseWindow());
+        QCOMPARE(system.messages.size(), 1);
+        QVERIFY(system.messages.first().contains(
+            QStringLiteral("Unable to create or locate application data folder.")));
+        QFile::remove(folder);
+    }
+};
+
+LOREBOOK_TEST_MAIN(AppTest)
+#include "tst_app.moc"
