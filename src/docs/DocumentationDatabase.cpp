@@ -1,0 +1,76 @@
+#include "DocumentationDatabase.h"
+
+#include "DeferredCalls.h"
+#include "ObjectQueries.h"
+#include "ReleaseFile.h"
+#include "ReleaseTreeReader.h"
+
+#include <new>
+
+DocumentationDatabase::DocumentationDatabase(QString path, QObject* parent)
+    : QThread(parent), mPath(std::move(path)) {}
+
+DocumentationDatabase::~DocumentationDatabase() {
+    stop();
+    wait();
+}
+
+QString DocumentationDatabase::Path() const {
+    return mPath;
+}
+
+const std::vector<DocumentationObjectPtr>& DocumentationDatabase::Items() const {
+    return mItems;
+}
+
+void DocumentationDatabase::stop() {
+    mStopRequested.store(true, std::memory_order_relaxed);
+    requestInterruption();
+}
+
+bool DocumentationDatabase::stopRequested() const {
+    return mStopRequested.load(std::memory_order_relaxed);
+}
+
+SQLite::Statement DocumentationDatabase::GetChildren(SQLite::Database& db, qint64 id) {
+    return ObjectQueries::childrenOf(db, id);
+}
+
+void DocumentationDatabase::run() {
+    if (mPath.isEmpty())
+        return;
+    QString failure;
+    try {
+        SQLite::Database db = openRelease(mPath);
+        std::optional<ReleaseTree> tree = readReleaseTree(db, [this] { return stopRequested(); });
+        if (!tree)
+            return;
+        mItems = std::move(tree->roots);
+    } catch (const ReleaseUnreadableError& unreadable) {
+        failure = unreadable.message();
+    } catch (const SQLite::Exception& readFailure) {
+        failure = describeReadFailure(readFailure);
+    } catch (const std::bad_alloc&) {
+        failure = unreadableMessage(QStringLiteral("there is not enough memory to load it."));
+    } catch (const std::exception& other) {
+        failure = unreadableMessage(QString::fromUtf8(other.what()));
+    }
+    if (stopRequested())
+        return;
+    // The hand-over names this loader, so it is dropped if the loader is gone by then.
+    if (failure.isEmpty())
+        DeferredCalls::schedule(this, "raiseLoaded", 1, [this] { raiseLoaded(); });
+    else
+        DeferredCalls::schedule(this, "raiseLoadFailed", 1,
+                                [this, failure] { raiseLoadFailed(failure); });
+}
+
+void DocumentationDatabase::raiseLoaded() {
+    if (!stopRequested())
+        Q_EMIT Loaded(this);
+}
+
+void DocumentationDatabase::raiseLoadFailed(const QString& message) {
+    if (!stopRequested())
+        Q_EMIT LoadFailed(this, message);
+}

@@ -1,0 +1,60 @@
+#include "ReleaseFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
+
+QString unreadableMessage(const QString& reason) {
+    return QStringLiteral("This release cannot be read: ") + reason;
+}
+
+QString describeReadFailure(const SQLite::Exception& failure) {
+    switch (failure.getErrorCode()) {
+    case SQLITE_NOTADB:
+        return unreadableMessage(QStringLiteral("the file is not a SQLite database."));
+    case SQLITE_CORRUPT:
+        return unreadableMessage(QStringLiteral("the file is damaged."));
+    case SQLITE_NOMEM:
+        return unreadableMessage(QStringLiteral("there is not enough memory to load it."));
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+        return unreadableMessage(QStringLiteral("the file cannot be opened (%1).")
+                                     .arg(QString::fromUtf8(failure.what())));
+    default:
+        return unreadableMessage(
+            QStringLiteral("reading it failed (%1).").arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+SQLite::Database openRelease(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        throw ReleaseUnreadableError(unreadableMessage(
+            QStringLiteral("the file \"%1\" does not exist.").arg(file.fileName())));
+    if (file.isDir())
+        throw ReleaseUnreadableError(unreadableMessage(
+            QStringLiteral("\"%1\" is a folder, not a release file.").arg(file.fileName())));
+
+    try {
+        // An absolute path never starts with "file:", so SQLite cannot take it for a URI
+        // that would choose its own open mode.
+        SQLite::Database db(QFile::encodeName(file.absoluteFilePath()).constData(),
+                            SQLite::OPEN_READONLY);
+        // Views and triggers of a downloaded file may only use harmless functions.
+        db.exec("PRAGMA trusted_schema=OFF");
+        {
+            SQLite::Statement table(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table', "
+                                        "'view') AND name = 'objects' COLLATE NOCASE");
+            if (!table.executeStep())
+                throw ReleaseUnreadableError(
+                    unreadableMessage(QStringLiteral("it holds no table \"objects\".")));
+        }
+        return db;
+    } catch (const SQLite::Exception& failure) {
+        throw ReleaseUnreadableError(describeReadFailure(failure));
+    }
+}
