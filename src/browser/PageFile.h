@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <memory>
+
+// The file a browser window loads its pages from. Every window has its own file, so two
+// windows never show each other's page, and all of them sit in one folder of the temporary
+// folder that only this user can enter, so relative references of a page resolve there and
+// no other user can read or replace a page.
+class PageFile {
+public:
+    static constexpr const char* FolderName = "com.tesselware.docs";
+
+    // Prepares the folder and creates the (empty) file; see isValid().
+    explicit PageFile(const QString& temporaryFolder);
+
+    // The private folder "com.tesselware.docs" in temporaryFolder: created with mode 0700; an
+    // existing one is used only when it is a real folder, not a link, owned by this user (and
+    // is then made private); otherwise a new private folder beside it is made. Empty when
+    // neither works, with the reason in *error.
+    static QString preparePrivateFolder(const QString& temporaryFolder, QString* error = nullptr);
+
+    bool isValid() const { return mFile != nullptr; }
+    QString errorString() const { return mError; }
+    QString folderPath() const { return mFolder; }
+    QString filePath() const;
+    QUrl url() const { return QUrl::fromLocalFile(filePath()); }
+
+    // Replaces the file's text with the page; false (see errorString) when it cannot.
+    bool write(const QByteArray& page);
+
+private:
+    QString mFolder;
+    QString mError;
+    std::unique_ptr<QTemporaryFile> mFile;
+};
