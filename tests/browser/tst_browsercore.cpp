@@ -1,3 +1,4 @@
+#include "CategoryRows.h"
 #include "PageComposer.h"
 #include "PageFile.h"
 #include "TestMain.h"
@@ -10,10 +11,64 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+DocumentationObjectPtr node(const char* name, const DocumentationObjectPtr& parent = nullptr) {
+    auto made = std::make_shared<DocumentationObject>();
+    made->Name = QString::fromUtf8(name);
+    if (parent) {
+        made->ParentRef = parent;
+        parent->Children.push_back(made);
+    }
+    return made;
+}
+
+} // namespace
+
 class BrowserCoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void breadcrumbRunsFromHomeToTheNode() {
+        const auto a = node("A");
+        const auto b = node("B", a);
+        const auto c = node("C", b);
+        QCOMPARE(CategoryRows::getBreadcrumb(*c), QStringLiteral("Home > A > B > C"));
+        QCOMPARE(CategoryRows::getBreadcrumb(*a), QStringLiteral("Home > A"));
+        // A parent that has been released ends the chain.
+        auto orphan = node("D");
+        {
+            const auto gone = node("Gone");
+            orphan->ParentRef = gone;
+        }
+        QCOMPARE(CategoryRows::getBreadcrumb(*orphan), QStringLiteral("Home > D"));
+    }
+
+    void sectionsAndExpandability() {
+        QCOMPARE(CategoryRows::sectionAnchorId(QStringLiteral("Event Handlers  Of Note")),
+                 QStringLiteral("event-handlers--of-note"));
+        const auto leaf = node("Leaf");
+        QVERIFY(!CategoryRows::isExpandable(*leaf));
+        leaf->TableOfContents = nlohmann::ordered_json::object();
+        QVERIFY(CategoryRows::isExpandable(*leaf));
+        const auto parent = node("Parent");
+        node("Child", parent);
+        QVERIFY(CategoryRows::isExpandable(*parent));
+        QVERIFY(CategoryRows::isExpandableSection(nlohmann::ordered_json::parse("[1]")));
+        QVERIFY(!CategoryRows::isExpandableSection(nlohmann::ordered_json::parse("[]")));
+        QVERIFY(!CategoryRows::isExpandableSection(nlohmann::ordered_json::parse("{\"a\":1}")));
+
+        const QVariant nodeTag = QVariant::fromValue(parent);
+        const QVariant sectionTag =
+            QVariant::fromValue(CategoryRows::sectionTag(parent, QStringLiteral("Its Methods")));
+        QCOMPARE(CategoryRows::nodeOf(nodeTag), parent);
+        QVERIFY(!CategoryRows::sectionOf(nodeTag));
+        QVERIFY(!CategoryRows::nodeOf(sectionTag));
+        QCOMPARE(CategoryRows::sectionOf(sectionTag)->id, QStringLiteral("its-methods"));
+        QCOMPARE(CategoryRows::sectionOf(sectionTag)->parentRef.lock(), parent);
+        QVERIFY(!CategoryRows::nodeOf(QVariant(5)));
+    }
+
     void pageFollowsTheTemplateLineForLine() {
         const PageComposer composer(QByteArrayLiteral("HEAD"));
         const QByteArray page = composer.compose("light", "<p>Body</p>", {});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DocumentationObject.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// What the rows of the category tree stand for. A node row carries its node; a section row
+// carries the section of a node's page that it scrolls to.
+struct SectionTag {
+    std::weak_ptr<DocumentationObject> parentRef;
+    QString section;
+    QString id;
+};
+
+Q_DECLARE_METATYPE(DocumentationObjectPtr)
+Q_DECLARE_METATYPE(SectionTag)
+
+namespace CategoryRows {
+
+// The anchor id of a section: its key in lower case, every space a "-".
+QString sectionAnchorId(const QString& key);
+SectionTag sectionTag(const DocumentationObjectPtr& node, const QString& key);
+
+// A node row can be opened when the node has children or a table of contents.
+bool isExpandable(const DocumentationObject& node);
+// A section row can be opened when its value is an array with at least one element.
+bool isExpandableSection(const nlohmann::ordered_json& value);
+
+// The node a row tag holds, or null.
+DocumentationObjectPtr nodeOf(const QVariant& tag);
+// The section a row tag holds, if it holds one.
+std::optional<SectionTag> sectionOf(const QVariant& tag);
+
+// "Home", then the names of the node's ancestors from the root down and of the node itself,
+// joined by " > ".
+QString getBreadcrumb(const DocumentationObject& node);
+
+} // namespace CategoryRows
