@@ -5,8 +5,10 @@
 #include <QDBusVariant>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPrintDialog>
 #include <QScreen>
 #include <QUrl>
 
@@ -107,4 +109,28 @@ bool System::openUrl(const QUrl& url) {
 void System::showMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+int System::showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,
+                          const QPoint& globalPosition) {
+    QMenu menu(parent);
+    QList<QAction*> actions;
+    for (const PopUpMenuItem& item : items) {
+        if (item.caption == QLatin1String("-")) {
+            actions.append(menu.addSeparator());
+            continue;
+        }
+        QAction* action = menu.addAction(item.caption);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        actions.append(action);
+    }
+    QAction* chosen = menu.exec(globalPosition);
+    return chosen ? int(actions.indexOf(chosen)) : -1;
+}
+
+bool System::showPrintPanel(QWidget* parent, QPrinter& printer) {
+    QPrintDialog panel(&printer, parent);
+    return panel.exec() == QDialog::Accepted;
 }

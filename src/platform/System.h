@@ -4,8 +4,18 @@
 #include <QRect>
 #include <QString>
 
+class QPoint;
+class QPrinter;
 class QUrl;
 class QWidget;
+
+// One item of a pop-up menu. The caption "-" makes a separator.
+struct PopUpMenuItem {
+    QString caption;
+    bool enabled = true;
+    bool checked = false;
+    QString tag;
+};
 
 // What the program asks of the desktop it runs on: appearance, accessibility, displays,
 // opening things with their default handler, and the modal questions it puts to the user.
@@ -29,6 +39,11 @@ public:
     virtual bool openUrl(const QUrl& url);
     // A modal message with one button.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+    // A pop-up menu at a screen position; the index of the chosen item, or -1 for none.
+    virtual int showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,
+                              const QPoint& globalPosition);
+    // The system print panel for this printer; true when the user chose to print.
+    virtual bool showPrintPanel(QWidget* parent, QPrinter& printer);
 
 protected:
     // The desktop's own answers, before the environment overrides.

@@ -2,6 +2,7 @@
 
 #include "System.h"
 
+#include <QPrinter>
 #include <QUrl>
 
 // A desktop for tests: answers appearance, motion and displays as told, and records what the
@@ -16,6 +17,12 @@ public:
     QList<QRect> displays{QRect(0, 0, 1920, 1080)};
     QList<QUrl> openedUrls;
     QStringList messages;
+    // The menus shown, and the caption to choose from the next ones (none when empty).
+    QList<QList<PopUpMenuItem>> menus;
+    QString menuChoice;
+    // Print panels shown; when printToFile is set the panel prints there as PDF, else cancels.
+    int printPanels = 0;
+    QString printToFile;
 
     bool isDarkAppearance() const override { return dark; }
     bool isReducedMotion() const override { return reducedMotion; }
@@ -26,5 +33,20 @@ public:
     }
     void showMessage(QWidget*, const QString& title, const QString& text) override {
         messages.append(title + QLatin1String(": ") + text);
+    }
+    int showPopUpMenu(QWidget*, const QList<PopUpMenuItem>& items, const QPoint&) override {
+        menus.append(items);
+        for (int index = 0; index < items.size(); ++index)
+            if (!menuChoice.isEmpty() && items[index].caption == menuChoice && items[index].enabled)
+                return index;
+        return -1;
+    }
+    bool showPrintPanel(QWidget*, QPrinter& printer) override {
+        ++printPanels;
+        if (printToFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToFile);
+        return true;
     }
 };
