@@ -1,0 +1,32 @@
+#include "PageHeader.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray resource(const QString& path) {
+    QFile file(path);
+    // The files are compiled in; failing to open one is a broken build, not a user's problem,
+    // and a page without styles still shows its text.
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+namespace PageHeader {
+
+const QByteArray& text() {
+    static const QByteArray header =
+        PageComposer::headerText(resource(QStringLiteral(":/web/bootstrap.min.css")),
+                                 resource(QStringLiteral(":/web/mark.js")));
+    return header;
+}
+
+const PageComposer& composer() {
+    static const PageComposer shared(text());
+    return shared;
+}
+
+} // namespace PageHeader
