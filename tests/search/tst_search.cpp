@@ -1,0 +1,114 @@
+#include "ReleaseSearch.h"
+#include "TestMain.h"
+
+namespace {
+
+DocumentationObjectPtr node(const QString& name, const QByteArray& content = {},
+                            const DocumentationObjectPtr& parent = {}) {
+    auto made = std::make_shared<DocumentationObject>();
+    made->Name = name;
+    made->Content = content;
+    if (parent) {
+        made->ParentRef = parent;
+        parent->Children.push_back(made);
+    }
+    return made;
+}
+
+// "name=score" per result, in result order.
+QStringList describe(const std::vector<ReleaseSearch::Result>& results) {
+    QStringList described;
+    for (const auto& result : results)
+        described << result.node->Name + QLatin1Char('=') + QString::number(result.score);
+    return described;
+}
+
+} // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void termsAreSplitLiterally() {
+        QCOMPARE(ReleaseSearch::terms(QStringLiteral("a, b")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral(" b")}));
+        QCOMPARE(ReleaseSearch::terms(QStringLiteral("a,,b,")).size(), 4);
+    }
+
+    void occurrencesIgnoreCaseAndDoNotOverlap_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no overlap") << QStringLiteral("aaaa") << QStringLiteral("aa") << 2;
+        QTest::newRow("ascii across case")
+            << QStringLiteral("Click CLICK click") << QStringLiteral("cLiCk") << 3;
+        QTest::newRow("ascii term among other letters")
+            << QStringLiteral("ÄbcÄBC") << QStringLiteral("bc") << 2;
+        QTest::newRow("umlaut across case")
+            << QStringLiteral("Äpfel und äpfel") << QStringLiteral("ä") << 2;
+        QTest::newRow("greek across case") << QStringLiteral("ΣΊΣΥΦΟΣ") << QStringLiteral("σ") << 3;
+        QTest::newRow("empty term finds nothing") << QStringLiteral("abc") << QString() << 0;
+        QTest::newRow("term longer than text")
+            << QStringLiteral("ab") << QStringLiteral("abc") << 0;
+    }
+    void occurrencesIgnoreCaseAndDoNotOverlap() {
+        QFETCH(QString, text);
+        QFETCH(QString, term);
+        QFETCH(int, count);
+        QCOMPARE(ReleaseSearch::countOccurrences(QStringView(text), term), count);
+        QCOMPARE(ReleaseSearch::countOccurrences(text.toUtf8(), term), count);
+    }
+
+    void ranking_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("lower-case term finds an upper-case name")
+            << QStringLiteral("widget") << QStringList{QStringLiteral("WIDGET=1000")};
+        QTest::newRow("the space after a comma belongs to the term")
+            << QStringLiteral("nothing, Beta") << QStringList{QStringLiteral("Alpha Beta=1000")};
+        QTest::newRow("a root scoring 2000 ranks above a child scoring 1900")
+            << QStringLiteral("button")
+            << QStringList{QStringLiteral("Button Button=2000"), QStringLiteral("Button=1900")};
+        QTest::newRow("a child is listed once, scored by the earlier term")
+            << QStringLiteral("beta,alpha") << QStringList{QStringLiteral("Alpha Beta=1000")};
+        QTest::newRow("a later term still finds what the earlier missed")
+            << QStringLiteral("alpha,widget")
+            << QStringList{QStringLiteral("Alpha Beta=1003"), QStringLiteral("WIDGET=1000")};
+        QTest::newRow("grandchildren are never listed") << QStringLiteral("deep") << QStringList{};
+        QTest::newRow("a root's own page is not searched")
+            << QStringLiteral("rootpage") << QStringList{};
+        QTest::newRow("a child's page counts one per occurrence")
+            << QStringLiteral("handler") << QStringList{QStringLiteral("Events=2")};
+        QTest::newRow("letters beyond ASCII match across case")
+            << QStringLiteral("ärger") << QStringList{QStringLiteral("Über=1")};
+        QTest::newRow("empty terms match nothing") << QStringLiteral(",,") << QStringList{};
+    }
+    void ranking() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+
+        const auto widgets = node(QStringLiteral("WIDGET"), "rootpage");
+        node(QStringLiteral("Alpha Beta"), "alpha alpha alpha", widgets);
+        const auto events = node(QStringLiteral("Events"), "<p>Handler and HANDLER</p>", widgets);
+        node(QStringLiteral("Deep member"), "deep deep", events);
+        const auto buttons = node(QStringLiteral("Button Button"));
+        node(QStringLiteral("Button"), QByteArray("button ").repeated(900), buttons);
+        node(QStringLiteral("Über"), "Ärger", buttons);
+
+        QCOMPARE(describe(ReleaseSearch::run({widgets, buttons}, query)), expected);
+    }
+
+    void equalScoresKeepTreeOrder() {
+        const auto first = node(QStringLiteral("x1"));
+        const auto second = node(QStringLiteral("x2"));
+        node(QStringLiteral("x3"), {}, first);
+        node(QStringLiteral("y"), "x", second);
+        QCOMPARE(describe(ReleaseSearch::run({first, second}, QStringLiteral("x"))),
+                 (QStringList{QStringLiteral("x1=1000"), QStringLiteral("x3=1000"),
+                              QStringLiteral("x2=1000"), QStringLiteral("y=1")}));
+    }
+};
+
+LOREBOOK_TEST_MAIN(SearchTest)
+#include "tst_search.moc"
