@@ -21,4 +21,7 @@ SQLite::Statement childrenOf(SQLite::Database& db, qint64 id);
 // its rows come in the table's stored order, the same order a bare pass over the table gives.
 bool isPlainTableScan(SQLite::Database& db, const char* sql);
 
+// True when SQLite answers `sql` from an index alone, without reading the table's rows.
+bool isCoveredByIndex(SQLite::Database& db, const char* sql);
+
 } // namespace ObjectQueries

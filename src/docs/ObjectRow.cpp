@@ -4,24 +4,71 @@
 
 #include <QStringList>
 
-namespace {
+#include <sqlite3.h>
 
-bool sameColumnName(const char* actual, const char* wanted) {
-    return qstricmp(actual, wanted) == 0;
+RowQuery::RowQuery(SQLite::Database& db, const char* sql) : mDb(db.getHandle()) {
+    const int result = sqlite3_prepare_v2(mDb, sql, -1, &mStatement, nullptr);
+    if (result != SQLITE_OK)
+        throw SQLite::Exception(mDb, result);
 }
 
-} // namespace
+RowQuery::~RowQuery() {
+    sqlite3_finalize(mStatement);
+}
 
-ObjectColumns ObjectColumns::of(const SQLite::Statement& query) {
+bool RowQuery::step() {
+    const int result = sqlite3_step(mStatement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    throw SQLite::Exception(mDb, result);
+}
+
+void RowQuery::restartWith(qint64 value) {
+    sqlite3_reset(mStatement);
+    const int result = sqlite3_bind_int64(mStatement, 1, value);
+    if (result != SQLITE_OK)
+        throw SQLite::Exception(mDb, result);
+}
+
+int RowQuery::columnCount() const {
+    return sqlite3_column_count(mStatement);
+}
+
+const char* RowQuery::columnName(int column) const {
+    return sqlite3_column_name(mStatement, column);
+}
+
+bool RowQuery::isNull(int column) const {
+    return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
+qint64 RowQuery::integer(int column) const {
+    return sqlite3_column_int64(mStatement, column);
+}
+
+std::string_view RowQuery::text(int column) const {
+    // Text first, then its length: that order gives the length of the text form.
+    const auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(mStatement, column));
+    if (!characters) {
+        if (sqlite3_errcode(mDb) == SQLITE_NOMEM)
+            throw SQLite::Exception(mDb, SQLITE_NOMEM);
+        return {};
+    }
+    return {characters, size_t(sqlite3_column_bytes(mStatement, column))};
+}
+
+ObjectColumns ObjectColumns::of(const RowQuery& query) {
     ObjectColumns columns;
     const std::pair<const char*, int*> wanted[] = {{"id", &columns.id},
                                                    {"name", &columns.name},
                                                    {"content", &columns.content},
                                                    {"parent", &columns.parent},
                                                    {"tableofcontents", &columns.tableOfContents}};
-    for (int index = 0; index < query.getColumnCount(); ++index)
+    for (int index = 0; index < query.columnCount(); ++index)
         for (const auto& [name, slot] : wanted)
-            if (*slot < 0 && sameColumnName(query.getColumnName(index), name))
+            if (*slot < 0 && qstricmp(query.columnName(index), name) == 0)
                 *slot = index;
 
     QStringList missing;
@@ -39,27 +86,18 @@ ObjectColumns ObjectColumns::of(const SQLite::Statement& query) {
     return columns;
 }
 
-DocumentationObjectPtr readObject(const SQLite::Statement& query, const ObjectColumns& columns) {
+DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns) {
     auto node = std::make_shared<DocumentationObject>();
-    node->ID = query.getColumn(columns.id).getInt64();
-
-    const SQLite::Column name = query.getColumn(columns.name);
-    const char* nameText = name.getText();
-    node->Name = QString::fromUtf8(nameText, name.getBytes());
-
+    node->ID = query.integer(columns.id);
+    const std::string_view name = query.text(columns.name);
+    node->Name = QString::fromUtf8(name.data(), qsizetype(name.size()));
     // Pages are the bulk of a release: copy their bytes once, straight from SQLite.
-    const SQLite::Column content = query.getColumn(columns.content);
-    const char* contentText = content.getText();
-    node->Content = QByteArray(contentText, content.getBytes());
-
+    const std::string_view content = query.text(columns.content);
+    node->Content = QByteArray(content.data(), qsizetype(content.size()));
     if (columns.parent >= 0)
-        node->Parent = query.getColumn(columns.parent).getInt64();
-    if (columns.tableOfContents >= 0) {
-        const SQLite::Column sections = query.getColumn(columns.tableOfContents);
-        const char* sectionsText = sections.getText();
-        node->TableOfContents =
-            parseTableOfContents(std::string_view(sectionsText, size_t(sections.getBytes())));
-    }
+        node->Parent = query.integer(columns.parent);
+    if (columns.tableOfContents >= 0)
+        node->TableOfContents = parseTableOfContents(query.text(columns.tableOfContents));
     return node;
 }
 

@@ -2,9 +2,39 @@
 
 #include "DocumentationObject.h"
 
-#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Database.h>
 
 #include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared query over `objects`, stepped with SQLite's own calls. A load reads every column
+// of every row, and the C++ wrapper's per-column objects would cost more than the copying.
+// Failures throw SQLite::Exception, like the wrapper does.
+class RowQuery {
+public:
+    RowQuery(SQLite::Database& db, const char* sql);
+    ~RowQuery();
+    RowQuery(const RowQuery&) = delete;
+    RowQuery& operator=(const RowQuery&) = delete;
+
+    // Moves to the next row; false when there is none.
+    bool step();
+    // Starts the query again with its one parameter set to `value`.
+    void restartWith(qint64 value);
+
+    int columnCount() const;
+    const char* columnName(int column) const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // The column as UTF-8 text, valid until the next step.
+    std::string_view text(int column) const;
+
+private:
+    sqlite3* mDb;
+    sqlite3_stmt* mStatement = nullptr;
+};
 
 // Where the columns the viewer reads sit in a `SELECT * FROM objects` row. They are found by
 // name, ignoring letter case as SQLite does; -1 marks a column the table lacks.
@@ -17,12 +47,12 @@ struct ObjectColumns {
 
     // Throws ReleaseUnreadableError when `id`, `name` or `content` is missing: without them
     // there is no tree to show. `parent` and `tableofcontents` may be missing.
-    static ObjectColumns of(const SQLite::Statement& query);
+    static ObjectColumns of(const RowQuery& query);
 };
 
 // A node made from the query's current row: ID, Name, Content, Parent and TableOfContents
 // filled; no children and no parent reference yet.
-DocumentationObjectPtr readObject(const SQLite::Statement& query, const ObjectColumns& columns);
+DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns);
 
 // The sections of a page, or none when the text is empty, not JSON, or JSON that is not an
 // object (the tree and the page address sections by their keys, which only an object has).

@@ -43,7 +43,7 @@ SQLite::Database openRelease(const QString& path) {
         // An absolute path never starts with "file:", so SQLite cannot take it for a URI
         // that would choose its own open mode.
         SQLite::Database db(QFile::encodeName(file.absoluteFilePath()).constData(),
-                            SQLite::OPEN_READONLY);
+                            SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         // Views and triggers of a downloaded file may only use harmless functions.
         db.exec("PRAGMA trusted_schema=OFF");
         {

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <sqlite3.h>
 
@@ -14,13 +15,21 @@
 
 namespace {
 
-// The bare pass over the table, with one more column: the one integer that the children
-// query would match this row with, or NULL when no integer matches it. "+ 0" drops the INTEGER
-// affinity of the CAST, so the comparison converts exactly as against a bound integer: in a
-// text-typed column "05" does not equal 5, "5" does.
-constexpr const char* onePassQuery =
-    "SELECT *, CASE WHEN parent = CAST(parent AS INTEGER) + 0 THEN CAST(parent AS INTEGER) END "
-    "FROM objects";
+// The one integer that the children query would match a row with, or NULL when no integer
+// matches it. "+ 0" drops the INTEGER affinity of the CAST, so the comparison converts exactly
+// as against a bound integer: in a text-typed column "05" does not equal 5, "5" does.
+#define LOREBOOK_PARENT_MATCH                                                                      \
+    "CASE WHEN parent = CAST(parent AS INTEGER) + 0 THEN CAST(parent AS INTEGER) END"
+
+// The bare pass over the table, with the parent match as one more column.
+constexpr const char* onePassQuery = "SELECT *, " LOREBOOK_PARENT_MATCH " FROM objects";
+
+// The ids that have rows under them. Read from an index that holds `parent`, it tells which
+// nodes need no children query at all: most nodes of a release are leaves.
+constexpr const char* parentsWithRowsQuery =
+    "SELECT " LOREBOOK_PARENT_MATCH " FROM objects WHERE parent IS NOT NULL";
+
+#undef LOREBOOK_PARENT_MATCH
 
 // The thread is pre-emptive; an occasional yield is all the politeness the user interface
 // needs while a large release loads.
@@ -57,12 +66,16 @@ public:
         : mDb(db), mStopRequested(stopRequested) {}
 
     ReleaseTree read() {
+        // One read transaction for the whole load: every query sees the same state of the file,
+        // and SQLite takes its file lock once instead of once per query.
+        SQLite::Transaction snapshot(mDb);
         ReleaseTree tree;
-        SQLite::Statement everyRow(mDb, ObjectQueries::everyRow);
+        RowQuery everyRow(mDb, ObjectQueries::everyRow);
         const ObjectColumns columns = ObjectColumns::of(everyRow);
         if (columns.parent < 0) {
             tree.childrenSource = ChildrenSource::NoParentColumn;
             tree.roots = readAll(everyRow, columns);
+            snapshot.commit();
             return tree;
         }
 
@@ -78,14 +91,17 @@ public:
             readOnePass(tree.rootsFromOnePass ? &tree.roots : nullptr);
         } else {
             tree.childrenSource = ChildrenSource::PerNodeQueries;
+            if (ObjectQueries::isCoveredByIndex(mDb, parentsWithRowsQuery))
+                readParentsWithRows();
             mChildrenQuery.emplace(mDb, ObjectQueries::children);
             mChildrenColumns = ObjectColumns::of(*mChildrenQuery);
         }
         if (!tree.rootsFromOnePass) {
-            SQLite::Statement rootsQuery = ObjectQueries::childrenOf(mDb, -1);
+            RowQuery rootsQuery(mDb, ObjectQueries::roots);
             tree.roots = readAll(rootsQuery, ObjectColumns::of(rootsQuery));
         }
         expandDepthFirst(tree.roots);
+        snapshot.commit();
         return tree;
     }
 
@@ -97,16 +113,13 @@ private:
 
     void countRow() {
         checkStop();
-        if (++mRowsSinceYield == rowsPerYield) {
-            mRowsSinceYield = 0;
+        if (++mRowsRead % rowsPerYield == 0)
             QThread::yieldCurrentThread();
-        }
     }
 
-    std::vector<DocumentationObjectPtr> readAll(SQLite::Statement& query,
-                                                const ObjectColumns& columns) {
+    std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns) {
         std::vector<DocumentationObjectPtr> nodes;
-        while (query.executeStep()) {
+        while (query.step()) {
             countRow();
             nodes.push_back(readObject(query, columns));
         }
@@ -116,28 +129,38 @@ private:
     // Reads every row once. Rows of one parent keep the table's order, which is the order the
     // children query gives when it scans the table.
     void readOnePass(std::vector<DocumentationObjectPtr>* roots) {
-        SQLite::Statement pass(mDb, onePassQuery);
+        RowQuery pass(mDb, onePassQuery);
         const ObjectColumns columns = ObjectColumns::of(pass);
-        const int matchColumn = pass.getColumnCount() - 1;
-        while (pass.executeStep()) {
+        const int matchColumn = pass.columnCount() - 1;
+        while (pass.step()) {
             countRow();
-            if (pass.getColumn(columns.parent).isNull()) {
+            if (pass.isNull(columns.parent)) {
                 if (roots)
                     roots->push_back(readObject(pass, columns));
                 continue;
             }
-            const SQLite::Column match = pass.getColumn(matchColumn);
             // No node asks for these rows: nothing matches them, or only a negative id would.
-            if (match.isNull() || match.getInt64() < 0)
+            if (pass.isNull(matchColumn) || pass.integer(matchColumn) < 0)
                 continue;
-            mRowsByParent[match.getInt64()].push_back(readObject(pass, columns));
+            mRowsByParent[pass.integer(matchColumn)].push_back(readObject(pass, columns));
+        }
+    }
+
+    void readParentsWithRows() {
+        RowQuery parents(mDb, parentsWithRowsQuery);
+        mParentsWithRows.emplace();
+        while (parents.step()) {
+            countRow();
+            if (!parents.isNull(0))
+                mParentsWithRows->insert(parents.integer(0));
         }
     }
 
     std::vector<DocumentationObjectPtr> childrenOf(qint64 id) {
+        if (mParentsWithRows && !mParentsWithRows->contains(id))
+            return {};
         if (mChildrenQuery) {
-            mChildrenQuery->reset();
-            mChildrenQuery->bind(1, static_cast<int64_t>(id));
+            mChildrenQuery->restartWith(id);
             return readAll(*mChildrenQuery, *mChildrenColumns);
         }
         // Each id is expanded once, so its group is handed out once and can be moved.
@@ -157,6 +180,8 @@ private:
             size_t next;
         };
         std::unordered_set<qint64> expanded;
+        // After a pass, the rows read bound the ids to come.
+        expanded.reserve(size_t(mRowsRead));
         std::vector<Siblings> stack{{&roots, 0}};
         while (!stack.empty()) {
             Siblings& top = stack.back();
@@ -182,10 +207,11 @@ private:
 
     SQLite::Database& mDb;
     const std::function<bool()>& mStopRequested;
-    int mRowsSinceYield = 0;
+    qint64 mRowsRead = 0;
     std::unordered_map<qint64, std::vector<DocumentationObjectPtr>> mRowsByParent;
-    std::optional<SQLite::Statement> mChildrenQuery;
+    std::optional<RowQuery> mChildrenQuery;
     std::optional<ObjectColumns> mChildrenColumns;
+    std::optional<std::unordered_set<qint64>> mParentsWithRows;
 };
 
 } // namespace

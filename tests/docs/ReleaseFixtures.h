@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DocumentationObject.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// Helpers for the loader's tests: small hand-written release files, a naive reference
+// loader, and a printable form of a tree to compare.
+namespace ReleaseFixtures {
+
+// Creates (or extends) a database at `path` by running the statements in order.
+void writeDatabase(const QString& path, const QStringList& statements);
+
+// The tree the per-node queries give, built the plain way: the roots query, then the children
+// query for every node, recursively. Only for well-formed releases: it does not guard loops.
+std::vector<DocumentationObjectPtr> referenceTree(const QString& path);
+
+// One line per node in depth-first order, indented by depth, with every field the loader
+// fills. A node whose ParentRef is not the node it hangs under is marked "WRONG PARENT".
+QStringList describeTree(const std::vector<DocumentationObjectPtr>& roots);
+
+// Only the names, indented by depth: for trees spelled out in a test.
+QStringList treeNames(const std::vector<DocumentationObjectPtr>& roots);
+
+} // namespace ReleaseFixtures

@@ -1,0 +1,562 @@
+#include "Clock.h"
+#include "DeferredCalls.h"
+#include "DocumentationDatabase.h"
+#include "ReleaseFile.h"
+#include "ReleaseFixtures.h"
+#include "ReleaseGenerator.h"
+#include "ReleaseTreeReader.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <memory>
+
+using namespace ReleaseFixtures;
+
+namespace {
+
+ReleaseShape smallShape() {
+    ReleaseShape shape;
+    shape.roots = 3;
+    shape.children = 4;
+    shape.grandchildren = 5;
+    shape.rootPageBytes = 300;
+    shape.childPageBytes = 700;
+    shape.grandchildPageBytes = 150;
+    return shape;
+}
+
+// What a loader on its thread ended with.
+struct Outcome {
+    int loaded = 0;
+    int failed = 0;
+    QString message;
+};
+
+// Starts a loader and records its signals; the loader keeps the tree.
+struct LoadRun {
+    std::unique_ptr<DocumentationDatabase> loader;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+
+    explicit LoadRun(const QString& path) : loader(std::make_unique<DocumentationDatabase>(path)) {
+        QObject::connect(loader.get(), &DocumentationDatabase::Loaded, loader.get(),
+                         [outcome = outcome](DocumentationDatabase*) { ++outcome->loaded; });
+        QObject::connect(loader.get(), &DocumentationDatabase::LoadFailed, loader.get(),
+                         [outcome = outcome](DocumentationDatabase*, const QString& message) {
+                             ++outcome->failed;
+                             outcome->message = message;
+                         });
+        loader->start();
+    }
+    // Waits for the thread and the hand-over to the user-interface thread.
+    bool finish() {
+        return QTest::qWaitFor([&] { return outcome->loaded + outcome->failed > 0; }, 120000);
+    }
+};
+
+ReleaseTree readTree(const QString& path) {
+    SQLite::Database db = openRelease(path);
+    std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+    if (!tree)
+        throw std::runtime_error("the load stopped without being asked to");
+    return std::move(*tree);
+}
+
+int depthOf(const std::vector<DocumentationObjectPtr>& roots) {
+    int depth = 0;
+    for (const DocumentationObject* node = roots.empty() ? nullptr : roots.front().get(); node;
+         node = node->Children.empty() ? nullptr : node->Children.front().get())
+        ++depth;
+    return depth;
+}
+
+const QString objectsTable =
+    QStringLiteral("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
+                   "tableofcontents TEXT)");
+
+} // namespace
+
+Q_DECLARE_METATYPE(ChildrenSource)
+
+class DocsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mFolder{QDir::tempPath() + QStringLiteral("/releases-XXXXXX")};
+    int mFileCount = 0;
+
+    QString newFile() {
+        return mFolder.filePath(QStringLiteral("release-%1.sqlite").arg(++mFileCount));
+    }
+
+private Q_SLOTS:
+    // The loader must give the very tree of the per-node queries, however SQLite stores and
+    // serves the rows: in table order without an index, in index order with one.
+    void sameTreeAsThePerNodeQueries_data() {
+        QTest::addColumn<QStringList>("handWritten");
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<QStringList>("extraSql");
+        QTest::addColumn<ChildrenSource>("source");
+        QTest::addColumn<bool>("rootsFromOnePass");
+
+        const QStringList none;
+        QTest::newRow("no index: one pass in table order")
+            << none << false << false << none << ChildrenSource::OnePass << true;
+        QTest::newRow("index on parent: one seek per node")
+            << none << true << false << none << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("rows stored out of id order, no index")
+            << none << false << true << none << ChildrenSource::OnePass << true;
+        QTest::newRow("rows stored out of id order, index on parent")
+            << none << true << true << none << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("index ordering children by name, descending")
+            << none << false << true
+            << QStringList{QStringLiteral("CREATE INDEX by_name ON objects (parent, name DESC)")}
+            << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("partial index serving only the roots")
+            << none << false << true
+            << QStringList{QStringLiteral("CREATE INDEX roots_by_name ON objects (parent, name "
+                                          "DESC) WHERE parent IS NULL")}
+            << ChildrenSource::OnePass << false;
+        QTest::newRow("text-typed parent: only the exact text of an id matches")
+            << QStringList{QStringLiteral("CREATE TABLE objects (id INTEGER, name TEXT, content "
+                                          "TEXT, parent TEXT COLLATE RTRIM, tableofcontents "
+                                          "TEXT)"),
+                           QStringLiteral(
+                               "INSERT INTO objects VALUES (1, 'Root', 'r', NULL, ''), "
+                               "(2, 'Plain one', 'a', 1, ''), (3, 'Leading zero', 'b', '01', ''), "
+                               "(4, 'Decimal', 'c', '1.0', ''), (5, 'Under two', 'd', '2', ''), "
+                               "(6, 'Trailing blanks', 'e', '1  ', ''), (7, 'Huge', 'f', "
+                               "'99999999999999999999', '')")}
+            << false << false << none << ChildrenSource::OnePass << true;
+        QTest::newRow("untyped parent holding reals and text")
+            << QStringList{QStringLiteral(
+                               "CREATE TABLE objects (id, name, content, parent, tableofcontents)"),
+                           QStringLiteral("INSERT INTO objects VALUES (1, 'Root', 'r', NULL, ''), "
+                                          "(2, 'Real one', 'a', 1.0, ''), (3, 'Text one', 'b', "
+                                          "'1', ''), (4, 'Half', 'c', 1.5, ''), (5, 'Integer one', "
+                                          "'d', 1, ''), ('6', 'Text id', 'e', 2, ''), (7, 'Under "
+                                          "text id', 'f', 6, '')")}
+            << false << false << none << ChildrenSource::OnePass << true;
+    }
+    void sameTreeAsThePerNodeQueries() {
+        QFETCH(QStringList, handWritten);
+        QFETCH(bool, index);
+        QFETCH(bool, shuffle);
+        QFETCH(QStringList, extraSql);
+        QFETCH(ChildrenSource, source);
+        QFETCH(bool, rootsFromOnePass);
+
+        const QString path = newFile();
+        if (handWritten.isEmpty()) {
+            ReleaseShape shape = smallShape();
+            shape.indexOnParent = index;
+            shape.shuffleRows = shuffle;
+            shape.seed = 7;
+            writeRelease(path, shape);
+        } else {
+            writeDatabase(path, handWritten);
+        }
+        writeDatabase(path, extraSql);
+
+        const ReleaseTree tree = readTree(path);
+        QCOMPARE(tree.childrenSource, source);
+        QCOMPARE(tree.rootsFromOnePass, rootsFromOnePass);
+        const QStringList expected = describeTree(referenceTree(path));
+        QVERIFY(expected.size() > 3);
+        QCOMPARE(describeTree(tree.roots), expected);
+    }
+
+    void tableOfContents_data() {
+        QTest::addColumn<QString>("value"); // SQL literal
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty object gives an empty table, not none")
+            << QStringLiteral("'{}'") << QStringLiteral("{}");
+        QTest::newRow("sections keep their order")
+            << QStringLiteral("'{\"Overview\": {}, \"Event Handlers\": [\"Opening\"], "
+                              "\"Methods\": []}'")
+            << QStringLiteral("{\"Overview\":{},\"Event Handlers\":[\"Opening\"],\"Methods\":[]}");
+        QTest::newRow("invalid JSON gives none")
+            << QStringLiteral("'{\"Overview\": '") << QStringLiteral("none");
+        QTest::newRow("empty text gives none") << QStringLiteral("''") << QStringLiteral("none");
+        QTest::newRow("NULL gives none") << QStringLiteral("NULL") << QStringLiteral("none");
+        QTest::newRow("an array has no section keys")
+            << QStringLiteral("'[\"Overview\"]'") << QStringLiteral("none");
+        QTest::newRow("invalid UTF-8 gives none")
+            << QStringLiteral("CAST(X'7B22FF223A7B7D7D' AS TEXT)") << QStringLiteral("none");
+    }
+    void tableOfContents() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        const QString path = newFile();
+        writeDatabase(path, {objectsTable,
+                             QStringLiteral("INSERT INTO objects VALUES (1, 'Page', '', NULL, %1), "
+                                            "(2, 'Child', '', 1, '')")
+                                 .arg(value)});
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 1);
+        const auto& items = run.loader->Items();
+        QCOMPARE(items.size(), size_t(1));
+        const DocumentationObject& page = *items.front();
+        QCOMPARE(page.TableOfContents ? QString::fromStdString(page.TableOfContents->dump())
+                                      : QStringLiteral("none"),
+                 expected);
+        QCOMPARE(page.Children.size(), size_t(1));
+        QCOMPARE(page.Parent, 0); // a NULL parent reads as 0
+        QCOMPARE(page.Children.front()->Parent, 1);
+    }
+
+    void missingParentColumnListsEveryRowAsARoot() {
+        const QString path = newFile();
+        writeDatabase(path, {QStringLiteral("CREATE TABLE objects (tableofcontents TEXT, "
+                                            "content TEXT, NAME TEXT, Id INTEGER)"),
+                             QStringLiteral("INSERT INTO objects VALUES ('{}', 'b', 'Second', 2), "
+                                            "('', 'a', 'First', 1)")});
+        const ReleaseTree tree = readTree(path);
+        QCOMPARE(tree.childrenSource, ChildrenSource::NoParentColumn);
+        QCOMPARE(describeTree(tree.roots),
+                 (QStringList{QStringLiteral("Second [id 2, parent -1, page 92eb5ffe (1 bytes), "
+                                             "sections {}]"),
+                              QStringLiteral("First [id 1, parent -1, page 0cc175b9 (1 bytes), "
+                                             "sections none]")}));
+    }
+
+    void missingTableOfContentsColumnKeepsTheTree() {
+        const QString path = newFile();
+        writeDatabase(path, {QStringLiteral("CREATE TABLE objects (id, name, content, parent)"),
+                             QStringLiteral("INSERT INTO objects VALUES (1, 'Root', '', NULL), "
+                                            "(2, 'Child', '', 1)")});
+        const ReleaseTree tree = readTree(path);
+        QCOMPARE(treeNames(tree.roots),
+                 (QStringList{QStringLiteral("Root"), QStringLiteral("  Child")}));
+        QVERIFY(!tree.roots.front()->TableOfContents);
+    }
+
+    // Files that are no release end in LoadFailed with words a window can show, never in a
+    // hang, a crash or a silent wait.
+    void unreadableFilesFailWithAClearMessage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file")
+            << QStringLiteral("missing") << QStringLiteral("does not exist");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
+        QTest::newRow("plain text")
+            << QStringLiteral("text") << QStringLiteral("not a SQLite database");
+        QTest::newRow("empty file")
+            << QStringLiteral("empty") << QStringLiteral("holds no table \"objects\"");
+        QTest::newRow("no objects table")
+            << QStringLiteral("otherTable") << QStringLiteral("holds no table \"objects\"");
+        QTest::newRow("no name column")
+            << QStringLiteral("noName") << QStringLiteral("has no column \"name\"");
+        QTest::newRow("no id and no content column")
+            << QStringLiteral("noIdContent")
+            << QStringLiteral("has no columns \"id\", \"content\"");
+        QTest::newRow("damaged pages")
+            << QStringLiteral("damaged") << QStringLiteral("the file is damaged");
+        QTest::newRow("cut short")
+            << QStringLiteral("truncated") << QStringLiteral("the file is damaged");
+    }
+    void unreadableFilesFailWithAClearMessage() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = newFile();
+        const auto writeBytes = [&](const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("text")) {
+            writeBytes(QByteArray("<html>not found</html>\n").repeated(100));
+        } else if (kind == QLatin1String("empty")) {
+            writeBytes({});
+        } else if (kind == QLatin1String("otherTable")) {
+            writeDatabase(path, {QStringLiteral("CREATE TABLE pages (id, name, content)")});
+        } else if (kind == QLatin1String("noName")) {
+            writeDatabase(path, {QStringLiteral("CREATE TABLE objects (id, content, parent)")});
+        } else if (kind == QLatin1String("noIdContent")) {
+            writeDatabase(path, {QStringLiteral("CREATE TABLE objects (name, parent)")});
+        } else if (kind == QLatin1String("damaged") || kind == QLatin1String("truncated")) {
+            ReleaseShape shape = smallShape();
+            shape.childPageBytes = 6000;
+            writeRelease(path, shape);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 size = file.size();
+            if (kind == QLatin1String("damaged")) {
+                file.seek(size / 4);
+                file.write(QByteArray(int(size / 2), '\xff'));
+            } else {
+                QVERIFY(file.resize(size / 2));
+            }
+        }
+
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 0);
+        QCOMPARE(run.outcome->failed, 1);
+        QVERIFY2(run.outcome->message.startsWith(QLatin1String("This release cannot be read: ")),
+                 qPrintable(run.outcome->message));
+        QVERIFY2(run.outcome->message.contains(reason), qPrintable(run.outcome->message));
+        QVERIFY(run.loader->Items().empty());
+    }
+
+    // Rows that would send the per-node queries round forever or back to the roots: each id
+    // gets children once, negative ids never, and what no root leads to stays out.
+    void rowsThatLoopOrGoNowhereAreLeftOut_data() {
+        QTest::addColumn<bool>("index");
+        QTest::newRow("no index") << false;
+        QTest::newRow("index on parent") << true;
+    }
+    void rowsThatLoopOrGoNowhereAreLeftOut() {
+        QFETCH(bool, index);
+        ReleaseShape shape = smallShape();
+        shape.roots = 1;
+        shape.children = 1;
+        shape.grandchildren = 1;
+        shape.negativeIds = true;
+        shape.duplicateLoop = true;
+        shape.indexOnParent = index;
+        const QString path = newFile();
+        writeRelease(path, shape);
+
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 1);
+        QCOMPARE(
+            treeNames(run.loader->Items()),
+            (QStringList{QStringLiteral("Category 1"), QStringLiteral("  Class 1.1"),
+                         QStringLiteral("    Member 1.1.1"), QStringLiteral("  Negative Member"),
+                         QStringLiteral("Negative Root"), QStringLiteral("Loop Start"),
+                         QStringLiteral("  Loop Middle"), QStringLiteral("    Loop Again")}));
+    }
+
+    void selfParentAndRepeatedIdsAppearOnce() {
+        const QString path = newFile();
+        writeDatabase(
+            path, {objectsTable,
+                   QStringLiteral("INSERT INTO objects VALUES "
+                                  "(3, 'Root', '', NULL, ''), (3, 'Own parent', '', 3, ''), "
+                                  "(4, 'Child', '', 3, ''), (3, 'Root again', '', NULL, ''), "
+                                  "(5, 'Under child', '', 4, ''), (4, 'Child twin', '', 3, '')")});
+        const ReleaseTree tree = readTree(path);
+        // The first node of id 3 takes the rows under 3, the first of id 4 those under 4.
+        QCOMPARE(treeNames(tree.roots),
+                 (QStringList{QStringLiteral("Root"), QStringLiteral("  Own parent"),
+                              QStringLiteral("  Child"), QStringLiteral("    Under child"),
+                              QStringLiteral("  Child twin"), QStringLiteral("Root again")}));
+    }
+
+    void releaseWithoutRootsStillLoads_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("no rows") << QString();
+        QTest::newRow("only a cycle") << QStringLiteral(
+            "INSERT INTO objects VALUES (1, 'A', '', 2, ''), (2, 'B', '', 1, '')");
+    }
+    void releaseWithoutRootsStillLoads() {
+        QFETCH(QString, rows);
+        const QString path = newFile();
+        writeDatabase(path,
+                      rows.isEmpty() ? QStringList{objectsTable} : QStringList{objectsTable, rows});
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 1);
+        QVERIFY(run.loader->Items().empty());
+    }
+
+    void deepChainLoadsAndFrees_data() {
+        QTest::addColumn<bool>("index");
+        QTest::newRow("no index") << false;
+        QTest::newRow("index on parent") << true;
+    }
+    void deepChainLoadsAndFrees() {
+        QFETCH(bool, index);
+        ReleaseShape shape;
+        shape.roots = 0;
+        shape.chainDepth = 100'000;
+        shape.grandchildPageBytes = 0;
+        shape.indexOnParent = index;
+        const QString path = newFile();
+        writeRelease(path, shape);
+
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 1);
+        QCOMPARE(depthOf(run.loader->Items()), 100'000);
+        const DocumentationObject* last = run.loader->Items().front().get();
+        while (!last->Children.empty())
+            last = last->Children.front().get();
+        QCOMPARE(last->Name, QStringLiteral("Chain 100000"));
+        QCOMPARE(last->ParentRef.lock()->Name, QStringLiteral("Chain 99999"));
+        run.loader.reset(); // frees the chain without recursion
+    }
+
+    void loadedWaitsForTheHandOverAndIsDroppedWithTheLoader() {
+        const QString path = newFile();
+        writeRelease(path, smallShape());
+        ManualClock clock;
+
+        // Raised on this thread once the 1 ms hand-over is due.
+        LoadRun kept(path);
+        kept.loader->wait();
+        QTRY_VERIFY(DeferredCalls::isPending(kept.loader.get(), "raiseLoaded"));
+        QCOMPARE(kept.outcome->loaded, 0);
+        clock.advanceMilliseconds(1);
+        QCOMPARE(kept.outcome->loaded, 1);
+
+        // A loader released before its hand-over raises nothing.
+        LoadRun released(path);
+        released.loader->wait();
+        QTRY_VERIFY(DeferredCalls::isPending(released.loader.get(), "raiseLoaded"));
+        released.loader.reset();
+        clock.advanceMilliseconds(5);
+        QCOMPARE(released.outcome->loaded, 0);
+
+        // Nor does a stopped one, even when its load had already ended.
+        LoadRun stopped(path);
+        stopped.loader->wait();
+        QTRY_VERIFY(DeferredCalls::isPending(stopped.loader.get(), "raiseLoaded"));
+        stopped.loader->stop();
+        clock.advanceMilliseconds(5);
+        QCOMPARE(stopped.outcome->loaded, 0);
+        QCOMPARE(stopped.outcome->failed, 0);
+    }
+
+    void destroyingARunningLoaderEndsIt_data() {
+        QTest::addColumn<QStringList>("schema");
+        QTest::newRow("large release") << QStringList();
+        // The roots query never returns a row: only the stop check inside SQLite ends it.
+        QTest::newRow("table without end") << QStringList{QStringLiteral(
+            "CREATE VIEW objects AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+            "FROM n) SELECT x AS id, 'n' AS name, '' AS content, NULL AS parent FROM n "
+            "WHERE x < 0")};
+    }
+    void destroyingARunningLoaderEndsIt() {
+        QFETCH(QStringList, schema);
+        const QString path = newFile();
+        if (schema.isEmpty()) {
+            ReleaseShape shape = smallShape();
+            shape.roots = 20;
+            shape.children = 20;
+            shape.grandchildren = 20;
+            writeRelease(path, shape);
+        } else {
+            writeDatabase(path, schema);
+        }
+        ManualClock clock;
+        LoadRun run(path);
+        QTRY_VERIFY(run.loader->isRunning() || run.loader->isFinished());
+        run.loader.reset();
+        clock.advanceMilliseconds(5);
+        QCOMPARE(run.outcome->loaded + run.outcome->failed, 0);
+    }
+
+    // The core stops between any two rows it is asked to, whichever way it reads.
+    void stopsWhenAskedBetweenRows_data() {
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<int>("checksBeforeStop");
+        for (const bool index : {false, true})
+            for (const int checks : {1, 500, 9000}) {
+                const QByteArray name = QByteArray(index ? "index" : "no index") + ", after " +
+                                        QByteArray::number(checks) + " checks";
+                QTest::newRow(name.constData()) << index << checks;
+            }
+    }
+    void stopsWhenAskedBetweenRows() {
+        QFETCH(bool, index);
+        QFETCH(int, checksBeforeStop);
+        ReleaseShape shape = smallShape();
+        shape.roots = 10;
+        shape.children = 10;
+        shape.grandchildren = 50; // 5,110 nodes: the last row falls in the tree walk
+        shape.indexOnParent = index;
+        const QString path = newFile();
+        writeRelease(path, shape);
+        SQLite::Database db = openRelease(path);
+        int checks = 0;
+        QVERIFY(!readReleaseTree(db, [&] { return ++checks > checksBeforeStop; }));
+    }
+
+    void childrenOfOneParentShareTheirParentReference() {
+        const QString path = newFile();
+        writeRelease(path, smallShape());
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        DocumentationObjectPtr root = run.loader->Items().front();
+        const DocumentationObjectPtr first = root->Children.at(0);
+        const DocumentationObjectPtr second = root->Children.at(1);
+        QCOMPARE(first->ParentRef.lock(), root);
+        QVERIFY(!first->ParentRef.owner_before(second->ParentRef) &&
+                !second->ParentRef.owner_before(first->ParentRef));
+
+        run.loader.reset();
+        QCOMPARE(first->ParentRef.lock(), root); // still held here
+        QCOMPARE(root.use_count(), 1);
+        root.reset();
+        QVERIFY(first->ParentRef.expired());
+        QVERIFY(second->ParentRef.expired());
+    }
+
+    void noPathEndsSilently() {
+        ManualClock clock;
+        LoadRun run{QString()};
+        QVERIFY(run.loader->wait(60000));
+        clock.advanceMilliseconds(5);
+        QCoreApplication::processEvents();
+        clock.advanceMilliseconds(5);
+        QCOMPARE(run.outcome->loaded + run.outcome->failed, 0);
+    }
+
+    void generatorWritesTheRequestedShape() {
+        ReleaseShape shape = smallShape();
+        shape.roots = 2;
+        shape.children = 3;
+        shape.grandchildren = 4;
+        shape.indexOnParent = true;
+        const QString path = newFile();
+        const GeneratedRelease written = writeRelease(path, shape);
+        QCOMPARE(written.rows, shape.treeNodeCount());
+
+        SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READONLY);
+        QCOMPARE(db.execAndGet("SELECT count(*) FROM objects").getInt64(), written.rows);
+        QCOMPARE(db.execAndGet("SELECT sum(length(content)) FROM objects").getInt64(),
+                 written.contentBytes);
+        QCOMPARE(db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index'").getInt(),
+                 1);
+        QCOMPARE(QString::fromStdString(
+                     db.execAndGet("SELECT name FROM objects WHERE parent = (SELECT id FROM "
+                                   "objects WHERE name = 'Class 2.3') LIMIT 1 OFFSET 3")
+                         .getString()),
+                 QStringLiteral("Member 2.3.4"));
+
+        // Every section of a class's table of contents has its anchor in the page.
+        SQLite::Statement cls(db, "SELECT content, tableofcontents FROM objects WHERE name = "
+                                  "'Class 1.2'");
+        QVERIFY(cls.executeStep());
+        const QString page = QString::fromStdString(cls.getColumn(0).getString());
+        const auto sections = nlohmann::ordered_json::parse(cls.getColumn(1).getString());
+        QVERIFY(sections.contains("Event Handlers"));
+        for (const auto& [key, value] : sections.items())
+            QVERIFY2(page.contains(QStringLiteral("id=\"%1\"")
+                                       .arg(QString::fromStdString(key).toLower().replace(
+                                           QLatin1Char(' '), QLatin1Char('-')))),
+                     key.c_str());
+        QVERIFY(page.size() >= shape.childPageBytes && page.size() < shape.childPageBytes + 400);
+
+        // The same seed writes the same release.
+        const QString again = newFile();
+        writeRelease(again, shape);
+        QFile first(path), second(again);
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        QVERIFY(first.readAll() == second.readAll());
+    }
+};
+
+LOREBOOK_TEST_MAIN(DocsTest)
+#include "tst_docs.moc"
