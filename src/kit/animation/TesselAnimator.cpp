@@ -125,12 +125,13 @@ void TesselAnimator::animTimer_Action() {
         if (!alive)
             return;
     }
-    if (animQueue.empty()) {
-        animTimer.stop();
-        doCancel = false;
-    } else {
+    if (!animQueue.empty()) {
         animTimer.start();
+        return;
     }
+    animTimer.stop();
+    doCancel = false;
+    Q_EMIT queueEmptied();
 }
 
 bool TesselAnimator::passHeadKeyframe(const QPointer<TesselAnimator>& alive) {

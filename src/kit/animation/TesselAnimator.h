@@ -113,6 +113,9 @@ Q_SIGNALS:
     void AnimationComplete(const std::shared_ptr<TesselAnimatorOperation>& operation);
     // When the keyframe reaches the head of the queue.
     void AtKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
+    // At the end of the tick that left the queue empty and switched the timer off, whatever
+    // the last entry was. Handlers may delete the animator here.
+    void queueEmptied();
 
 private:
     using EasingFunction = double (*)(double start, double end, double t);

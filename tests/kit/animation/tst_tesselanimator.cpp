@@ -239,9 +239,11 @@ private Q_SLOTS:
         // A keyframe without wait is passed in the same tick that starts the next group.
         tickAfter(clock, animator, 10);
         QCOMPARE(log.take(), lines({"key k", "start c", "progress c 0% 0"}));
+        QSignalSpy emptied(&animator, &TesselAnimator::queueEmptied);
         tickAfter(clock, animator, 20);
         QCOMPARE(log.take(), lines({"progress c 100% 1", "complete c"}));
         QCOMPARE(animator.State(), TesselAnimator::States::Stopped);
+        QCOMPARE(emptied.count(), 1);
     }
 
     void keyframeWaitHoldsTheNextGroup() {
