@@ -1,0 +1,180 @@
+#include "TesselMaterialIconsButton.h"
+
+#include "IconButtonPicture.h"
+#include "TesselSVG.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QShortcut>
+
+#include <exception>
+
+namespace {
+
+// The glyph is cut out of the button, so only its shape matters: white, like the mask's holes.
+const QColor glyphColor(Qt::white);
+
+} // namespace
+
+TesselMaterialIconsButton::TesselMaterialIconsButton(QWidget* parent)
+    : TesselControlCanvas(parent) {}
+
+TesselMaterialIconsButton::~TesselMaterialIconsButton() {
+    Q_EMIT Closing();
+}
+
+void TesselMaterialIconsButton::setBackgroundColor(const std::optional<TesselColorPair>& color) {
+    mBackgroundColor = color;
+    update();
+}
+
+void TesselMaterialIconsButton::setBackgroundColorHover(
+    const std::optional<TesselColorPair>& color) {
+    mBackgroundColorHover = color;
+    update();
+}
+
+void TesselMaterialIconsButton::setBorderRadius(qint64 borderRadius) {
+    mBorderRadius = borderRadius;
+    refreshIcon();
+}
+
+void TesselMaterialIconsButton::setCancel(bool cancel) {
+    mCancel = cancel;
+    updateKeys();
+}
+
+void TesselMaterialIconsButton::setDefault(bool isDefault) {
+    mDefault = isDefault;
+    updateKeys();
+}
+
+void TesselMaterialIconsButton::setIconCategory(IconCategories category) {
+    mIconCategory = category;
+    refreshIcon();
+}
+
+void TesselMaterialIconsButton::setIconName(const QString& name) {
+    mIconName = name;
+    refreshIcon();
+}
+
+void TesselMaterialIconsButton::setIconType(IconTypes style) {
+    mIconType = style;
+    refreshIcon();
+}
+
+void TesselMaterialIconsButton::setPadding(qint64 padding) {
+    mPadding = padding;
+    refreshIcon();
+}
+
+void TesselMaterialIconsButton::Opening() {
+    // Only a dialog gives a push button the Return and Escape keys, so the keys are caught
+    // here, for any kind of window. Set before opening, Default and Cancel only took note.
+    const auto key = [this](QKeySequence sequence) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this,
+                &TesselMaterialIconsButton::onBackingButtonPressed);
+        return shortcut;
+    };
+    returnKey = key(QKeySequence(Qt::Key_Return));
+    enterKey = key(QKeySequence(Qt::Key_Enter));
+    escapeKey = key(QKeySequence(Qt::Key_Escape));
+    updateKeys();
+    Q_EMIT Opened();
+}
+
+void TesselMaterialIconsButton::updateKeys() {
+    if (returnKey)
+        returnKey->setEnabled(mDefault);
+    if (enterKey)
+        enterKey->setEnabled(mDefault);
+    if (escapeKey)
+        escapeKey->setEnabled(mCancel);
+}
+
+void TesselMaterialIconsButton::onBackingButtonPressed() {
+    Q_EMIT Pressed();
+}
+
+void TesselMaterialIconsButton::PointerPress(QPointF position) {
+    Q_UNUSED(position)
+    Q_EMIT Pressed();
+}
+
+void TesselMaterialIconsButton::Resized() {
+    update();
+}
+
+bool TesselMaterialIconsButton::event(QEvent* event) {
+    // A screen of another density needs the icon at another pixel size.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        refreshIcon();
+    return TesselControlCanvas::event(event);
+}
+
+void TesselMaterialIconsButton::enterEvent(QEnterEvent* event) {
+    Q_UNUSED(event)
+    if (!isEnabled())
+        return;
+    isHover = true;
+    setCursor(Qt::PointingHandCursor);
+    update();
+}
+
+void TesselMaterialIconsButton::leaveEvent(QEvent* event) {
+    Q_UNUSED(event)
+    isHover = false;
+    setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void TesselMaterialIconsButton::refreshIcon() {
+    if (mIconName.isEmpty()) {
+        update();
+        return;
+    }
+    const QPointer<TesselMaterialIconsButton> self(this);
+    try {
+        TesselSVG::Initialize([self] {
+            if (self)
+                self->renderIcon();
+        });
+    } catch (const std::exception&) {
+        // Only an early render failed; the next paint renders again and draws what it can.
+    }
+}
+
+void TesselMaterialIconsButton::renderIcon() {
+    icon = TesselMaterialIcons::Render(mIconCategory, mIconType, mIconName, glyphColor,
+                                       double(width() - mPadding), double(height() - mPadding));
+    update();
+}
+
+void TesselMaterialIconsButton::Paint(QPainter& g) {
+    const double scale = devicePixelRatioF();
+    try {
+        icon = TesselMaterialIcons::Render(mIconCategory, mIconType, mIconName, glyphColor,
+                                           double(width() - mPadding) * scale,
+                                           double(height() - mPadding) * scale);
+    } catch (const std::exception& error) {
+        // An exception must not leave a paint event; a broken icon draws as a plain button.
+        qWarning("TesselMaterialIconsButton: icon '%s' could not be drawn: %s",
+                 qUtf8Printable(mIconName), error.what());
+        icon = QImage();
+    }
+
+    QColor fill(Qt::white);
+    if (mBackgroundColor)
+        fill = mBackgroundColor->resolved();
+    if (isHover && mBackgroundColorHover)
+        fill = mBackgroundColorHover->resolved();
+
+    const QImage picture = IconButtonPicture::compose(QSizeF(width(), height()), scale, fill,
+                                                      mBorderRadius, icon, mPadding);
+    if (!picture.isNull())
+        g.drawImage(QPointF(0, 0), picture);
+}
