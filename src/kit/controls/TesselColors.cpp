@@ -61,9 +61,9 @@ bool TesselColors::MacOS::IsReducedMotion() {
         throw RuntimeError(QStringLiteral("NSClassFromString was not found in Foundation"));
 
     const auto message = reinterpret_cast<id (*)(id, SEL)>(objc_msgSend);
-    const auto cString = reinterpret_cast<id (*)(Class, SEL, const char*)>(objc_msgSend);
-    const id name = cString(objc_getClass("NSString"), sel_registerName("stringWithUTF8String:"),
-                            "NSWorkspace");
+    const auto cString = reinterpret_cast<id (*)(id, SEL, const char*)>(objc_msgSend);
+    const id name = cString(reinterpret_cast<id>(objc_getClass("NSString")),
+                            sel_registerName("stringWithUTF8String:"), "NSWorkspace");
     const Class workspaceClass = classFromString(name);
     if (!workspaceClass)
         return false;

@@ -146,7 +146,8 @@ private Q_SLOTS:
         clock.advanceMilliseconds(50);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, origin);
         clock.advanceMilliseconds(250);
-        QTest::mousePress(&canvas, Qt::LeftButton, {}, origin);
+        // The desktop delivers a second click in quick succession as a double-click event.
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, origin);
         clock.advanceMilliseconds(secondReleaseAt - 300);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, origin);
         QCOMPARE(canvas.events,
