@@ -1,0 +1,260 @@
+#include "windowMain.h"
+
+#include "DataPaths.h"
+#include "DocumentationDatabase.h"
+#include "DocumentationPage.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "PageFile.h"
+#include "TesselAnimatorContainer.h"
+#include "TesselAnimatorControl.h"
+#include "TesselMaterialIconsButton.h"
+#include "TesselSettings.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr Qt::Edges LeftTop = Qt::LeftEdge | Qt::TopEdge;
+constexpr Qt::Edges LeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+constexpr Qt::Edges TopRight = Qt::TopEdge | Qt::RightEdge;
+constexpr Qt::Edges LeftTopBottom = Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge;
+constexpr Qt::Edges AllEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+
+// The header's own controls are placed in the header, which starts at x = 233 of the window.
+constexpr int HeaderLeft = 233;
+constexpr QSize HeaderDesignSize{653, 43};
+
+QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    if (pointSize > 0)
+        font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+} // namespace
+
+windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, QWidget* parent)
+    : QWidget(parent, Qt::Window), path(releasePath), settings(settingsStore), mAnchors(DesignSize),
+      mHeaderAnchors(HeaderDesignSize) {
+    setWindowTitle(QStringLiteral("Untitled"));
+    setMinimumSize(MinimumSize);
+    setMaximumSize(MaximumSize);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setWindowFlag(Qt::WindowCloseButtonHint);
+    createControls();
+    Event_Opening();
+}
+
+windowMain::~windowMain() {
+    stopLoading();
+}
+
+QString windowMain::tempPath() const {
+    return mPageFile ? mPageFile->filePath() : QString();
+}
+
+void windowMain::createControls() {
+    canvasLogo = new QWidget(this);
+    canvasLogo->setObjectName(QStringLiteral("canvasLogo"));
+    canvasLogo->installEventFilter(this);
+    mAnchors.add(canvasLogo, {0, 0, 234, 134}, LeftTop);
+
+    listCategories = new ListBox(this);
+    listCategories->setObjectName(QStringLiteral("listCategories"));
+    listCategories->setFrameShape(QFrame::NoFrame);
+    listCategories->setDefaultRowHeight(28);
+    listCategories->setFocusPolicy(Qt::StrongFocus);
+    listCategories->setPaintCellBackground([this](QPainter& g, QSize size, int row, int column) {
+        return listCategories_PaintCellBackground(g, size, row, column);
+    });
+    listCategories->setPaintCellText(
+        [this](QPainter& g, QSize size, int row, int column, int x, int y) {
+            return listCategories_PaintCellText(g, size, row, column, x, y);
+        });
+    listCategories->setPaintDisclosureWidget([this](QPainter& g, int row, const QRectF& widget) {
+        return listCategories_PaintDisclosureWidget(g, row, widget);
+    });
+    listCategories->setKeyDown(
+        [this](QKeyEvent& key) { return listCategories_KeyDown(ListBox::characterCode(key)); });
+    connect(listCategories, &ListBox::rowExpanded, this, &windowMain::listCategories_RowExpanded);
+    connect(listCategories, &ListBox::rowSelectionChanged, this,
+            &windowMain::listCategories_SelectionChanged);
+    mAnchors.add(listCategories, {0, 134, 234, 542}, LeftTopBottom);
+
+    rectHeader = new QWidget(this);
+    rectHeader->setObjectName(QStringLiteral("rectHeader"));
+    rectHeader->setAutoFillBackground(true);
+    mAnchors.add(rectHeader, {HeaderLeft, 0, 653, 43}, LeftTopRight);
+    labelTitle = makeLabel(rectHeader, QStringLiteral("Untitled"), 0, true);
+    labelTitle->setObjectName(QStringLiteral("labelTitle"));
+    labelBreadcrumb = makeLabel(rectHeader, QStringLiteral("Home"), 10, true);
+    labelBreadcrumb->setObjectName(QStringLiteral("labelBreadcrumb"));
+    buttonPrint = new TesselMaterialIconsButton(rectHeader);
+    buttonPrint->setObjectName(QStringLiteral("buttonPrint"));
+    buttonPrint->hide();
+    buttonSettings = new TesselMaterialIconsButton(rectHeader);
+    buttonSettings->setObjectName(QStringLiteral("buttonSettings"));
+    buttonPrint_Opening();
+    buttonSettings_Opening();
+    connect(buttonPrint, &TesselMaterialIconsButton::Pressed, this,
+            &windowMain::buttonPrint_Pressed);
+    connect(buttonSettings, &TesselMaterialIconsButton::Pressed, this,
+            &windowMain::buttonSettings_Pressed);
+    // The header's controls follow the header, which follows the window.
+    mHeaderAnchors.add(labelTitle, {233 - HeaderLeft, 0, 653, 20}, LeftTopRight);
+    mHeaderAnchors.add(labelBreadcrumb, {233 - HeaderLeft, 20, 653, 20}, LeftTopRight);
+    mHeaderAnchors.add(buttonPrint, {824 - HeaderLeft, 9, 24, 24}, TopRight);
+    mHeaderAnchors.add(buttonSettings, {852 - HeaderLeft, 9, 24, 24}, TopRight);
+    rectHeader->installEventFilter(this);
+
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    mAnchors.add(pages, {234, 43, 653, 633}, AllEdges);
+    for (int page = 0; page < 4; ++page) {
+        auto* panel = new QWidget(pages);
+        panel->setObjectName(QStringLiteral("page%1").arg(page));
+        pages->addWidget(panel);
+    }
+
+    // Panel 0: waiting for the release.
+    labelWait = makeLabel(pages->widget(PanelLoading), QStringLiteral("Loading Data...Please Wait"),
+                          18, true);
+    labelWait->setObjectName(QStringLiteral("labelWait"));
+    labelWait->setWordWrap(true);
+    labelWait->resize(327, 38);
+    progressWait = new QProgressBar(pages->widget(PanelLoading));
+    progressWait->setObjectName(QStringLiteral("progressWait"));
+    progressWait->setRange(0, 0); // indeterminate
+    progressWait->setTextVisible(false);
+    progressWait->resize(333, 20);
+
+    // Panel 1: home.
+    labelInstructions = makeLabel(
+        pages->widget(PanelHome),
+        QStringLiteral("Select an item from the Table of Contents on the left."), 18, true);
+    labelInstructions->setObjectName(QStringLiteral("labelInstructions"));
+    labelInstructions->setWordWrap(true);
+    labelInstructions->resize(367, 53);
+    HomeSearch1 = new HomeSearch(pages->widget(PanelHome));
+    HomeSearch1->setObjectName(QStringLiteral("HomeSearch1"));
+    HomeSearch1->resize(650, 60);
+
+    // Panel 2: the page viewer.
+    viewer = new QWebEngineView(pages->widget(PanelViewer));
+    viewer->setObjectName(QStringLiteral("viewer"));
+    auto* page = new DocumentationPage(viewer);
+    page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
+    viewer->setPage(page);
+    QWebEngineSettings* web = viewer->settings();
+    // A page of a release may not read other local files nor open windows by script.
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    connect(viewer, &QWebEngineView::loadFinished, this,
+            [this](bool) { viewer_DocumentComplete(viewer->url()); });
+    connect(viewer, &QWebEngineView::printFinished, this, [this](bool) { mPrinter.reset(); });
+
+    // Panel 3: search results.
+    listSearchResults = new ListBox(pages->widget(PanelSearchResults));
+    listSearchResults->setObjectName(QStringLiteral("listSearchResults"));
+    listSearchResults->setDefaultRowHeight(50);
+
+    pages->setCurrentIndex(PanelLoading);
+}
+
+void windowMain::Event_Opening() {
+    setTitlebar();
+
+    colorMode = settings.Lookup(QStringLiteral("colorMode"), QStringLiteral("Auto")).toString();
+    updateColorMode();
+
+    // The design size is below the minimum width; the window opens at its minimum, centred.
+    resize(MinimumSize);
+    const QList<QRect> displays = System::instance().displayAreas();
+    if (!displays.isEmpty())
+        move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    restoreBounds();
+
+    const QString fileName = QFileInfo(path).fileName();
+    const QString releaseName = fileName.section(QLatin1Char('.'), 0, 0);
+    setWindowTitle(QStringLiteral("Tesselware Documentation [%1]").arg(releaseName));
+    labelTitle->setText(windowTitle());
+    mAnchors.apply(size());
+    pages_Opening();
+    positionLabels();
+
+    mPageFile = std::make_unique<PageFile>(DataPaths::temporaryFolder());
+    if (!mPageFile->isValid())
+        System::instance().showMessage(this, QStringLiteral("Pages cannot be shown"),
+                                       mPageFile->errorString());
+
+    if (!path.isEmpty()) {
+        ddb = std::make_unique<DocumentationDatabase>(path);
+        // Connected with the window as context, so a load that ends after the window has
+        // gone reaches nobody.
+        connect(ddb.get(), &DocumentationDatabase::Loaded, this, &windowMain::onDatabaseLoaded);
+        connect(ddb.get(), &DocumentationDatabase::LoadFailed, this,
+                &windowMain::onDatabaseLoadFailed);
+        ddb->start();
+    }
+
+    loadIcons();
+    mBoundsReady = true;
+}
+
+void windowMain::setTitlebar() {
+    // The desktop's own title bar stays on Linux: it shows the title and the window buttons
+    // as the user's desktop draws them. labelTitle repeats the title inside the window.
+}
+
+void windowMain::pages_Opening() {
+    // The viewer and the result list keep the panel's full height while the panel itself
+    // shrinks and grows during a switch, so the page is clipped rather than laid out anew.
+    const int fullHeight = std::max(0, height() - pages->y());
+    viewer->setGeometry(0, 0, pages->width(), fullHeight);
+    listSearchResults->setGeometry(0, 0, pages->width(), fullHeight);
+}
+
+void windowMain::stopLoading() {
+    if (!ddb)
+        return;
+    ddb->disconnect(this);
+    ddb->stop();
+    ddb.reset(); // waits for the thread to end
+}
+
+void windowMain::closeEvent(QCloseEvent* event) {
+    stopLoading();
+    QWidget::closeEvent(event);
+}
+
+bool windowMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvasLogo && event->type() == QEvent::Paint) {
+        canvasLogo_Paint();
+        return true;
+    }
+    if (watched == rectHeader && event->type() == QEvent::Resize) {
+        mHeaderAnchors.apply(rectHeader->size());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DocumentationObjectPtr windowMain::nodeTarget(const QVariant& target) {
+    if (target.metaType() != QMetaType::fromType<DocumentationObjectPtr>())
+        return nullptr;
+    return target.value<DocumentationObjectPtr>();
+}

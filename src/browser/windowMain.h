@@ -1,0 +1,169 @@
+#pragma once
+
+#include "Anchors.h"
+#include "DocumentationObject.h"
+#include "System.h"
+
+#include <QImage>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DocumentationDatabase;
+class HomeSearch;
+class ListBox;
+class PageFile;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QProgressBar;
+class QStackedWidget;
+class QWebEngineView;
+class TesselAnimatorContainer;
+class TesselAnimatorControl;
+class TesselAnimatorKeyframe;
+class TesselMaterialIconsButton;
+class TesselSettings;
+
+// The documentation browser: one window per opened release. The category tree on the left,
+// the header with title, breadcrumb and buttons on top, and the page panel (loading, home,
+// page viewer, search results) filling the rest. Its methods are spread over files by concern:
+// windowMain.cpp (controls, opening, closing), windowMain_state.cpp (bounds, colour mode,
+// settings menu, logo), windowMain_tree.cpp, windowMain_page.cpp, windowMain_navigation.cpp
+// and windowMain_search.cpp.
+class windowMain : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignSize{886, 676};
+    static constexpr QSize MinimumSize{950, 675};
+    static constexpr QSize MaximumSize{32000, 32000};
+    // Panels of `pages`.
+    enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
+
+    // Opens the release file `path` (none: the window stays on its loading panel). The window
+    // reads and writes its colour mode and bounds in `settings`, which must outlive it.
+    windowMain(const QString& path, TesselSettings& settings, QWidget* parent = nullptr);
+    ~windowMain() override;
+
+    // What the settings menu's "About" and "Check for Updates" items do; the application
+    // fills them in. Unset, the items do nothing.
+    std::function<void(QWidget* over)> showAbout;
+    std::function<void()> checkForUpdates;
+
+    // Window state.
+    QString colorMode;
+    std::unique_ptr<DocumentationDatabase> ddb;
+    bool fromSearch = false;
+    QImage iconFolderDark;
+    QImage iconFolderLight;
+    QImage iconItemDark;
+    QImage iconItemLight;
+    // Saved with the bounds. (QWidget's isMaximized()/isMinimized() answer the live state.)
+    bool mIsMaximized = false;
+    bool mIsMinimized = false;
+    DocumentationObjectPtr lastSelected;
+    std::shared_ptr<TesselAnimatorControl> panelAnimator;
+    QString path;
+    QString scrollTarget;
+    std::shared_ptr<TesselAnimatorContainer> searchAnimator;
+    bool toSearchPanel = false;
+    bool ignoreSelection = false;
+    // The file every page of this window is loaded from.
+    QString tempPath() const;
+
+    // Controls.
+    QWidget* canvasLogo = nullptr;
+    ListBox* listCategories = nullptr;
+    QWidget* rectHeader = nullptr;
+    QLabel* labelTitle = nullptr;
+    QLabel* labelBreadcrumb = nullptr;
+    TesselMaterialIconsButton* buttonPrint = nullptr;
+    TesselMaterialIconsButton* buttonSettings = nullptr;
+    QStackedWidget* pages = nullptr;
+    QLabel* labelWait = nullptr;
+    QProgressBar* progressWait = nullptr;
+    QLabel* labelInstructions = nullptr;
+    HomeSearch* HomeSearch1 = nullptr;
+    QWebEngineView* viewer = nullptr;
+    ListBox* listSearchResults = nullptr;
+
+    // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
+    bool isDarkDrawing() const;
+
+    // Category tree.
+    void onDatabaseLoaded(DocumentationDatabase* loader);
+    void onDatabaseLoadFailed(DocumentationDatabase* loader, const QString& message);
+    void loadIcons();
+    void listCategories_RowExpanded(int row);
+    void listCategories_SelectionChanged();
+    bool listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int column);
+    bool listCategories_PaintCellText(QPainter& g, QSize size, int row, int column, int x, int y);
+    bool listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget);
+    // `code` is the key's character code (28-31 arrows, 32 space, 13 Return).
+    bool listCategories_KeyDown(int code);
+
+    // Pages.
+    void loadContent(const QByteArray& content);
+    void viewer_DocumentComplete(const QUrl& url);
+    // True cancels the navigation: web links go to the user's browser instead.
+    bool viewer_CancelLoad(const QUrl& url);
+    void buttonPrint_Opening();
+    void buttonPrint_Pressed();
+    // Runs a script in the page shown.
+    void runPageScript(const QString& script);
+
+    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
+    void navigateTo(const QVariant& target);
+    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
+    void onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
+    void selectItem(const QVariant& target);
+    int findItemIndex(const QVariant& target) const;
+    void selectParent(const DocumentationObjectPtr& node);
+    void selectParent(int row);
+    QString getBreadcrumb(const DocumentationObject& node) const;
+
+    // Search: fills the results list; the release search plugs in here.
+    void executeSearch();
+
+    // Layout, state and colour mode.
+    void updateBounds();
+    void moveToNearestDisplay();
+    void positionLabels();
+    void updateColorMode();
+    void setTitlebar();
+    void buttonSettings_Opening();
+    void buttonSettings_Pressed();
+    void pages_Opening();
+    // The settings menu as it would be shown now.
+    QList<PopUpMenuItem> settingsMenuItems() const;
+    void chooseSettingsMenuItem(const PopUpMenuItem& item);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void Event_Opening();
+    void restoreBounds();
+    void addNodeRow(const DocumentationObjectPtr& node);
+    void canvasLogo_Paint();
+    void stopLoading();
+    // The navigation target a row tag or a variant stands for.
+    static DocumentationObjectPtr nodeTarget(const QVariant& target);
+
+    TesselSettings& settings;
+    Anchors mAnchors;
+    Anchors mHeaderAnchors;
+    std::unique_ptr<PageFile> mPageFile;
+    std::unique_ptr<QPrinter> mPrinter;
+    // Bounds are saved only once the window has taken its place, not while it is being built.
+    bool mBoundsReady = false;
+};

@@ -1,0 +1,56 @@
+// The page viewer: composing and loading pages, the scroll after a load, web links, printing.
+#include "windowMain.h"
+
+#include "HomeSearch.h"
+#include "PageComposer.h"
+#include "PageFile.h"
+#include "PageHeader.h"
+#include "TesselMaterialIconsButton.h"
+#include "WebLink.h"
+
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QWebEngineView>
+
+void windowMain::loadContent(const QByteArray& content) {
+    const QByteArray modeText =
+        PageComposer::modeText(colorMode, System::instance().isDarkAppearance());
+    const QByteArray page =
+        PageHeader::composer().compose(modeText, content, HomeSearch1->SearchText());
+    if (mPageFile && mPageFile->write(page))
+        viewer->load(mPageFile->url());
+    else
+        System::instance().showMessage(this, QStringLiteral("The page cannot be shown"),
+                                       mPageFile ? mPageFile->errorString() : QString());
+    pages->setCurrentIndex(PanelViewer);
+}
+
+void windowMain::runPageScript(const QString& script) {
+    viewer->page()->runJavaScript(script);
+}
+
+void windowMain::viewer_DocumentComplete(const QUrl&) {
+    if (!scrollTarget.isEmpty())
+        runPageScript(PageComposer::scrollIntoViewScript(scrollTarget));
+    scrollTarget.clear();
+}
+
+bool windowMain::viewer_CancelLoad(const QUrl& url) {
+    if (!isWebLink(url))
+        return false;
+    System::instance().openUrl(url);
+    // The user's browser shows it; the viewer keeps the documentation page.
+    return true;
+}
+
+void windowMain::buttonPrint_Pressed() {
+    if (mPrinter)
+        return; // a print job is still being prepared
+    // The viewer rasterises each sheet at the printer's resolution; the screen's keeps a long page
+    // from taking hundreds of megabytes per sheet.
+    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    if (!System::instance().showPrintPanel(this, *printer))
+        return;
+    mPrinter = std::move(printer);
+    viewer->print(mPrinter.get());
+}

@@ -1,0 +1,254 @@
+// Window layout, saved bounds, the colour mode, the settings menu and the logo panel.
+#include "windowMain.h"
+
+#include "BundlePictures.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "TesselColors.h"
+#include "TesselMaterialIconsButton.h"
+#include "TesselSettings.h"
+#include "WindowBounds.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace {
+
+const QString BoundsKey = QStringLiteral("windowMain.bounds");
+const QString ColorModeKey = QStringLiteral("colorMode");
+const QString ColorModeTag = QStringLiteral("colorMode");
+const QString WebSiteCaption = QStringLiteral("Visit Tesselware Solutions");
+const QUrl WebSite(QStringLiteral("https://www.tesselwaresolutions.com/"));
+
+struct ModeColours {
+    QColor background;
+    QColor header;
+    QColor breadcrumb;
+    QColor labels;
+    const char* pageTheme;
+};
+
+ModeColours modeColours(bool dark) {
+    using TesselColors::fromHex;
+    if (dark)
+        return {fromHex(0x121212), fromHex(0x333333), fromHex(0xEEEEEE), fromHex(0xFFFFFE), "dark"};
+    return {fromHex(0xFFFFFF), fromHex(0xEEEEEE), fromHex(0x222222), fromHex(0x000001), "light"};
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void setupHeaderButton(TesselMaterialIconsButton* button, const QString& iconName) {
+    const QColor blue = TesselColors::fromHex(0x2596BE);
+    button->setBorderRadius(8);
+    button->setPadding(8);
+    button->setBackgroundColor(TesselColorPair(blue));
+    button->setBackgroundColorHover(TesselColorPair(TesselColors::Lighten(blue, 25)));
+    button->setIconType(TesselMaterialIconsButton::IconTypes::materialicons);
+    button->setIconCategory(TesselMaterialIconsButton::IconCategories::action);
+    button->setIconName(iconName);
+}
+
+} // namespace
+
+bool windowMain::isDarkDrawing() const {
+    if (colorMode.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0)
+        return true;
+    return colorMode.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0 &&
+           System::instance().isDarkAppearance();
+}
+
+void windowMain::restoreBounds() {
+    if (!settings.HasKey(BoundsKey))
+        return;
+    // A stored value that is not usable leaves the window at its default place.
+    const auto bounds = WindowBounds::fromJsonText(settings.Value(BoundsKey).toString());
+    if (!bounds)
+        return;
+    setGeometry(bounds->left, bounds->top, std::max(int(bounds->width), MinimumSize.width()),
+                std::max(int(bounds->height), MinimumSize.height()));
+    moveToNearestDisplay();
+    if (bounds->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void windowMain::updateBounds() {
+    if (!mBoundsReady)
+        return;
+    const QRect now = geometry();
+    WindowBounds bounds;
+    bounds.left = now.x();
+    bounds.top = now.y();
+    bounds.width = std::clamp(now.width(), minimumWidth(), maximumWidth());
+    bounds.height = std::clamp(now.height(), minimumHeight(), maximumHeight());
+    bounds.maximized = mIsMaximized;
+    bounds.minimized = mIsMinimized;
+    settings.setValue(BoundsKey, bounds.toJson());
+}
+
+void windowMain::moveToNearestDisplay() {
+    const QRect frame = frameGeometry();
+    const QRect fitted = ::moveToNearestDisplay(frame, System::instance().displayAreas());
+    if (fitted == frame)
+        return;
+    // The frame includes the desktop's decoration; the geometry is what lies inside it.
+    const QRect inside = geometry();
+    setGeometry(fitted.adjusted(inside.left() - frame.left(), inside.top() - frame.top(),
+                                inside.right() - frame.right(), inside.bottom() - frame.bottom()));
+}
+
+void windowMain::positionLabels() {
+    const QRect r = pages->geometry();
+    const int centreY = r.top() + r.height() / 2;
+    // Results are in window coordinates; the controls sit on their panel, which starts at r's
+    // top-left corner.
+    const QPoint panel = r.topLeft();
+
+    labelWait->setGeometry(
+        QRect(r.left(), centreY - labelWait->height(), r.width(), labelWait->height())
+            .translated(-panel));
+    progressWait->move(QPoint((r.width() - progressWait->width()) / 2 + r.left(),
+                              centreY + progressWait->height()) -
+                       panel);
+    const int instructionsTop = centreY - (labelInstructions->height() + HomeSearch1->height()) / 2;
+    labelInstructions->setGeometry(
+        QRect(r.left() + 20, instructionsTop, r.width() - 40, labelInstructions->height())
+            .translated(-panel));
+    if (!HomeSearch1->isFullWidth() && HomeSearch1->parentWidget() == pages->widget(PanelHome)) {
+        const int left = std::max(r.left(), (r.width() - HomeSearch1->width()) / 2 + r.left());
+        HomeSearch1->move(QPoint(left, instructionsTop + labelInstructions->height()) - panel);
+    }
+}
+
+void windowMain::updateColorMode() {
+    colorMode = settings.Lookup(ColorModeKey, QStringLiteral("Auto")).toString();
+    const ModeColours colours = modeColours(isDarkDrawing());
+    setTextColour(labelBreadcrumb, colours.breadcrumb);
+    setTextColour(labelInstructions, colours.labels);
+    setTextColour(labelTitle, colours.labels);
+    setTextColour(labelWait, colours.labels);
+    QPalette header = rectHeader->palette();
+    header.setColor(QPalette::Window, colours.header);
+    rectHeader->setPalette(header);
+    update();
+    listCategories->viewport()->update();
+    listSearchResults->viewport()->update();
+    runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
+                      .arg(QLatin1String(colours.pageTheme)));
+}
+
+void windowMain::buttonSettings_Opening() {
+    setupHeaderButton(buttonSettings, QStringLiteral("settings"));
+}
+
+void windowMain::buttonPrint_Opening() {
+    setupHeaderButton(buttonPrint, QStringLiteral("print"));
+}
+
+QList<PopUpMenuItem> windowMain::settingsMenuItems() const {
+    auto isMode = [this](const char* mode) {
+        return colorMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+    };
+    return {
+        {QStringLiteral("Color Mode"), false, false, {}},
+        {QStringLiteral("Auto"), true, isMode("Auto"), ColorModeTag},
+        {QStringLiteral("Light"), true, isMode("Light"), ColorModeTag},
+        {QStringLiteral("Dark"), true, isMode("Dark"), ColorModeTag},
+        {QStringLiteral("-"), true, false, {}},
+        {QStringLiteral("About"), true, false, {}},
+        {QStringLiteral("Check for Updates"), true, false, {}},
+        {QStringLiteral("-"), true, false, {}},
+        {WebSiteCaption, true, false, {}},
+    };
+}
+
+void windowMain::buttonSettings_Pressed() {
+    const QList<PopUpMenuItem> items = settingsMenuItems();
+    const int chosen = System::instance().showPopUpMenu(this, items, QCursor::pos());
+    if (chosen >= 0 && chosen < items.size())
+        chooseSettingsMenuItem(items[chosen]);
+}
+
+void windowMain::chooseSettingsMenuItem(const PopUpMenuItem& item) {
+    auto is = [&item](const QString& caption) {
+        return item.caption.compare(caption, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QStringLiteral("About"))) {
+        if (showAbout)
+            showAbout(this);
+    } else if (is(WebSiteCaption)) {
+        System::instance().openUrl(WebSite);
+    } else if (is(QStringLiteral("Check for Updates"))) {
+        if (checkForUpdates)
+            checkForUpdates();
+    } else if (item.tag == ColorModeTag) {
+        settings.setValue(ColorModeKey, item.caption);
+        updateColorMode();
+    }
+}
+
+void windowMain::canvasLogo_Paint() {
+    QPainter g(canvasLogo);
+    const int w = canvasLogo->width();
+    const int h = canvasLogo->height();
+    g.fillRect(canvasLogo->rect(), TesselColors::fromHex(0x2596BE));
+    g.setPen(TesselColors::fromHex(0x000000, 200));
+    g.drawLine(0, h - 2, w, h - 2);
+    g.setPen(TesselColors::fromHex(0xFFFFFF, 200));
+    g.drawLine(0, h - 1, w, h - 1);
+
+    const QImage logo = BundlePictures::picture(QStringLiteral("long"));
+    if (logo.isNull() || logo.width() == 0 || logo.height() == 0)
+        return;
+    double scale = std::min(double(w - 40) / logo.width(), double(h - 40) / logo.height());
+    if (scale == 0)
+        scale = 1;
+    const QSizeF size(logo.width() * scale, logo.height() * scale);
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.drawImage(QRectF(QPointF((w - size.width()) / 2, (h - size.height()) / 2), size), logo);
+}
+
+void windowMain::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.fillRect(rect(), modeColours(isDarkDrawing()).background);
+}
+
+void windowMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    updateBounds();
+}
+
+void windowMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    mAnchors.apply(size());
+    pages_Opening();
+    positionLabels();
+    updateBounds();
+}
+
+void windowMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (windowState().testFlag(Qt::WindowMinimized)) {
+        // Minimising is remembered but not saved on its own.
+        mIsMinimized = true;
+    } else if (windowState().testFlag(Qt::WindowMaximized)) {
+        mIsMaximized = true;
+        mIsMinimized = false;
+        updateBounds();
+    } else {
+        mIsMaximized = false;
+        mIsMinimized = false;
+        updateBounds();
+    }
+}

@@ -1,0 +1,241 @@
+// The category tree: its rows, their expansion, painting and keys.
+#include "windowMain.h"
+
+#include "CategoryRows.h"
+#include "DocumentationDatabase.h"
+#include "ListBox.h"
+#include "PageComposer.h"
+#include "TesselColors.h"
+#include "TesselFontAwesome.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QWebEngineView>
+
+namespace {
+
+QColor hex(quint32 rgb) {
+    return TesselColors::fromHex(rgb);
+}
+
+const QColor NodeBlue = hex(0x2596BE);
+
+} // namespace
+
+void windowMain::addNodeRow(const DocumentationObjectPtr& node) {
+    const int row = listCategories->addRow(node->Name);
+    listCategories->setRowTag(row, QVariant::fromValue(node));
+    listCategories->setExpandable(row, CategoryRows::isExpandable(*node));
+}
+
+void windowMain::onDatabaseLoaded(DocumentationDatabase* loader) {
+    if (!loader)
+        return;
+    for (const DocumentationObjectPtr& root : loader->Items())
+        addNodeRow(root);
+    pages->setCurrentIndex(PanelHome);
+}
+
+void windowMain::onDatabaseLoadFailed(DocumentationDatabase*, const QString& message) {
+    // The loading panel says what went wrong instead of waiting for ever.
+    labelWait->setText(message);
+    labelWait->resize(labelWait->width(),
+                      std::max(labelWait->height(), labelWait->heightForWidth(labelWait->width())));
+    progressWait->hide();
+    positionLabels();
+}
+
+void windowMain::loadIcons() {
+    struct Wanted {
+        QImage* icon;
+        const char* name;
+        quint32 colour;
+    };
+    const Wanted wanted[] = {
+        {&iconFolderLight, "folder", 0xFFFFFE},
+        {&iconFolderDark, "folder", 0x222222},
+        {&iconItemLight, "cube", 0xFFFFFE},
+        {&iconItemDark, "cube", 0x222222},
+    };
+    for (const Wanted& icon : wanted) {
+        if (!icon.icon->isNull())
+            continue;
+        try {
+            *icon.icon =
+                TesselFontAwesome::Render(TesselFontAwesome::IconTypes::solid,
+                                          QString::fromLatin1(icon.name), hex(icon.colour), 24, 24);
+        } catch (const std::exception&) {
+            // Not available yet; the next paint asks again.
+        }
+    }
+}
+
+void windowMain::listCategories_RowExpanded(int row) {
+    const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
+    // A section row has nothing beneath it to show.
+    if (!node)
+        return;
+    for (const DocumentationObjectPtr& child : node->Children)
+        addNodeRow(child);
+    if (!node->TableOfContents || !node->TableOfContents->is_object())
+        return;
+    for (const auto& [key, value] : node->TableOfContents->items()) {
+        // Only objects and arrays name sections; anything else in the table is skipped.
+        if (!value.is_object() && !value.is_array())
+            continue;
+        const QString section = QString::fromStdString(key);
+        const int added = listCategories->addRow(section);
+        listCategories->setRowTag(added,
+                                  QVariant::fromValue(CategoryRows::sectionTag(node, section)));
+        listCategories->setExpandable(added, CategoryRows::isExpandableSection(value));
+    }
+}
+
+void windowMain::listCategories_SelectionChanged() {
+    if (ignoreSelection)
+        return;
+    const int row = listCategories->selectedRow();
+    if (row < 0)
+        return;
+    const QVariant tag = listCategories->rowTag(row);
+    if (const auto section = CategoryRows::sectionOf(tag)) {
+        scrollTarget = section->id;
+        if (const DocumentationObjectPtr node = section->parentRef.lock())
+            selectParent(node);
+        runPageScript(PageComposer::scrollIntoViewScript(section->id));
+        return;
+    }
+    navigateTo(tag);
+}
+
+bool windowMain::listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int) {
+    if (row < 0 || row >= listCategories->rowCount()) {
+        g.fillRect(QRect(0, 0, size.width() + 10, size.height()), NodeBlue);
+        return true;
+    }
+    const bool isNode = CategoryRows::nodeOf(listCategories->rowTag(row)) != nullptr;
+    g.fillRect(QRect(QPoint(0, 0), size),
+               isNode ? NodeBlue : (isDarkDrawing() ? hex(0x121212) : hex(0xDDDDDD)));
+    if (listCategories->isSelected(row)) {
+        g.save();
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(Qt::NoPen);
+        g.setBrush(isNode ? hex(0xFFFFFF) : NodeBlue);
+        // 16-point corner arcs; the band runs past the right edge so only its left end rounds.
+        g.drawRoundedRect(
+            QRectF(listCategories->rowDepth(row) * 10, 2, size.width() + 16, size.height() - 4), 8,
+            8);
+        g.restore();
+    }
+    return true;
+}
+
+bool windowMain::listCategories_PaintCellText(QPainter& g, QSize size, int row, int, int x, int y) {
+    if (row < 0 || row >= listCategories->rowCount())
+        return false;
+    loadIcons();
+    const bool selected = listCategories->isSelected(row);
+    const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
+    QFont font = g.font();
+    if (node) {
+        g.setPen(selected ? hex(0x333333) : hex(0xFFFFFF));
+        font.setBold(true);
+        const bool hasChildren = !node->Children.empty();
+        const QImage& icon = hasChildren ? (selected ? iconFolderDark : iconFolderLight)
+                                         : (selected ? iconItemDark : iconItemLight);
+        if (!icon.isNull()) {
+            g.setRenderHint(QPainter::SmoothPixmapTransform);
+            g.drawImage(QRectF(x, (size.height() - 16) / 2.0, 16, 16), icon);
+            x += 22;
+        }
+    } else {
+        g.setPen(isDarkDrawing() ? hex(0xFFFFFF) : hex(0x333333));
+        font.setBold(false);
+        x += 22;
+    }
+    g.setFont(font);
+    const QFontMetrics metrics(font);
+    const QString text = listCategories->cellText(row, 0);
+    const int width = std::min(metrics.horizontalAdvance(text), size.width() - x);
+    g.drawText(x, y, metrics.elidedText(text, Qt::ElideRight, std::max(0, width)));
+    return true;
+}
+
+bool windowMain::listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget) {
+    const bool isNode = CategoryRows::nodeOf(listCategories->rowTag(row)) != nullptr;
+    QColor colour;
+    if (isNode)
+        colour = listCategories->isSelected(row) ? hex(0x333333) : hex(0xFFFFFF);
+    else
+        colour = isDarkDrawing() ? hex(0xFFFFFF) : hex(0x333333);
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
+    const double x = widget.x();
+    const double y = widget.y();
+    const double w = widget.width();
+    const double h = widget.height();
+    if (listCategories->isExpanded(row)) {
+        const QRectF r(x + 2, y + 0.3 * h, w - 4, 0.3 * h);
+        const QPointF points[] = {r.topLeft(), QPointF(r.center().x(), r.bottom()), r.topRight()};
+        g.drawPolyline(points, 3);
+    } else {
+        const QRectF r(x + 0.3 * w, y + 2, 0.3 * w, h - 4);
+        const QPointF points[] = {r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()};
+        g.drawPolyline(points, 3);
+    }
+    g.restore();
+    return true;
+}
+
+bool windowMain::listCategories_KeyDown(int code) {
+    const int row = listCategories->selectedRow();
+    if (row < 0)
+        return false;
+    const bool expandable = listCategories->isExpandable(row);
+    const bool expanded = listCategories->isExpanded(row);
+    switch (code) {
+    case 28:
+        if (expandable && expanded)
+            listCategories->setExpanded(row, false);
+        else
+            selectParent(row);
+        return true;
+    case 29:
+        if (expandable && !expanded) {
+            listCategories->setExpanded(row, true);
+            return true;
+        }
+        return false;
+    case 30:
+        if (row > 0) {
+            listCategories->setSelectedRow(row - 1);
+            return true;
+        }
+        return false;
+    case 31:
+        if (row < listCategories->rowCount() - 1) {
+            listCategories->setSelectedRow(row + 1);
+            return true;
+        }
+        return false;
+    case 32:
+        if (expandable) {
+            listCategories->setExpanded(row, !expanded);
+            return true;
+        }
+        return false;
+    case 13:
+        if (const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
+            node && !node->Content.isEmpty()) {
+            viewer->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

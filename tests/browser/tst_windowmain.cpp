@@ -1,0 +1,585 @@
+// The browser window on real release files, with the real web view. One executable, because
+// every start of the web engine costs seconds.
+#include "CategoryRows.h"
+#include "Clock.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "TesselAnimatorControl.h"
+#include "TesselMaterialIconsButton.h"
+#include "TesselSettings.h"
+#include "TestMain.h"
+#include "TestSystem.h"
+#include "windowMain.h"
+
+#include "ReleaseGenerator.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct FixtureRow {
+    qint64 id;
+    std::optional<qint64> parent;
+    const char* name;
+    QByteArray content;
+    const char* tableOfContents;
+};
+
+// Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
+QString writeFixture(const QString& folder) {
+    const QString path = folder + QStringLiteral("/Sample.v2.release.sqlite");
+    const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(300);
+    const FixtureRow rows[] = {
+        {1, std::nullopt, "Alpha",
+         "<p id=\"alphatext\">Alpha page about markers</p>" + filler +
+             "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
+         "{\"Overview\":{},\"It\x27s Methods\":[\"Run\"],\"Plain\":7}"},
+        {2, 1, "Beta", "<p>Beta page</p>", ""},
+        {3, 2, "Gamma", "<p>Gamma page</p>", ""},
+        {4, std::nullopt, "Empty", "", ""},
+        {5, std::nullopt, "Links",
+         "<p><a id=\"web\" href=\"http://example.com/elsewhere\">web</a> "
+         "<a id=\"mail\" href=\"mailto:someone@example.com\">mail</a></p>",
+         ""},
+    };
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
+            "tableofcontents TEXT)");
+    SQLite::Statement insert(db, "INSERT INTO objects VALUES (?, ?, ?, ?, ?)");
+    for (const FixtureRow& row : rows) {
+        insert.bind(1, static_cast<int64_t>(row.id));
+        insert.bind(2, row.name);
+        insert.bind(3, row.content.toStdString());
+        if (row.parent)
+            insert.bind(4, static_cast<int64_t>(*row.parent));
+        else
+            insert.bind(4);
+        insert.bind(5, row.tableOfContents);
+        insert.exec();
+        insert.reset();
+    }
+    return path;
+}
+
+QVariant evaluate(QWebEngineView* viewer, const QString& script) {
+    std::optional<QVariant> result;
+    viewer->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        return QStringLiteral("<no answer>");
+    return *result;
+}
+
+bool nearColour(const QColor& actual, quint32 rgb, int tolerance = 6) {
+    const QColor expected = QColor::fromRgb(rgb);
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+class WindowMainTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString release;
+    std::unique_ptr<TestSystem> desktop;
+    std::unique_ptr<TesselSettings> settings;
+
+    std::unique_ptr<windowMain> openWindow(const QString& file) {
+        auto window = std::make_unique<windowMain>(file, *settings);
+        window->show();
+        return window;
+    }
+
+    std::unique_ptr<windowMain> loadedWindow() {
+        auto window = openWindow(release);
+        if (!QTest::qWaitFor([&] { return window->pages->currentIndex() == 1; }, 20000))
+            qWarning("the release did not load");
+        return window;
+    }
+
+    int rowNamed(windowMain& window, const QString& text) {
+        for (int row = 0; row < window.listCategories->rowCount(); ++row)
+            if (window.listCategories->cellText(row, 0) == text)
+                return row;
+        return -1;
+    }
+
+    // Runs a pending panel switch to its end on the manual clock.
+    void finishSwitch(windowMain& window, ManualClock& clock) {
+        for (int step = 0; step < 60 && window.panelAnimator &&
+                           window.panelAnimator->animator()->OperationCount(false) > 0;
+             ++step) {
+            clock.advanceMilliseconds(10);
+            window.panelAnimator->animator()->animTimer_Action();
+        }
+    }
+
+    bool waitForPage(windowMain& window, const char* text) {
+        return QTest::qWaitFor(
+            [&] {
+                return evaluate(window.viewer, QStringLiteral("document.body ? "
+                                                              "document.body.innerText : ''"))
+                    .toString()
+                    .contains(QLatin1String(text));
+            },
+            20000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { release = writeFixture(folder.path()); }
+
+    void init() {
+        desktop = std::make_unique<TestSystem>();
+        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.browsertest"));
+        settings->RemoveAll();
+    }
+
+    void cleanup() {
+        settings.reset();
+        desktop.reset();
+    }
+
+    void opensOnTheLoadingPageThenListsTheRoots() {
+        auto window = openWindow(release);
+        QCOMPARE(window->pages->currentIndex(), 0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
+        QCOMPARE(window->labelTitle->text(), window->windowTitle());
+        QCOMPARE(window->minimumSize(), QSize(950, 675));
+        QCOMPARE(window->size(), QSize(950, 675));
+        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
+        QCOMPARE(window->listCategories->rowCount(), 3);
+        QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Alpha"));
+        QVERIFY(window->listCategories->isExpandable(0));
+        QVERIFY(!window->listCategories->isExpandable(1));
+        QVERIFY(window->buttonPrint->isHidden());
+    }
+
+    void aGeneratedReleaseLoads() {
+        ReleaseShape shape;
+        shape.roots = 3;
+        shape.children = 2;
+        shape.grandchildren = 2;
+        const QString file = folder.filePath(QStringLiteral("generated.sqlite"));
+        writeRelease(file, shape);
+        auto window = openWindow(file);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
+        QCOMPARE(window->listCategories->rowCount(), 3);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [generated]"));
+    }
+
+    void aFileThatIsNoReleaseIsReportedOnTheLoadingPage() {
+        const QString file = folder.filePath(QStringLiteral("notes.txt"));
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a database at all, just some words that go on for a while\n");
+        text.close();
+        auto window = openWindow(file);
+        QTRY_VERIFY_WITH_TIMEOUT(window->progressWait->isHidden(), 20000);
+        QCOMPARE(window->pages->currentIndex(), 0);
+        QVERIFY(window->labelWait->text() != QStringLiteral("Loading Data...Please Wait"));
+        QVERIFY(!window->labelWait->text().isEmpty());
+    }
+
+    void rowsArePaintedInBothModes_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<quint32>("section");
+        QTest::newRow("light") << "Light" << quint32(0xDDDDDD);
+        QTest::newRow("dark") << "Dark" << quint32(0x121212);
+    }
+
+    void rowsArePaintedInBothModes() {
+        QFETCH(QString, mode);
+        QFETCH(quint32, section);
+        settings->setValue(QStringLiteral("colorMode"), mode);
+        auto window = loadedWindow();
+        ListBox* list = window->listCategories;
+        list->setExpanded(0, true); // Alpha: Beta, then the sections Overview and It's Methods
+        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
+        QCOMPARE(list->cellText(2, 0), QStringLiteral("Overview"));
+        QCOMPARE(list->cellText(3, 0), QStringLiteral("It's Methods"));
+        QVERIFY(!list->isExpandable(2));
+        QVERIFY(list->isExpandable(3));
+        window->ignoreSelection = true;
+        list->setSelectedRow(1);
+        window->ignoreSelection = false;
+
+        const QImage image = list->grab().toImage();
+        const int h = 28;
+        auto pixel = [&](int x, int row) { return image.pixelColor(x, row * h + h / 2); };
+        QVERIFY2(nearColour(pixel(200, 0), 0x2596BE), qPrintable(pixel(200, 0).name()));
+        QVERIFY2(nearColour(pixel(200, 2), section), qPrintable(pixel(200, 2).name()));
+        // The empty area below the rows is blue too.
+        QVERIFY(nearColour(image.pixelColor(200, image.height() - 3), 0x2596BE));
+        // The selected node row (depth 1): a white band from x = 10, blue to its left.
+        QVERIFY2(nearColour(pixel(5, 1), 0x2596BE), qPrintable(pixel(5, 1).name()));
+        QVERIFY2(nearColour(pixel(14, 1), 0xFFFFFF), qPrintable(pixel(14, 1).name()));
+        QVERIFY(nearColour(pixel(225, 1), 0xFFFFFF));
+        QVERIFY(nearColour(image.pixelColor(200, h + 1), 0x2596BE)); // above the band
+
+        // Chevrons: Alpha is open (pointing down), It's Methods closed (pointing right).
+        const QRectF widget = list->disclosureRect(0);
+        auto inked = [&](int row, QPointF at, quint32 ink) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (nearColour(image.pixelColor(int(at.x()) + dx, row * h + int(at.y()) + dy),
+                                   ink, 60))
+                        return true;
+            return false;
+        };
+        // A chevron pointing down has ink at its upper left corner; one pointing right at
+        // its lower left corner; neither has ink where the other has.
+        auto upperLeft = [](const QRectF& w) {
+            return QPointF(w.x() + 2.5, w.y() + 0.3 * w.height());
+        };
+        auto lowerLeft = [](const QRectF& w) {
+            return QPointF(w.x() + 0.3 * w.width() + 0.5, w.y() + w.height() - 2.5);
+        };
+        QVERIFY(inked(0, upperLeft(widget), 0xFFFFFF));
+        QVERIFY(!inked(0, lowerLeft(widget), 0xFFFFFF));
+        const QRectF sectionWidget = list->disclosureRect(3);
+        const quint32 sectionInk = mode == QLatin1String("Dark") ? 0xFFFFFF : 0x333333;
+        QVERIFY(inked(3, lowerLeft(sectionWidget), sectionInk));
+        QVERIFY(!inked(3, upperLeft(sectionWidget), sectionInk));
+
+        // Icons: once the renderer is ready every node row shows one before its text.
+        QVERIFY(!window->iconFolderLight.isNull());
+        QVERIFY(!window->iconItemDark.isNull());
+        const int iconX = list->textX(0, 0);
+        bool iconInk = false;
+        for (int x = iconX; x < iconX + 16 && !iconInk; ++x)
+            iconInk = nearColour(pixel(x, 0), 0xFFFFFE, 30);
+        QVERIFY(iconInk);
+    }
+
+    void keysFollowTheirTable() {
+        auto window = loadedWindow();
+        ListBox* list = window->listCategories;
+        QVERIFY(!window->listCategories_KeyDown(28)); // nothing selected
+        window->ignoreSelection = true;
+        list->setSelectedRow(0);
+        window->ignoreSelection = false;
+
+        QVERIFY(window->listCategories_KeyDown(29));
+        QVERIFY(list->isExpanded(0));
+        QVERIFY(!window->listCategories_KeyDown(29)); // already open
+        QVERIFY(window->listCategories_KeyDown(28));
+        QVERIFY(!list->isExpanded(0));
+        QVERIFY(window->listCategories_KeyDown(28)); // a root has no parent: consumed anyway
+        QCOMPARE(list->selectedRow(), 0);
+        QVERIFY(window->listCategories_KeyDown(32));
+        QVERIFY(list->isExpanded(0));
+        QVERIFY(window->listCategories_KeyDown(32));
+        QVERIFY(!list->isExpanded(0));
+        QVERIFY(!window->listCategories_KeyDown(30)); // first row
+        QVERIFY(window->listCategories_KeyDown(13));  // Alpha has a page
+        QVERIFY(!window->listCategories_KeyDown(65)); // any other key
+        QVERIFY(window->listCategories_KeyDown(31));
+        QCOMPARE(list->selectedRow(), 1);
+        QVERIFY(!window->listCategories_KeyDown(32)); // Empty cannot open
+        QVERIFY(!window->listCategories_KeyDown(29)); // nor by the right arrow
+        QVERIFY(!window->listCategories_KeyDown(13)); // and has no page
+        QVERIFY(window->listCategories_KeyDown(31));
+        QVERIFY(!window->listCategories_KeyDown(31)); // last row
+
+        // Through the list itself: a consumed key does not also move the list's selection.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->selectedRow(), 1);
+    }
+
+    void choosingADeepNodeOpensItsAncestorsAndShowsIt() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
+        const auto gamma = alpha->Children.front()->Children.front();
+        window->navigateTo(gamma);
+
+        ListBox* list = window->listCategories;
+        QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
+        QVERIFY(list->isExpanded(0));
+        QVERIFY(list->isExpanded(1));
+        QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Gamma"));
+        // One switch queued: collapse (width, height), keyframe, expansion (width, height).
+        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+
+        const int fullHeight = window->height() - window->pages->y();
+        for (int step = 0; step < 40 && window->lastSelected != gamma; ++step) {
+            clock.advanceMilliseconds(10);
+            window->panelAnimator->animator()->animTimer_Action();
+        }
+        // Past the collapse: the panel is closed and shows the new page.
+        QCOMPARE(window->pages->height(), 0);
+        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta > Gamma"));
+        QCOMPARE(window->lastSelected, gamma);
+        QVERIFY(!window->buttonPrint->isHidden());
+        finishSwitch(*window, clock);
+        QCOMPARE(window->pages->height(), fullHeight);
+        QCOMPARE(window->pages->geometry().bottom(), window->rect().bottom());
+
+        // The item shown again: only a scroll to the top, no switch.
+        window->navigateTo(gamma);
+        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 0);
+        QCOMPARE(window->lastSelected, gamma);
+
+        // A node without page or sections shows the home panel.
+        const auto empty =
+            CategoryRows::nodeOf(list->rowTag(rowNamed(*window, QStringLiteral("Empty"))));
+        window->navigateTo(empty);
+        finishSwitch(*window, clock);
+        QCOMPARE(window->pages->currentIndex(), 1);
+        QVERIFY(window->buttonPrint->isHidden());
+        QVERIFY(!window->lastSelected);
+        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Empty"));
+    }
+
+    void leftArrowOnASectionReturnsToItsNode() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        ListBox* list = window->listCategories;
+        list->setExpanded(0, true);
+        const int overview = rowNamed(*window, QStringLiteral("Overview"));
+        list->setSelectedRow(overview); // shows Alpha's page directly
+        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
+        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha"));
+
+        QVERIFY(window->listCategories_KeyDown(28));
+        QCOMPARE(list->selectedRow(), 0);
+        finishSwitch(*window, clock);
+        QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
+        QCOMPARE(window->pages->currentIndex(), 2);
+    }
+
+    void pagesAreComposedStyledAndHighlighted() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        window->HomeSearch1->setSearchText(QStringLiteral("markers, Alpha"));
+        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        QCOMPARE(evaluate(window->viewer,
+                          QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
+                     .toString(),
+                 QStringLiteral("light"));
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("typeof Mark")).toString(),
+                 QStringLiteral("function"));
+        // Bootstrap's variables and reboot rules are in force.
+        QCOMPARE(
+            evaluate(window->viewer, QStringLiteral("getComputedStyle(document.documentElement)"
+                                                    ".getPropertyValue('--bs-blue').trim()"))
+                .toString(),
+            QStringLiteral("#0d6efd"));
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("getComputedStyle(document.body).margin"))
+                     .toString(),
+                 QStringLiteral("0px"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(window->viewer,
+                     QStringLiteral("Array.from(document.querySelectorAll('.text-bg-warning'))"
+                                    ".map(e => e.textContent).join('|')"))
+                .toString()
+                .contains(QLatin1String("markers")),
+            10000);
+        QVERIFY(evaluate(window->viewer,
+                         QStringLiteral("document.querySelectorAll('.text-bg-warning').length"))
+                    .toInt() >= 2);
+        // Each window has its own page file, in the private folder.
+        QVERIFY(window->viewer->url().toLocalFile() == window->tempPath());
+        QVERIFY(window->tempPath().contains(QLatin1String("com.tesselware.docs")));
+    }
+
+    void hostileSearchTextAndSectionKeysDoNotBreakThePage() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        window->HomeSearch1->setSearchText(QStringLiteral("</script><b id=\"x\">bold</b>\"'\\"));
+        ListBox* list = window->listCategories;
+        list->setExpanded(0, true);
+        const int methods = rowNamed(*window, QStringLiteral("It's Methods"));
+        QVERIFY(methods > 0);
+        list->setSelectedRow(methods); // loads Alpha's page and scrolls once it has loaded
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("document.querySelectorAll('b').length"))
+                     .toInt(),
+                 0);
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("typeof Mark")).toString(),
+                 QStringLiteral("function"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 100, 10000);
+        QVERIFY(window->scrollTarget.isEmpty());
+    }
+
+    void webLinksGoToTheSystemBrowserOnly() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        const auto links = CategoryRows::nodeOf(
+            window->listCategories->rowTag(rowNamed(*window, QStringLiteral("Links"))));
+        window->navigateTo(links);
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "web"));
+        const QUrl page = window->viewer->url();
+        evaluate(window->viewer, QStringLiteral("document.getElementById('web').click(); 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, 10000);
+        QCOMPARE(desktop->openedUrls.first(), QUrl(QStringLiteral("http://example.com/elsewhere")));
+        QCOMPARE(window->viewer->url(), page);
+        QVERIFY(!window->viewer_CancelLoad(QUrl(QStringLiteral("mailto:someone@example.com"))));
+        QCOMPARE(desktop->openedUrls.size(), 1);
+        QVERIFY(window->viewer_CancelLoad(QUrl(QStringLiteral("HTTPS://example.com/"))));
+        QCOMPARE(desktop->openedUrls.size(), 2);
+    }
+
+    void choosingDarkRecoloursEverythingAtOnce() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Alpha page"));
+
+        window->buttonSettings_Pressed();
+        QCOMPARE(desktop->menus.size(), 1);
+        const QList<PopUpMenuItem> menu = desktop->menus.first();
+        QStringList captions;
+        for (const PopUpMenuItem& item : menu)
+            captions << item.caption;
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Color Mode"), QStringLiteral("Auto"),
+                              QStringLiteral("Light"), QStringLiteral("Dark"), QStringLiteral("-"),
+                              QStringLiteral("About"), QStringLiteral("Check for Updates"),
+                              QStringLiteral("-"), QStringLiteral("Visit Tesselware Solutions")}));
+        QVERIFY(!menu[0].enabled);
+        QVERIFY(menu[1].checked);
+        QVERIFY(!menu[3].checked);
+        QCOMPARE(menu[2].tag, QStringLiteral("colorMode"));
+
+        desktop->menuChoice = QStringLiteral("Dark");
+        window->buttonSettings_Pressed();
+        QCOMPARE(settings->Value(QStringLiteral("colorMode")).toString(), QStringLiteral("Dark"));
+        QCOMPARE(window->rectHeader->palette().color(QPalette::Window), QColor(0x33, 0x33, 0x33));
+        QCOMPARE(window->labelBreadcrumb->palette().color(QPalette::WindowText),
+                 QColor(0xEE, 0xEE, 0xEE));
+        QCOMPARE(window->labelTitle->palette().color(QPalette::WindowText),
+                 QColor(0xFF, 0xFF, 0xFE));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(window->viewer,
+                     QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
+                .toString(),
+            QStringLiteral("dark"), 10000);
+        QVERIFY(window->isDarkDrawing());
+        window->listCategories->setExpanded(0, true);
+        const QImage tree = window->listCategories->grab().toImage();
+        QVERIFY(nearColour(tree.pixelColor(200, 2 * 28 + 14), 0x121212));
+
+        desktop->menuChoice.clear();
+        window->buttonSettings_Pressed();
+        QVERIFY(desktop->menus.last()[3].checked);
+        QVERIFY(!desktop->menus.last()[1].checked);
+
+        // About, updates and the web site go where they belong.
+        int about = 0;
+        int updates = 0;
+        window->showAbout = [&](QWidget*) { ++about; };
+        window->checkForUpdates = [&] { ++updates; };
+        desktop->menuChoice = QStringLiteral("About");
+        window->buttonSettings_Pressed();
+        desktop->menuChoice = QStringLiteral("Check for Updates");
+        window->buttonSettings_Pressed();
+        desktop->menuChoice = QStringLiteral("Visit Tesselware Solutions");
+        window->buttonSettings_Pressed();
+        QCOMPARE(about, 1);
+        QCOMPARE(updates, 1);
+        QCOMPARE(desktop->openedUrls.size(), 1);
+    }
+
+    void autoFollowsTheAppearanceSetting() {
+        desktop.reset(); // the desktop's own answers, overridden by the environment
+        qputenv("LOREBOOK_APPEARANCE", "dark");
+        auto window = openWindow({});
+        QVERIFY(window->isDarkDrawing());
+        QCOMPARE(window->labelWait->palette().color(QPalette::WindowText),
+                 QColor(0xFF, 0xFF, 0xFE));
+        qputenv("LOREBOOK_APPEARANCE", "light");
+        QVERIFY(!window->isDarkDrawing());
+        window->updateColorMode();
+        QCOMPARE(window->labelWait->palette().color(QPalette::WindowText),
+                 QColor(0x00, 0x00, 0x01));
+        qunsetenv("LOREBOOK_APPEARANCE");
+    }
+
+    void boundsAreSavedOnMoveAndResize() {
+        auto window = openWindow({});
+        window->move(120, 80);
+        window->resize(1000, 700);
+        QTRY_VERIFY(settings->HasKey(QStringLiteral("windowMain.bounds")));
+        QTRY_COMPARE(settings->Value(QStringLiteral("windowMain.bounds")).toString(),
+                     QStringLiteral("{\"left\":%1,\"top\":%2,\"width\":1000.0,\"height\":700.0,"
+                                    "\"maximized\":false,\"minimized\":false}")
+                         .arg(window->geometry().x())
+                         .arg(window->geometry().y()));
+    }
+
+    void savedBoundsAreRestored_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<bool>("maximized");
+        const QRect centred(QRect(0, 0, 1920, 1080).center() - QPoint(475, 337), QSize(950, 675));
+        QTest::newRow("inside a display")
+            << R"({"left":100,"top":50,"width":1000.0,"height":700.0})" << QRect(100, 50, 1000, 700)
+            << false;
+        QTest::newRow("below the minimum")
+            << R"({"left":100,"top":50,"width":300.0,"height":200.0})" << QRect(100, 50, 950, 675)
+            << false;
+        QTest::newRow("on a vanished display, larger than the one left")
+            << R"({"left":2500,"top":100,"width":2000.0,"height":900.0})"
+            << QRect(0, 100, 1920, 900) << false;
+        QTest::newRow("maximised")
+            << R"({"left":10,"top":10,"width":950,"height":675,"maximized":true})"
+            << QRect(10, 10, 950, 675) << true;
+        QTest::newRow("not JSON") << "{\"left\":" << centred << false;
+        QTest::newRow("missing top")
+            << R"({"left":10,"width":950,"height":675})" << centred << false;
+    }
+
+    void savedBoundsAreRestored() {
+        QFETCH(QString, saved);
+        QFETCH(QRect, expected);
+        QFETCH(bool, maximized);
+        settings->setValue(QStringLiteral("windowMain.bounds"), saved);
+        windowMain window({}, *settings);
+        QCOMPARE(window.windowState().testFlag(Qt::WindowMaximized), maximized);
+        if (!maximized)
+            QCOMPARE(window.geometry(), expected);
+    }
+
+    void printingGoesThroughThePrintPanel() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        window->buttonPrint_Pressed(); // cancelled in the panel
+        QCOMPARE(desktop->printPanels, 1);
+        desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
+        QSignalSpy finished(window->viewer, &QWebEngineView::printFinished);
+        window->buttonPrint_Pressed();
+        QCOMPARE(desktop->printPanels, 2);
+        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.first().first().toBool());
+        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+    }
+};
+
+LOREBOOK_TEST_MAIN(WindowMainTest)
+#include "tst_windowmain.moc"
