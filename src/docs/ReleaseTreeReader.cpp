@@ -156,20 +156,27 @@ private:
         }
     }
 
-    std::vector<DocumentationObjectPtr> childrenOf(qint64 id) {
-        if (mParentsWithRows && !mParentsWithRows->contains(id))
+    // The children of the first node that asks for `id`; nothing for every later one, so
+    // that each id is expanded at most once. A negative id never is: its children query
+    // would be the roots query again.
+    std::vector<DocumentationObjectPtr> takeChildren(qint64 id) {
+        if (id < 0)
             return {};
-        if (mChildrenQuery) {
-            mChildrenQuery->restartWith(id);
-            return readAll(*mChildrenQuery, *mChildrenColumns);
+        if (!mChildrenQuery) {
+            // A group handed out is gone, which is what marks its id as expanded.
+            const auto found = mRowsByParent.find(id);
+            if (found == mRowsByParent.end())
+                return {};
+            std::vector<DocumentationObjectPtr> children = std::move(found->second);
+            mRowsByParent.erase(found);
+            return children;
         }
-        // Each id is expanded once, so its group is handed out once and can be moved.
-        const auto found = mRowsByParent.find(id);
-        if (found == mRowsByParent.end())
+        // Leaves are most of a release: when the index told which ids have rows, the others
+        // need no query, and crossing an id off marks it as expanded.
+        if (mParentsWithRows ? mParentsWithRows->erase(id) == 0 : !mExpanded.insert(id).second)
             return {};
-        std::vector<DocumentationObjectPtr> children = std::move(found->second);
-        mRowsByParent.erase(found);
-        return children;
+        mChildrenQuery->restartWith(id);
+        return readAll(*mChildrenQuery, *mChildrenColumns);
     }
 
     // Depth-first with an explicit stack, so a chain as deep as the release is long cannot
@@ -179,9 +186,6 @@ private:
             std::vector<DocumentationObjectPtr>* nodes;
             size_t next;
         };
-        std::unordered_set<qint64> expanded;
-        // After a pass, the rows read bound the ids to come.
-        expanded.reserve(size_t(mRowsRead));
         std::vector<Siblings> stack{{&roots, 0}};
         while (!stack.empty()) {
             Siblings& top = stack.back();
@@ -191,9 +195,7 @@ private:
             }
             const DocumentationObjectPtr& node = (*top.nodes)[top.next++];
             checkStop();
-            if (node->ID < 0 || !expanded.insert(node->ID).second)
-                continue;
-            std::vector<DocumentationObjectPtr> children = childrenOf(node->ID);
+            std::vector<DocumentationObjectPtr> children = takeChildren(node->ID);
             if (children.empty())
                 continue;
             // One weak reference shared by all the children of this node.
@@ -212,6 +214,7 @@ private:
     std::optional<RowQuery> mChildrenQuery;
     std::optional<ObjectColumns> mChildrenColumns;
     std::optional<std::unordered_set<qint64>> mParentsWithRows;
+    std::unordered_set<qint64> mExpanded;
 };
 
 } // namespace
