@@ -193,6 +193,57 @@ private Q_SLOTS:
         QVERIFY(!window->labelWait->text().isEmpty());
     }
 
+    void closingDuringALoadStopsIt() {
+        ReleaseShape shape;
+        shape.roots = 40;
+        shape.children = 60;
+        shape.grandchildren = 20;
+        const QString file = folder.filePath(QStringLiteral("large.sqlite"));
+        writeRelease(file, shape);
+        auto window = openWindow(file);
+        window->close();
+        QVERIFY(!window->ddb);
+        // A hand-over already on its way must reach nobody.
+        ManualClock clock;
+        clock.advanceMilliseconds(10);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->pages->currentIndex(), 0);
+        QCOMPARE(window->listCategories->rowCount(), 0);
+    }
+
+    void logoAndLabelsTakeTheirPlaces() {
+        auto window = openWindow({});
+        const QImage logo = window->canvasLogo->grab().toImage();
+        QVERIFY(nearColour(logo.pixelColor(3, 3), 0x2596BE));
+        // The logo itself is white, centred with a margin of 20 points.
+        bool white = false;
+        for (int x = 20; x < logo.width() - 20 && !white; ++x)
+            white = nearColour(logo.pixelColor(x, logo.height() / 2), 0xFFFFFF, 30);
+        QVERIFY(white);
+        QVERIFY(nearColour(logo.pixelColor(10, logo.height() / 2), 0x2596BE));
+
+        const QRect panel = window->pages->geometry();
+        const int centre = panel.top() + panel.height() / 2;
+        const QPoint wait = window->labelWait->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(wait.y(), centre - window->labelWait->height());
+        QCOMPARE(window->labelWait->width(), panel.width());
+        const QPoint bar = window->progressWait->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(bar.x(), (panel.width() - window->progressWait->width()) / 2 + panel.left());
+        QCOMPARE(bar.y(), centre + window->progressWait->height());
+        const QPoint instructions = window->labelInstructions->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(instructions.x(), panel.left() + 20);
+        const QPoint search = window->HomeSearch1->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(search.y(), instructions.y() + window->labelInstructions->height());
+        QCOMPARE(search.x(), (panel.width() - window->HomeSearch1->width()) / 2 + panel.left());
+        // The header's buttons keep to the right edge as the window widens.
+        const int gap =
+            window->width() - window->buttonSettings->mapTo(window.get(), QPoint(0, 0)).x();
+        window->resize(1200, 800);
+        QCOMPARE(window->width() - window->buttonSettings->mapTo(window.get(), QPoint(0, 0)).x(),
+                 gap);
+        QCOMPARE(window->pages->geometry().bottom(), window->rect().bottom());
+    }
+
     void rowsArePaintedInBothModes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<quint32>("section");
