@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 HalfSwitchMilliseconds = 250;
@@ -85,10 +87,11 @@ void windowMain::selectItem(const QVariant& target) {
         std::vector<DocumentationObjectPtr> ancestors;
         for (DocumentationObjectPtr parent = node->ParentRef.lock(); parent;
              parent = parent->ParentRef.lock()) {
-            ancestors.insert(ancestors.begin(), parent);
+            ancestors.push_back(parent);
             if (ancestors.size() > 100000)
                 break; // a looping chain of parents cannot hold the window
         }
+        std::reverse(ancestors.begin(), ancestors.end());
         // Root first, so each next ancestor's row exists by the time it is looked for.
         for (const DocumentationObjectPtr& ancestor : ancestors) {
             const int row = findItemIndex(QVariant::fromValue(ancestor));
