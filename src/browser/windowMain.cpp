@@ -12,11 +12,13 @@
 #include "TesselSettings.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -61,6 +63,14 @@ windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore
 
 windowMain::~windowMain() {
     stopLoading();
+    // The web engine cannot abandon a print job: a window destroyed without closing first
+    // lets a running one finish (closing waits for it without blocking, see closeEvent).
+    if (mPrinter) {
+        QEventLoop printing;
+        connect(viewer, &QWebEngineView::printFinished, &printing, &QEventLoop::quit);
+        QTimer::singleShot(PrintWaitMilliseconds, &printing, &QEventLoop::quit);
+        printing.exec();
+    }
 }
 
 QString windowMain::tempPath() const {
@@ -166,7 +176,11 @@ void windowMain::createControls() {
     web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(viewer, &QWebEngineView::loadFinished, this,
             [this](bool) { viewer_DocumentComplete(viewer->url()); });
-    connect(viewer, &QWebEngineView::printFinished, this, [this](bool) { mPrinter.reset(); });
+    connect(viewer, &QWebEngineView::printFinished, this, [this](bool) {
+        mPrinter.reset();
+        if (mCloseAfterPrint)
+            close();
+    });
 
     // Panel 3: search results.
     listSearchResults = new ListBox(pages->widget(PanelSearchResults));
@@ -238,6 +252,14 @@ void windowMain::stopLoading() {
 }
 
 void windowMain::closeEvent(QCloseEvent* event) {
+    if (mPrinter) {
+        // The page is still going to the printer: the window goes out of sight now and
+        // closes when the job is done.
+        mCloseAfterPrint = true;
+        hide();
+        event->ignore();
+        return;
+    }
     stopLoading();
     QWidget::closeEvent(event);
 }

@@ -164,6 +164,8 @@ private:
     Anchors mHeaderAnchors;
     std::unique_ptr<PageFile> mPageFile;
     std::unique_ptr<QPrinter> mPrinter;
+    bool mCloseAfterPrint = false;
+    static constexpr int PrintWaitMilliseconds = 30000;
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
 };

@@ -629,6 +629,21 @@ private Q_SLOTS:
         QVERIFY(finished.wait(30000));
         QVERIFY(finished.first().first().toBool());
         QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+
+        // Closing the window while a page is being printed lets the job finish first.
+        desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
+        QSignalSpy second(window->viewer, &QWebEngineView::printFinished);
+        window->buttonPrint_Pressed();
+        QVERIFY(!window->close());
+        QVERIFY(window->isHidden());
+        QVERIFY(second.wait(30000));
+        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+        // And a window destroyed outright waits for its job.
+        window->show();
+        desktop->printToFile = folder.filePath(QStringLiteral("while-destroying.pdf"));
+        window->buttonPrint_Pressed();
+        window.reset();
+        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
     }
 };
 
