@@ -42,8 +42,8 @@ QString writeFixture(const QString& folder) {
     const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(300);
     const FixtureRow rows[] = {
         {1, std::nullopt, "Alpha",
-         "<p id=\"alphatext\">Alpha page about markers</p>" + filler +
-             "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
+         "<h2 id=\"overview\">Overview</h2><p id=\"alphatext\">Alpha page about markers</p>" +
+             filler + "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
          "{\"Overview\":{},\"It\x27s Methods\":[\"Run\"],\"Plain\":7}"},
         {2, 1, "Beta", "<p>Beta page</p>", ""},
         {3, 2, "Gamma", "<p>Gamma page</p>", ""},
@@ -209,6 +209,17 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(window->pages->currentIndex(), 0);
         QCOMPARE(window->listCategories->rowCount(), 0);
+    }
+
+    void everyWindowHasItsOwnPageFile() {
+        auto first = openWindow({});
+        auto second = openWindow({});
+        QVERIFY(!first->tempPath().isEmpty());
+        QVERIFY(first->tempPath() != second->tempPath());
+        QCOMPARE(QFileInfo(first->tempPath()).absolutePath(),
+                 QFileInfo(second->tempPath()).absolutePath());
+        QCOMPARE(QFileInfo(QFileInfo(first->tempPath()).absolutePath()).fileName(),
+                 QStringLiteral("com.tesselware.docs"));
     }
 
     void logoAndLabelsTakeTheirPlaces() {
@@ -471,6 +482,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 100, 10000);
         QVERIFY(window->scrollTarget.isEmpty());
+
+        // Another section of the page shown scrolls there without loading the page again.
+        QSignalSpy loads(window->viewer, &QWebEngineView::loadStarted);
+        list->setSelectedRow(rowNamed(*window, QStringLiteral("Overview")));
+        QVERIFY(window->scrollTarget.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() < 100, 10000);
+        QCOMPARE(loads.count(), 0);
     }
 
     void webLinksGoToTheSystemBrowserOnly() {
