@@ -1,6 +1,8 @@
 #include "ReleaseSearch.h"
 #include "TestMain.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 DocumentationObjectPtr node(const QString& name, const QByteArray& content = {},
@@ -48,6 +50,12 @@ private Q_SLOTS:
             << QStringLiteral("Äpfel und äpfel") << QStringLiteral("ä") << 2;
         QTest::newRow("greek across case") << QStringLiteral("ΣΊΣΥΦΟΣ") << QStringLiteral("σ") << 3;
         QTest::newRow("empty term finds nothing") << QStringLiteral("abc") << QString() << 0;
+        QTest::newRow("upper-case text is skipped through")
+            << QStringLiteral("xxANIMATIONxxAnimation") << QStringLiteral("animation") << 2;
+        QTest::newRow("repeating term")
+            << QStringLiteral("abababab") << QStringLiteral("abab") << 2;
+        QTest::newRow("term at the very end")
+            << QStringLiteral("zzzzq") << QStringLiteral("Q") << 1;
         QTest::newRow("term longer than text")
             << QStringLiteral("ab") << QStringLiteral("abc") << 0;
     }
@@ -57,6 +65,24 @@ private Q_SLOTS:
         QFETCH(int, count);
         QCOMPARE(ReleaseSearch::countOccurrences(QStringView(text), term), count);
         QCOMPARE(ReleaseSearch::countOccurrences(text.toUtf8(), term), count);
+    }
+
+    // The byte search must count exactly what a plain case-insensitive walk counts.
+    void byteSearchAgreesWithTextSearch() {
+        QRandomGenerator random(7);
+        const QString alphabet = QStringLiteral("aAbB c");
+        const auto randomText = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random.bounded(alphabet.size())];
+            return text;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            const QString text = randomText(random.bounded(40));
+            const QString term = randomText(1 + random.bounded(4));
+            QCOMPARE(ReleaseSearch::countOccurrences(text.toUtf8(), term),
+                     ReleaseSearch::countOccurrences(QStringView(text), term));
+        }
     }
 
     void ranking_data() {

@@ -1,7 +1,7 @@
 #include "ReleaseSearch.h"
 
 #include <algorithm>
-#include <functional>
+#include <array>
 #include <optional>
 
 namespace {
@@ -14,15 +14,57 @@ bool isAscii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// Boyer-Moore-Horspool over bytes with A-Z folded to a-z: one table lookup per step, and a
+// step skips up to the term's length. Pages are searched many megabytes at a time, so this
+// is the hot loop of every search.
+class FoldedHorspool {
+public:
+    explicit FoldedHorspool(QByteArray lowerTerm) : mTerm(std::move(lowerTerm)) {
+        const qsizetype length = mTerm.size();
+        mSkip.fill(length);
+        for (qsizetype i = 0; i + 1 < length; ++i) {
+            const auto byte = static_cast<unsigned char>(mTerm[i]);
+            mSkip[byte] = length - 1 - i;
+            if (byte >= 'a' && byte <= 'z')
+                mSkip[byte - ('a' - 'A')] = length - 1 - i;
+        }
+    }
+
+    // The first match at or after `from`, or nullptr.
+    const char* find(const char* from, const char* end) const {
+        const qsizetype length = mTerm.size();
+        const auto* term = reinterpret_cast<const unsigned char*>(mTerm.constData());
+        const unsigned char last = term[length - 1];
+        for (auto* at = reinterpret_cast<const unsigned char*>(from);
+             end - reinterpret_cast<const char*>(at) >= length;) {
+            const unsigned char tail = at[length - 1];
+            if (asciiLower(tail) == last && matchesHead(at, term, length - 1))
+                return reinterpret_cast<const char*>(at);
+            at += mSkip[tail];
+        }
+        return nullptr;
+    }
+
+private:
+    static bool matchesHead(const unsigned char* at, const unsigned char* term, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            if (asciiLower(at[i]) != term[i])
+                return false;
+        return true;
+    }
+
+    QByteArray mTerm;
+    std::array<qsizetype, 256> mSkip{};
+};
+
 // A term ready to be counted many times. An ASCII term is searched in the UTF-8 bytes
 // directly: ASCII bytes never occur inside a multi-byte sequence, so folding only A-Z is exact
 // and no page has to be decoded. Any other term is compared on decoded, case-folded text.
 class Needle {
 public:
-    explicit Needle(const QString& term)
-        : mTerm(term), mAscii(isAscii(term)), mLowerBytes(term.toLatin1().toLower()) {
-        if (mAscii && !mLowerBytes.isEmpty())
-            mSearcher.emplace(mLowerBytes.begin(), mLowerBytes.end(), FoldedHash{}, FoldedEqual{});
+    explicit Needle(const QString& term) : mTerm(term), mAscii(isAscii(term)) {
+        if (mAscii && !term.isEmpty())
+            mSearcher.emplace(term.toLatin1().toLower());
     }
 
     qint64 countIn(QStringView text) const { return ReleaseSearch::countOccurrences(text, mTerm); }
@@ -33,35 +75,17 @@ public:
         if (!mAscii)
             return ReleaseSearch::countOccurrences(QString::fromUtf8(utf8), mTerm);
         qint64 count = 0;
-        const char* position = utf8.begin();
-        const char* const end = utf8.end();
-        while (position != end) {
-            const auto [found, after] = (*mSearcher)(position, end);
-            if (found == end)
-                break;
+        const char* const end = utf8.constEnd();
+        for (const char* found = mSearcher->find(utf8.constBegin(), end); found;
+             found = mSearcher->find(found + mTerm.size(), end))
             ++count;
-            position = after;
-        }
         return count;
     }
 
 private:
-    struct FoldedHash {
-        std::size_t operator()(char c) const { return asciiLower(static_cast<unsigned char>(c)); }
-    };
-    struct FoldedEqual {
-        bool operator()(char a, char b) const {
-            return asciiLower(static_cast<unsigned char>(a)) ==
-                   asciiLower(static_cast<unsigned char>(b));
-        }
-    };
-    using Searcher =
-        std::boyer_moore_horspool_searcher<QByteArray::const_iterator, FoldedHash, FoldedEqual>;
-
     QString mTerm;
     bool mAscii;
-    QByteArray mLowerBytes;
-    std::optional<Searcher> mSearcher;
+    std::optional<FoldedHorspool> mSearcher;
 };
 
 } // namespace
