@@ -159,8 +159,12 @@ bool windowMain::listCategories_PaintCellText(QPainter& g, QSize size, int row, 
     g.setFont(font);
     const QFontMetrics metrics(font);
     const QString text = listCategories->cellText(row, 0);
-    const int width = std::min(metrics.horizontalAdvance(text), size.width() - x);
-    g.drawText(x, y, metrics.elidedText(text, Qt::ElideRight, std::max(0, width)));
+    // One line, shortened with an ellipsis only when it does not fit beside the icon.
+    const int room = std::max(0, size.width() - x);
+    g.drawText(x, y,
+               metrics.horizontalAdvance(text) <= room
+                   ? text
+                   : metrics.elidedText(text, Qt::ElideRight, room));
     return true;
 }
 
