@@ -5,9 +5,11 @@
 #include "Errors.h"
 #include "System.h"
 #include "TesselSettings.h"
+#include "windowMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -45,6 +47,9 @@ Application::Application() {
 Application::~Application() {
     if (theApplication == this)
         theApplication = nullptr;
+    // Windows still open end their loads before the settings store they write to goes.
+    for (const QPointer<QWidget>& window : mReleaseWindows)
+        delete window.data();
     delete mDatabaseWindow.data();
 }
 
@@ -81,6 +86,14 @@ void Application::showDatabaseWindow() {
         mDatabaseWindow = createCatalogueWindow();
     mDatabaseWindow->show();
     mDatabaseWindow->raise();
+}
+
+void Application::openRelease(const QString& file) {
+    auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->checkForUpdates = [this] { checkForUpdates(); };
+    window->show();
+    mReleaseWindows.emplace_back(window);
 }
 
 QWidget* Application::createCatalogueWindow() {

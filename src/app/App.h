@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class TesselSettings;
 
@@ -28,6 +29,9 @@ public:
 
     void checkForUpdates();
     void showDatabaseWindow();
+    // Opens a release file in a browser window of its own; a file that cannot be read says so
+    // on the window's loading page.
+    void openRelease(const QString& file);
 
     // Activation: with only the hidden catalogue window left, show it again.
     void activated();
@@ -45,6 +49,7 @@ private:
 
     std::unique_ptr<TesselSettings> mSettings;
     QPointer<QWidget> mDatabaseWindow;
+    std::vector<QPointer<QWidget>> mReleaseWindows;
 };
 
 // The one application object of the process, or nullptr before it exists.

@@ -3,6 +3,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "windowMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,23 @@ private Q_SLOTS:
         app.databaseWindow()->hide();
         app.activated();
         QVERIFY(app.databaseWindow()->isVisible());
+    }
+
+    void openedReleaseWindowReachesTheApplication() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        const QString downloads =
+            DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
+        QDir(downloads).removeRecursively();
+        app.openRelease(QStringLiteral("no-such-release.sqlite"));
+        windowMain* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* release = qobject_cast<windowMain*>(widget))
+                window = release;
+        QVERIFY(window && window->isVisible());
+        window->checkForUpdates();
+        QVERIFY(QFileInfo(downloads).isDir());
     }
 
     void unopenableSettingsStopTheStartWithAMessage() {
