@@ -86,19 +86,27 @@ ObjectColumns ObjectColumns::of(const RowQuery& query) {
     return columns;
 }
 
-DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns) {
+DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns) {
     auto node = std::make_shared<DocumentationObject>();
     node->ID = query.integer(columns.id);
-    const std::string_view name = query.text(columns.name);
-    node->Name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    // Pages are the bulk of a release: copy their bytes once, straight from SQLite.
-    const std::string_view content = query.text(columns.content);
-    node->Content = QByteArray(content.data(), qsizetype(content.size()));
     if (columns.parent >= 0)
         node->Parent = query.integer(columns.parent);
-    if (columns.tableOfContents >= 0)
-        node->TableOfContents = parseTableOfContents(query.text(columns.tableOfContents));
     return node;
+}
+
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns) {
+    ObjectTexts texts;
+    texts.name = query.text(columns.name);
+    texts.content = query.text(columns.content);
+    if (columns.tableOfContents >= 0)
+        texts.tableOfContents = query.text(columns.tableOfContents);
+    return texts;
+}
+
+void fillObject(DocumentationObject& node, const ObjectTexts& texts) {
+    node.Name = QString::fromUtf8(texts.name.data(), qsizetype(texts.name.size()));
+    node.Content = QByteArray(texts.content.data(), qsizetype(texts.content.size()));
+    node.TableOfContents = parseTableOfContents(texts.tableOfContents);
 }
 
 std::optional<nlohmann::ordered_json> parseTableOfContents(std::string_view text) {

@@ -50,9 +50,19 @@ struct ObjectColumns {
     static ObjectColumns of(const RowQuery& query);
 };
 
-// A node made from the query's current row: ID, Name, Content, Parent and TableOfContents
-// filled; no children and no parent reference yet.
-DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns);
+// The cheap fields of the query's current row, set at once: ID and Parent.
+DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns);
+
+// The texts of the query's current row, valid until the next step.
+struct ObjectTexts {
+    std::string_view name;
+    std::string_view content;
+    std::string_view tableOfContents;
+};
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns);
+
+// Name, Content and TableOfContents from a row's texts.
+void fillObject(DocumentationObject& node, const ObjectTexts& texts);
 
 // The sections of a page, or none when the text is empty, not JSON, or JSON that is not an
 // object (the tree and the page address sections by their keys, which only an object has).

@@ -1,5 +1,6 @@
 #include "ReleaseTreeReader.h"
 
+#include "NodeFiller.h"
 #include "ObjectQueries.h"
 #include "ObjectRow.h"
 
@@ -75,6 +76,7 @@ public:
         if (columns.parent < 0) {
             tree.childrenSource = ChildrenSource::NoParentColumn;
             tree.roots = readAll(everyRow, columns);
+            mFiller.finish();
             snapshot.commit();
             return tree;
         }
@@ -101,6 +103,7 @@ public:
             tree.roots = readAll(rootsQuery, ObjectColumns::of(rootsQuery));
         }
         expandDepthFirst(tree.roots);
+        mFiller.finish();
         snapshot.commit();
         return tree;
     }
@@ -115,6 +118,13 @@ private:
         checkStop();
         if (++mRowsRead % rowsPerYield == 0)
             QThread::yieldCurrentThread();
+    }
+
+    // A node for the query's current row; its texts follow through the filler.
+    DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns) {
+        DocumentationObjectPtr node = newObject(query, columns);
+        mFiller.add(node, objectTexts(query, columns));
+        return node;
     }
 
     std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns) {
@@ -215,6 +225,8 @@ private:
     std::optional<ObjectColumns> mChildrenColumns;
     std::optional<std::unordered_set<qint64>> mParentsWithRows;
     std::unordered_set<qint64> mExpanded;
+    // Last, so it stops first: the nodes it is filling are released after it.
+    NodeFiller mFiller;
 };
 
 } // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DocumentationObject.h"
+#include "ObjectRow.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Fills the costly fields of nodes (Content, Name, TableOfContents) on a helper thread while
+// the reading thread goes on stepping SQLite. Most of a load's time is spent getting fresh
+// memory for the pages; done beside the reading, it no longer adds to it.
+//
+// The reader hands over each row's texts, copied into a reused buffer (warm memory, so that
+// copy is cheap); the helper makes the nodes' own copies. The helper writes only those three
+// fields, so the reader may meanwhile link the same nodes into the tree.
+class NodeFiller {
+public:
+    NodeFiller();
+    // Abandons what is not yet filled and waits for the helper.
+    ~NodeFiller();
+    NodeFiller(const NodeFiller&) = delete;
+    NodeFiller& operator=(const NodeFiller&) = delete;
+
+    // Queues `node` to receive the texts, which are copied at once.
+    void add(DocumentationObjectPtr node, const ObjectTexts& texts);
+    // Waits until every queued node is filled. Throws what the helper failed with.
+    void finish();
+
+private:
+    struct Entry {
+        DocumentationObjectPtr node;
+        size_t nameSize;
+        size_t contentSize;
+        size_t tableOfContentsSize;
+    };
+    struct Batch {
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+
+    void handOver();
+    void fillBatches();
+    void fill(Batch& batch);
+    void stopHelper();
+
+    std::unique_ptr<Batch> mCurrent;
+    // Standard primitives rather than Qt's: thread checkers see through them.
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<std::unique_ptr<Batch>> mFull;
+    std::vector<std::unique_ptr<Batch>> mEmpty;
+    bool mNoMoreBatches = false;
+    std::atomic<bool> mAbandoned{false};
+    std::exception_ptr mFailure;
+    std::thread mHelper;
+};
