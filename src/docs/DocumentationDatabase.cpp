@@ -37,7 +37,7 @@ SQLite::Statement DocumentationDatabase::GetChildren(SQLite::Database& db, qint6
 }
 
 void DocumentationDatabase::run() {
-    if (mPath.isEmpty())
+    if (mPath.isEmpty() || stopRequested())
         return;
     QString failure;
     try {
