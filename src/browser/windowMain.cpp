@@ -6,6 +6,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageFile.h"
+#include "SearchResultRows.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselMaterialIconsButton.h"
@@ -162,6 +163,8 @@ void windowMain::createControls() {
     HomeSearch1 = new HomeSearch(pages->widget(PanelHome));
     HomeSearch1->setObjectName(QStringLiteral("HomeSearch1"));
     HomeSearch1->resize(650, 60);
+    connect(HomeSearch1, &HomeSearch::EnterPressed, this, &windowMain::HomeSearch1_EnterPressed);
+    connect(HomeSearch1, &HomeSearch::TextChanged, this, &windowMain::HomeSearch1_TextChanged);
 
     // Panel 2: the page viewer.
     viewer = new QWebEngineView(pages->widget(PanelViewer));
@@ -185,7 +188,18 @@ void windowMain::createControls() {
     // Panel 3: search results.
     listSearchResults = new ListBox(pages->widget(PanelSearchResults));
     listSearchResults->setObjectName(QStringLiteral("listSearchResults"));
-    listSearchResults->setDefaultRowHeight(50);
+    listSearchResults->setDefaultRowHeight(SearchResultRows::RowHeight);
+    listSearchResults->setFrameShape(QFrame::StyledPanel);
+    listSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    listSearchResults->setPaintCellBackground([this](QPainter& g, QSize size, int row, int column) {
+        return listSearchResults_PaintCellBackground(g, size, row, column);
+    });
+    listSearchResults->setPaintCellText(
+        [this](QPainter& g, QSize size, int row, int column, int x, int y) {
+            return listSearchResults_PaintCellText(g, size, row, column, x, y);
+        });
+    connect(listSearchResults, &ListBox::rowSelectionChanged, this,
+            &windowMain::listSearchResults_SelectionChanged);
 
     pages->setCurrentIndex(PanelLoading);
 }

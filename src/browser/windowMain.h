@@ -125,8 +125,18 @@ public:
     void selectParent(int row);
     QString getBreadcrumb(const DocumentationObject& node) const;
 
-    // Search: fills the results list; the release search plugs in here.
+    // Search. executeSearch fills the results list from the field's query and shows it.
     void executeSearch();
+    // The first search docks the field under the breadcrumb; later ones switch to the results.
+    void HomeSearch1_EnterPressed();
+    void onSearchAnimComplete(TesselAnimatorContainer& sender);
+    // Editing the query while a page shows re-renders it, once the typing has paused.
+    void HomeSearch1_TextChanged();
+    void onSearchTextChanged();
+    bool listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int column);
+    bool listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int column, int x,
+                                         int y);
+    void listSearchResults_SelectionChanged();
 
     // Layout, state and colour mode.
     void updateBounds();
@@ -156,6 +166,8 @@ private:
     void addNodeRow(const DocumentationObjectPtr& node);
     void canvasLogo_Paint();
     void stopLoading();
+    void dockSearchField();
+    void anchorSearchField();
     // The navigation target a row tag or a variant stands for.
     static DocumentationObjectPtr nodeTarget(const QVariant& target);
 

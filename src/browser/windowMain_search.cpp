@@ -1,10 +1,210 @@
-// Search: where the release search meets the window.
+// Search: running the release search, docking the search field, the results list and keeping
+// the shown page's highlights in step with the query.
 #include "windowMain.h"
 
+#include "DeferredCalls.h"
+#include "DocumentationDatabase.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "ReleaseSearch.h"
+#include "SearchResultRows.h"
+#include "TesselAnimatorContainer.h"
+#include "TesselAnimatorControl.h"
+#include "TesselColors.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 
+namespace {
+
+constexpr qint64 DockMilliseconds = 750;
+constexpr int HighlightDelayMilliseconds = 750;
+constexpr char HighlightRefresh[] = "onSearchTextChanged";
+
+} // namespace
+
 void windowMain::executeSearch() {
-    // The release search fills listSearchResults here before the results panel is shown.
+    listSearchResults->removeAllRows();
+    if (ddb) {
+        for (const ReleaseSearch::Result& result :
+             ReleaseSearch::run(ddb->Items(), HomeSearch1->SearchText())) {
+            const int row = listSearchResults->addRow(QString());
+            listSearchResults->setRowTag(row, QVariant::fromValue(result.node));
+        }
+    }
     if (pages->currentIndex() != PanelSearchResults)
         pages->setCurrentIndex(PanelSearchResults);
+}
+
+void windowMain::HomeSearch1_EnterPressed() {
+    DeferredCalls::cancel(this, HighlightRefresh);
+    if (HomeSearch1->SearchText().trimmed().isEmpty())
+        return;
+    // While the field is still on its way to the header, the search it started is about to run
+    // with whatever the field holds then; another switch now would pull the panel apart.
+    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing)
+        return;
+    toSearchPanel = false;
+    if (HomeSearch1->parentWidget() == this) {
+        const bool resultsShow = pages->currentIndex() == PanelSearchResults;
+        if (HomeSearch1->isChanged || !resultsShow) {
+            toSearchPanel = true;
+            navigateTo(QVariant(int(PanelSearchResults)));
+        }
+    } else {
+        dockSearchField();
+    }
+    HomeSearch1->isChanged = false;
+}
+
+void windowMain::dockSearchField() {
+    // The field leaves the home panel for the window, so it stays in sight on every panel.
+    const QPoint at = HomeSearch1->mapTo(this, QPoint(0, 0));
+    HomeSearch1->setParent(this);
+    HomeSearch1->move(at);
+    HomeSearch1->show();
+    HomeSearch1->raise();
+
+    const QRect breadcrumb(labelBreadcrumb->mapTo(this, QPoint(0, 0)), labelBreadcrumb->size());
+    const int y = breadcrumb.bottom() + 1;
+    const int h = HomeSearch1->height();
+
+    // The panel's place under the field, down to the window's bottom edge as every later
+    // switch leaves it. The anchors learn it now, before the panel is animated there, so a
+    // later resize keeps it.
+    const QRect undocked = pages->geometry();
+    const int dockedHeight = std::max(0, height() - (y + h));
+    pages->setGeometry(undocked.x(), y + h, undocked.width(), dockedHeight);
+    mAnchors.rebase(pages, size());
+
+    if (TesselColors::MacOS::IsReducedMotion()) {
+        HomeSearch1->setGeometry(breadcrumb.left(), y, breadcrumb.width(), h);
+        anchorSearchField();
+        HomeSearch1->setIsFullWidth(true);
+        HomeSearch1->setFocus(Qt::OtherFocusReason);
+        pages_Opening();
+        if (HomeSearch1->isChanged)
+            executeSearch();
+        return;
+    }
+    pages->setGeometry(undocked);
+
+    QPointer<windowMain> self(this);
+    if (!searchAnimator)
+        searchAnimator = std::make_shared<TesselAnimatorContainer>(HomeSearch1);
+    searchAnimator
+        ->Move(HomeSearch1->x(), y, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
+        .AddKeyframe(0)
+        .Resize(breadcrumb.width(), h, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
+        .Move(breadcrumb.left(), y, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
+        .OnComplete([self](TesselAnimatorContainer& sender) {
+            if (self)
+                self->onSearchAnimComplete(sender);
+        })
+        .Play(true);
+
+    if (!panelAnimator)
+        panelAnimator = std::make_shared<TesselAnimatorControl>(pages);
+    panelAnimator->Move(undocked.x(), y + h, DockMilliseconds, TesselAnimator::Easings::SineOut)
+        .Resize(undocked.width(), dockedHeight, DockMilliseconds, TesselAnimator::Easings::SineOut)
+        // The viewer and the results list take the panel's new height once it has arrived.
+        // Later switches end here too, where this changes nothing.
+        .OnComplete([self](TesselAnimatorControl&) {
+            if (self)
+                self->pages_Opening();
+        })
+        .Play(true);
+}
+
+void windowMain::anchorSearchField() {
+    // From now on the field follows the window's right edge, like the breadcrumb above it.
+    mAnchors.add(HomeSearch1, HomeSearch1->geometry(), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    mAnchors.rebase(HomeSearch1, size());
+}
+
+void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
+    HomeSearch1->setIsFullWidth(true);
+    anchorSearchField();
+    HomeSearch1->setFocus(Qt::OtherFocusReason);
+    executeSearch();
+}
+
+void windowMain::HomeSearch1_TextChanged() {
+    DeferredCalls::cancel(this, HighlightRefresh);
+    if (pages->currentIndex() != PanelViewer)
+        return;
+    DeferredCalls::schedule(this, HighlightRefresh, HighlightDelayMilliseconds,
+                            [this] { onSearchTextChanged(); });
+}
+
+void windowMain::onSearchTextChanged() {
+    // Nothing to refresh when no node's page is shown (a section's page is its node's).
+    if (pages->currentIndex() != PanelViewer || !lastSelected)
+        return;
+    fromSearch = true;
+    navigateTo(lastSelected);
+    fromSearch = false;
+}
+
+bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int) {
+    g.fillRect(
+        QRect(QPoint(0, 0), size),
+        SearchResultRows::background(row, listSearchResults->isSelected(row), isDarkDrawing()));
+    return true;
+}
+
+bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int, int, int) {
+    if (row < 0 || row >= listSearchResults->rowCount())
+        return false;
+    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
+    if (!node)
+        return true;
+    const bool selected = listSearchResults->isSelected(row);
+    const bool dark = isDarkDrawing();
+
+    // Each line is shortened with an ellipsis only when it does not fit the row.
+    auto drawLine = [&g, &size](const QString& text, int x, int baseline) {
+        const QFontMetrics metrics(g.font());
+        const int room = std::max(0, size.width() - x);
+        g.drawText(x, baseline,
+                   metrics.horizontalAdvance(text) <= room
+                       ? text
+                       : metrics.elidedText(text, Qt::ElideRight, room));
+    };
+
+    QFont nameFont = g.font();
+    nameFont.setPixelSize(SearchResultRows::NamePixelSize);
+    nameFont.setBold(true);
+    g.setFont(nameFont);
+    g.setPen(SearchResultRows::nameColour(selected, dark));
+    const int lineHeight = QFontMetrics(nameFont).height();
+    const int nameBaseline = std::max(4, lineHeight);
+    drawLine(node->Name, SearchResultRows::NameX, nameBaseline);
+
+    const QString parentLine = SearchResultRows::parentLine(*node);
+    if (!parentLine.isEmpty()) {
+        QFont parentFont = nameFont;
+        parentFont.setPixelSize(SearchResultRows::ParentPixelSize);
+        parentFont.setBold(false);
+        g.setFont(parentFont);
+        g.setPen(SearchResultRows::parentColour(selected, dark));
+        drawLine(parentLine, SearchResultRows::ParentX, nameBaseline + lineHeight);
+    }
+    return true;
+}
+
+void windowMain::listSearchResults_SelectionChanged() {
+    listCategories->setSelectedRow(-1);
+    const int row = listSearchResults->selectedRow();
+    if (row < 0)
+        return;
+    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
+    if (!node)
+        return;
+    // Always through the animated switch, even to the page shown before the search.
+    lastSelected = nullptr;
+    navigateTo(node);
 }

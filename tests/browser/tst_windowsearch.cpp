@@ -1,0 +1,391 @@
+// Searching in the browser window: docking the field, running searches, the results list and
+// the highlights of the page shown. A real window on a real release file, offscreen, with the
+// real web view; time runs on a manual clock.
+#include "CategoryRows.h"
+#include "Clock.h"
+#include "DeferredCalls.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "TesselAnimatorContainer.h"
+#include "TesselAnimatorControl.h"
+#include "TesselColors.h"
+#include "TesselSettings.h"
+#include "TestMain.h"
+#include "TestSystem.h"
+#include "windowMain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct FixtureRow {
+    qint64 id;
+    std::optional<qint64> parent;
+    const char* name;
+    QByteArray content;
+};
+
+// Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
+QString writeFixture(const QString& folder) {
+    const QString path = folder + QStringLiteral("/Searchable.sqlite");
+    const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(400);
+    const FixtureRow rows[] = {
+        {1, std::nullopt, "Alpha", "<p id=\"alphatext\">Alpha page about markers</p>" + filler},
+        {2, 1, "Beta", "<p>Beta page, an alpha helper</p>"},
+        {3, 2, "Gamma", "<p>Gamma page: alpha alpha</p>"},
+        {4, 1, "Delta", "<p>Delta page</p>"},
+        {5, std::nullopt, "Empty", ""},
+    };
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
+            "tableofcontents TEXT)");
+    SQLite::Statement insert(db, "INSERT INTO objects VALUES (?, ?, ?, ?, '')");
+    for (const FixtureRow& row : rows) {
+        insert.bind(1, static_cast<int64_t>(row.id));
+        insert.bind(2, row.name);
+        insert.bind(3, row.content.toStdString());
+        if (row.parent)
+            insert.bind(4, static_cast<int64_t>(*row.parent));
+        else
+            insert.bind(4);
+        insert.exec();
+        insert.reset();
+    }
+    return path;
+}
+
+QVariant evaluate(QWebEngineView* viewer, const QString& script) {
+    std::optional<QVariant> result;
+    viewer->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        return QStringLiteral("<no answer>");
+    return *result;
+}
+
+QString highlighted(QWebEngineView* viewer) {
+    return evaluate(viewer, QStringLiteral("Array.from(document.querySelectorAll("
+                                           "'.text-bg-warning')).map(e => e.textContent)"
+                                           ".join('|')"))
+        .toString();
+}
+
+bool nearColour(const QColor& actual, const QColor& expected, int tolerance = 6) {
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QString names(const ListBox& list) {
+    QStringList shown;
+    for (int row = 0; row < list.rowCount(); ++row)
+        shown << CategoryRows::nodeOf(list.rowTag(row))->Name;
+    return shown.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class WindowSearchTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString release;
+    std::unique_ptr<TestSystem> desktop;
+    std::unique_ptr<TesselSettings> settings;
+
+    std::unique_ptr<windowMain> loadedWindow() {
+        auto window = std::make_unique<windowMain>(release, *settings);
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->pages->currentIndex() == 1; }, 20000))
+            qWarning("the release did not load");
+        return window;
+    }
+
+    // Types into the search field as a user would, key by key.
+    static void type(windowMain& window, const QString& text) {
+        QTest::keyClicks(window.HomeSearch1->fieldSearch(), text);
+    }
+    static void pressEnter(windowMain& window) {
+        QTest::keyClick(window.HomeSearch1->fieldSearch(), Qt::Key_Return);
+    }
+
+    static bool animating(const auto& wrapper) {
+        return wrapper && wrapper->animator()->OperationCount(false) > 0;
+    }
+
+    // Ticks the window's animations on the manual clock until `done` or both are finished.
+    static void runAnimations(windowMain& window, ManualClock& clock,
+                              const std::function<bool()>& done = {}) {
+        for (int step = 0; step < 200; ++step) {
+            if (done ? done()
+                     : !animating(window.searchAnimator) && !animating(window.panelAnimator))
+                return;
+            clock.advanceMilliseconds(10);
+            if (animating(window.searchAnimator))
+                window.searchAnimator->animator()->animTimer_Action();
+            if (animating(window.panelAnimator))
+                window.panelAnimator->animator()->animTimer_Action();
+        }
+        qWarning("the animations did not finish");
+    }
+
+    static QRect breadcrumbInWindow(windowMain& window) {
+        return {window.labelBreadcrumb->mapTo(&window, QPoint(0, 0)),
+                window.labelBreadcrumb->size()};
+    }
+
+    // The field docked under the breadcrumb at its width, the panel moved down by the field's
+    // height and still reaching the window's bottom edge.
+    static void verifyDocked(windowMain& window) {
+        const QRect breadcrumb = breadcrumbInWindow(window);
+        QCOMPARE(window.HomeSearch1->parentWidget(), &window);
+        QCOMPARE(window.HomeSearch1->geometry(),
+                 QRect(breadcrumb.left(), breadcrumb.bottom() + 1, breadcrumb.width(), 60));
+        QVERIFY(window.HomeSearch1->isFullWidth());
+        QVERIFY(window.HomeSearch1->isVisible());
+        QCOMPARE(window.pages->y(), window.HomeSearch1->geometry().bottom() + 1);
+        QCOMPARE(window.pages->geometry().bottom(), window.rect().bottom());
+        QCOMPARE(window.listSearchResults->height(), window.pages->height());
+        QCOMPARE(window.viewer->height(), window.pages->height());
+    }
+
+    // Docks the field at once and shows the results of `query`.
+    std::unique_ptr<windowMain> searchedWindow(const QString& query) {
+        desktop->reducedMotion = true;
+        auto window = loadedWindow();
+        type(*window, query);
+        pressEnter(*window);
+        desktop->reducedMotion = false;
+        return window;
+    }
+
+    int resultRow(windowMain& window, const QString& name) {
+        for (int row = 0; row < window.listSearchResults->rowCount(); ++row)
+            if (CategoryRows::nodeOf(window.listSearchResults->rowTag(row))->Name == name)
+                return row;
+        return -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { release = writeFixture(folder.path()); }
+
+    void init() {
+        desktop = std::make_unique<TestSystem>();
+        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.searchtest"));
+        settings->RemoveAll();
+    }
+
+    void cleanup() {
+        settings.reset();
+        desktop.reset();
+    }
+
+    void theFirstEnterDocksTheFieldWithTwoAnimations() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        type(*window, QStringLiteral("   "));
+        pressEnter(*window);
+        QCOMPARE(window->HomeSearch1->parentWidget(), window->pages->widget(1)); // blank: ignored
+
+        window->HomeSearch1->setSearchText(QStringLiteral("alpha"));
+        const QPoint start = window->HomeSearch1->mapTo(window.get(), QPoint(0, 0));
+        const int panelTop = window->pages->y();
+        pressEnter(*window);
+        QCOMPARE(window->HomeSearch1->parentWidget(), window.get());
+        QCOMPARE(window->HomeSearch1->pos(), start);
+        QVERIFY(animating(window->searchAnimator));
+        QVERIFY(animating(window->panelAnimator));
+
+        // First the field slides up under the breadcrumb, keeping its width, while the panel
+        // is still on its way down.
+        const QRect breadcrumb = breadcrumbInWindow(*window);
+        const int dockedTop = breadcrumb.bottom() + 1;
+        runAnimations(*window, clock, [&] { return window->HomeSearch1->y() == dockedTop; });
+        QCOMPARE(window->HomeSearch1->width(), 650);
+        QCOMPARE(window->HomeSearch1->x(), start.x());
+        QVERIFY(window->pages->y() > panelTop);
+        QVERIFY(window->pages->y() < dockedTop + 60);
+        QCOMPARE(window->pages->currentIndex(), 1); // the search runs once the field is docked
+        // Enter meanwhile starts no switch that would pull the panel apart.
+        const qint64 queued = window->panelAnimator->animator()->OperationCount(false);
+        pressEnter(*window);
+        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), queued);
+
+        runAnimations(*window, clock);
+        verifyDocked(*window);
+        QCOMPARE(window->pages->currentIndex(), 3);
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+        QVERIFY(!window->HomeSearch1->isChanged);
+
+        // The docked field and the panel under it keep their places as the window grows.
+        window->resize(1300, 820);
+        verifyDocked(*window);
+    }
+
+    void withReducedMotionTheFieldDocksAtOnce() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        verifyDocked(*window);
+        QVERIFY(!window->searchAnimator);
+        QVERIFY(!animating(window->panelAnimator));
+        QCOMPARE(window->pages->currentIndex(), 3);
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+    }
+
+    void enterAgainSearchesOnlyAfterAnEdit() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        ManualClock clock;
+        pressEnter(*window);
+        QVERIFY(!animating(window->panelAnimator));
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+
+        // Typing while the results show waits for Enter.
+        type(*window, QStringLiteral(",delta"));
+        QVERIFY(!DeferredCalls::isPending(window.get(), "onSearchTextChanged"));
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+
+        pressEnter(*window);
+        // One animated switch: collapse, keyframe, expansion.
+        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+        runAnimations(*window, clock);
+        QCOMPARE(window->pages->currentIndex(), 3);
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Delta Alpha Beta"));
+        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Search > 'alpha,delta']"));
+        verifyDocked(*window);
+    }
+
+    void choosingAResultOpensItsNodeThroughOneSwitch() {
+        auto window = searchedWindow(QStringLiteral("beta"));
+        ManualClock clock;
+        ListBox* tree = window->listCategories;
+        QVERIFY(!tree->isExpanded(0));
+        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Beta"));
+
+        for (int round = 0; round < 2; ++round) {
+            window->listSearchResults->setSelectedRow(0);
+            // Its ancestors open and its row is selected without the tree starting a second
+            // navigation: one switch is queued.
+            QVERIFY(tree->isExpanded(0));
+            QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
+            QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+            runAnimations(*window, clock);
+            QCOMPARE(window->pages->currentIndex(), 2);
+            QCOMPARE(window->lastSelected->Name, QStringLiteral("Beta"));
+            QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta"));
+            verifyDocked(*window);
+
+            // Back to the results: the same query, but they are not showing.
+            pressEnter(*window);
+            runAnimations(*window, clock);
+            QCOMPARE(window->pages->currentIndex(), 3);
+            QCOMPARE(window->listSearchResults->selectedRow(), -1);
+            // Choosing the page shown before animates again (second round).
+        }
+    }
+
+    void typingWhileAPageShowsRefreshesItsHighlights() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        ManualClock clock;
+        window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
+        runAnimations(*window, clock);
+        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
+                                 20000);
+        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
+                    .toDouble() > 1000);
+
+        QFile page(window->tempPath());
+        auto pageText = [&] {
+            page.open(QIODevice::ReadOnly);
+            const QByteArray text = page.readAll();
+            page.close();
+            return text;
+        };
+        type(*window, QStringLiteral(",Fill"));
+        clock.advanceMilliseconds(500);
+        type(*window, QStringLiteral("er"));
+        clock.advanceMilliseconds(749); // 1249 ms after the first key, 749 after the last
+        QVERIFY(!pageText().contains("Filler\""));
+        QVERIFY(DeferredCalls::isPending(window.get(), "onSearchTextChanged"));
+        clock.advanceMilliseconds(1);
+        QVERIFY(pageText().contains("\"alpha\",\"Filler\""));
+        // The same page again, at once, not through a switch.
+        QVERIFY(!animating(window->panelAnimator));
+        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(window->lastSelected->Name, QStringLiteral("Alpha"));
+        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Filler")),
+                                 20000);
+        QVERIFY(highlighted(window->viewer).contains(QLatin1String("Alpha")));
+        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 1000);
+    }
+
+    void resultRowsArePaintedInBothModes_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<quint32>("even");
+        QTest::addColumn<quint32>("odd");
+        QTest::addColumn<quint32>("name");
+        QTest::addColumn<quint32>("parent");
+        QTest::newRow("light") << "Light" << 0xFFFFFFu << 0xEEEEEEu << 0x000000u << 0x555555u;
+        QTest::newRow("dark") << "Dark" << 0x333333u << 0x222222u << 0xFFFFFFu << 0xBBBBBBu;
+    }
+
+    void resultRowsArePaintedInBothModes() {
+        QFETCH(QString, mode);
+        QFETCH(quint32, even);
+        QFETCH(quint32, odd);
+        QFETCH(quint32, name);
+        QFETCH(quint32, parent);
+        settings->setValue(QStringLiteral("colorMode"), mode);
+        auto window = searchedWindow(QStringLiteral("a"));
+        ManualClock clock; // the switch that choosing a row starts waits
+        ListBox* list = window->listSearchResults;
+        QCOMPARE(names(*list), QStringLiteral("Alpha Beta Delta"));
+        list->setSelectedRow(2);
+
+        const QImage image = list->viewport()->grab().toImage();
+        const int h = 50;
+        QCOMPARE(list->rowHeight(0), h);
+        const QColor selected = TesselColors::Darken(TesselColors::fromHex(0x3489DB), 20);
+        auto background = [&](int row) { return image.pixelColor(image.width() - 6, row * h + 3); };
+        QVERIFY2(nearColour(background(0), QColor::fromRgb(even)),
+                 qPrintable(background(0).name()));
+        QVERIFY(nearColour(background(1), QColor::fromRgb(odd)));
+        QVERIFY2(nearColour(background(2), selected), qPrintable(background(2).name()));
+        // The bands go on below the last row.
+        QVERIFY(nearColour(background(3), QColor::fromRgb(odd)));
+        QVERIFY(nearColour(background(4), QColor::fromRgb(even)));
+
+        // How much of a colour a part of a row holds.
+        auto ink = [&](int row, QRect area, const QColor& colour) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += nearColour(image.pixelColor(x, row * h + y), colour, 40);
+            return count;
+        };
+        // Alpha is a root: one line. Beta and Delta add "in Alpha".
+        const QRect nameLine(4, 2, 150, 20);
+        const QRect parentLine(14, 28, 150, 20);
+        const QColor white(Qt::white);
+        for (int row : {0, 1}) {
+            const auto node = CategoryRows::nodeOf(list->rowTag(row));
+            QVERIFY2(ink(row, nameLine, QColor::fromRgb(name)) > 20, qPrintable(node->Name));
+            const bool hasParent = node->Name != QLatin1String("Alpha");
+            QCOMPARE(ink(row, parentLine, QColor::fromRgb(parent)) > 10, hasParent);
+        }
+        // The selected row writes both lines in white.
+        QVERIFY(ink(2, nameLine, white) > 20);
+        QVERIFY(ink(2, parentLine, white) > 10);
+    }
+};
+
+LOREBOOK_TEST_MAIN(WindowSearchTest)
+#include "tst_windowsearch.moc"
