@@ -1,12 +1,12 @@
 // lorebook-bench load FILE: how long the real loader takes to read a release, set against a
 // bare pass over the same table in the same run, and the memory the loaded tree needs.
 #include "DocumentationDatabase.h"
+#include "LoadRelease.h"
 #include "ObjectQueries.h"
 #include "ReleaseFile.h"
 #include "Scenario.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTextStream>
 
@@ -91,24 +91,11 @@ int runLoad(const QStringList& arguments) {
     warmFileCache(path);
 
     DocumentationDatabase loader(path);
-    QEventLoop loop;
-    bool loaded = false;
-    QString failure;
-    QObject::connect(&loader, &DocumentationDatabase::Loaded, &loop, [&] {
-        loaded = true;
-        loop.quit();
-    });
-    QObject::connect(&loader, &DocumentationDatabase::LoadFailed, &loop,
-                     [&](DocumentationDatabase*, const QString& message) {
-                         failure = message;
-                         loop.quit();
-                     });
     QElapsedTimer timer;
     timer.start();
-    loader.start();
-    loop.exec();
+    const QString failure = loadRelease(loader);
     const qint64 loadMilliseconds = timer.elapsed();
-    if (!loaded) {
+    if (!failure.isEmpty()) {
         err << failure << '\n';
         return 1;
     }

@@ -1,10 +1,10 @@
 // lorebook-bench search FILE QUERY: the release search on a loaded release, against grep.
 #include "DocumentationDatabase.h"
+#include "LoadRelease.h"
 #include "ReleaseSearch.h"
 #include "Scenario.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -42,17 +42,7 @@ int runSearch(const QStringList& arguments) {
         return 2;
     }
     DocumentationDatabase loader(arguments[0]);
-    QEventLoop loop;
-    QString failure;
-    QObject::connect(&loader, &DocumentationDatabase::Loaded, &loop, [&] { loop.quit(); });
-    QObject::connect(&loader, &DocumentationDatabase::LoadFailed, &loop,
-                     [&](DocumentationDatabase*, const QString& message) {
-                         failure = message;
-                         loop.quit();
-                     });
-    loader.start();
-    loop.exec();
-    if (!failure.isEmpty()) {
+    if (const QString failure = loadRelease(loader); !failure.isEmpty()) {
         err << failure << '\n';
         return 1;
     }

@@ -20,27 +20,16 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <memory>
 #include <optional>
 
 namespace {
 
-struct FixtureRow {
-    qint64 id;
-    std::optional<qint64> parent;
-    const char* name;
-    QByteArray content;
-    const char* tableOfContents;
-};
-
 // Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
 QString writeFixture(const QString& folder) {
     const QString path = folder + QStringLiteral("/Sample.v2.release.sqlite");
     const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(300);
-    const FixtureRow rows[] = {
+    const std::vector<ReleaseRow> rows = {
         {1, std::nullopt, "Alpha",
          "<h2 id=\"overview\">Overview</h2><p id=\"alphatext\">Alpha page about markers</p>" +
              filler + "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
@@ -53,22 +42,7 @@ QString writeFixture(const QString& folder) {
          "<a id=\"mail\" href=\"mailto:someone@example.com\">mail</a></p>",
          ""},
     };
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
-            "tableofcontents TEXT)");
-    SQLite::Statement insert(db, "INSERT INTO objects VALUES (?, ?, ?, ?, ?)");
-    for (const FixtureRow& row : rows) {
-        insert.bind(1, static_cast<int64_t>(row.id));
-        insert.bind(2, row.name);
-        insert.bind(3, row.content.toStdString());
-        if (row.parent)
-            insert.bind(4, static_cast<int64_t>(*row.parent));
-        else
-            insert.bind(4);
-        insert.bind(5, row.tableOfContents);
-        insert.exec();
-        insert.reset();
-    }
+    writeReleaseRows(path, rows);
     return path;
 }
 

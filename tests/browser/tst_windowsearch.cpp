@@ -6,6 +6,7 @@
 #include "DeferredCalls.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "ReleaseGenerator.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselColors.h"
@@ -21,47 +22,23 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <memory>
 #include <optional>
 
 namespace {
 
-struct FixtureRow {
-    qint64 id;
-    std::optional<qint64> parent;
-    const char* name;
-    QByteArray content;
-};
-
 // Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
 QString writeFixture(const QString& folder) {
     const QString path = folder + QStringLiteral("/Searchable.sqlite");
     const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(400);
-    const FixtureRow rows[] = {
+    const std::vector<ReleaseRow> rows = {
         {1, std::nullopt, "Alpha", "<p id=\"alphatext\">Alpha page about markers</p>" + filler},
         {2, 1, "Beta", "<p>Beta page, an alpha helper</p>"},
         {3, 2, "Gamma", "<p>Gamma page: alpha alpha</p>"},
         {4, 1, "Delta", "<p>Delta page</p>"},
         {5, std::nullopt, "Empty", ""},
     };
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
-            "tableofcontents TEXT)");
-    SQLite::Statement insert(db, "INSERT INTO objects VALUES (?, ?, ?, ?, '')");
-    for (const FixtureRow& row : rows) {
-        insert.bind(1, static_cast<int64_t>(row.id));
-        insert.bind(2, row.name);
-        insert.bind(3, row.content.toStdString());
-        if (row.parent)
-            insert.bind(4, static_cast<int64_t>(*row.parent));
-        else
-            insert.bind(4);
-        insert.exec();
-        insert.reset();
-    }
+    writeReleaseRows(path, rows);
     return path;
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -158,12 +159,14 @@ QString tableOfContentsText(ReleaseShape::TableOfContents kind) {
     return {};
 }
 
-GeneratedRelease writeRelease(const QString& path, const ReleaseShape& shape) {
+namespace {
+
+// Writes through `write` into a side file that takes the final name only when complete.
+void writeAtomically(const QString& path, const std::function<void(const QString&)>& write) {
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
-    GeneratedRelease written;
     try {
-        writeRows(partial, shape, planRows(shape), written);
+        write(partial);
     } catch (const SQLite::Exception& failure) {
         QFile::remove(partial);
         throw DatabaseError(
@@ -177,5 +180,37 @@ GeneratedRelease writeRelease(const QString& path, const ReleaseShape& shape) {
         QFile::remove(partial);
         throw IOError(QStringLiteral("cannot move %1 to %2").arg(partial, path));
     }
+}
+
+} // namespace
+
+GeneratedRelease writeRelease(const QString& path, const ReleaseShape& shape) {
+    GeneratedRelease written;
+    writeAtomically(
+        path, [&](const QString& partial) { writeRows(partial, shape, planRows(shape), written); });
     return written;
+}
+
+void writeReleaseRows(const QString& path, const std::vector<ReleaseRow>& rows) {
+    writeAtomically(path, [&](const QString& partial) {
+        SQLite::Database db(QFile::encodeName(partial).constData(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
+                "tableofcontents TEXT)");
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO objects VALUES (?, ?, ?, ?, ?)");
+        for (const ReleaseRow& row : rows) {
+            insert.bind(1, static_cast<int64_t>(row.id));
+            insert.bind(2, row.name.toStdString());
+            insert.bind(3, row.content.toStdString());
+            if (row.parent)
+                insert.bind(4, static_cast<int64_t>(*row.parent));
+            else
+                insert.bind(4);
+            insert.bind(5, row.tableOfContents.toStdString());
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    });
 }
