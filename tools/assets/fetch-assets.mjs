@@ -24,24 +24,24 @@ import { fileURLToPath } from "node:url";
 
 const packages = {
     material: {
-        spec: "@material-icons/svg@1.0.33",
+        pinnedVersion: "@material-icons/svg@1.0.33",
         integrity:
             "sha512-sYXcybBWH3rNijK1D6Dv1Se/aZ7OAC2cCNkn4HiZOXQwkswtRVoDqHPw+GfsBoIC70UintfPXUsmiuaxMicWtw==",
     },
     fontAwesome: {
-        spec: "@fortawesome/fontawesome-free@6.5.2",
+        pinnedVersion: "@fortawesome/fontawesome-free@6.5.2",
         integrity:
             "sha512-hRILoInAx8GNT5IMkrtIt9blOdrqHOnPBH+k70aWUAqPZPgopb9G5EQJFpaBx/S8zp2fC+mPW349Bziuk1o28Q==",
     },
     bootstrap: {
-        spec: "bootstrap@5.3.3",
+        pinnedVersion: "bootstrap@5.3.3",
         integrity:
             "sha512-8HLCdWgyoMguSO9o+aH+iuZ+aht+mzW0u3HIMzVu7Srrpv7EBBxTnrFlSCskwdY1+EOFQSm7uMJhNQHkdPcmjg==",
     },
     // 9.0.0 was never published to npm; 8.11.1 is the newest release there, with the same
     // `new Mark(context).mark(keywords, options)` interface.
     markjs: {
-        spec: "mark.js@8.11.1",
+        pinnedVersion: "mark.js@8.11.1",
         integrity:
             "sha512-1I+1qpDt4idfgLQG+BNWmrqku+7/2bi5nLf4YwF8y8zXvmfiTBY3PV3ZibfrjBueCByROpuBjLLFCajqkgYoLQ==",
     },
@@ -71,16 +71,16 @@ function fail(message) {
     process.exit(1);
 }
 
-function fetchPackage(name, { spec, integrity }, workFolder) {
+function fetchPackage(name, { pinnedVersion, integrity }, workFolder) {
     const packFolder = path.join(workFolder, "packs");
     fs.mkdirSync(packFolder, { recursive: true });
-    const output = execFileSync("npm", ["pack", "--silent", "--pack-destination", packFolder, spec],
+    const output = execFileSync("npm", ["pack", "--silent", "--pack-destination", packFolder, pinnedVersion],
                                 { encoding: "utf8" });
     const tarball = path.join(packFolder, output.trim().split("\n").pop());
     const [algorithm, expected] = integrity.split(/-(.*)/s);
     const actual = createHash(algorithm).update(fs.readFileSync(tarball)).digest("base64");
     if (actual !== expected)
-        fail(`${spec}: integrity ${algorithm}-${actual} differs from the pinned one`);
+        fail(`${pinnedVersion}: integrity ${algorithm}-${actual} differs from the pinned one`);
     const folder = path.join(workFolder, name);
     fs.mkdirSync(folder);
     // npm tarballs hold everything under "package/"; strip it. No links are followed or made.
