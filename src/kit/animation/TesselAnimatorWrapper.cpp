@@ -93,6 +93,11 @@ TesselAnimatorWrapper<Wrapper>::TesselAnimatorWrapper(QWidget* target)
                      [this] { animation_QueueEmptied(); });
     // A move or resize that replaces a pending one should take its own full time.
     animator->PreserveTimes = false;
+    // With its widget gone nothing is left to animate: a wrapper that only its own Play keeps
+    // alive lets go now, instead of waiting for a queue that may never be ticked again.
+    if (target)
+        QObject::connect(target, &QObject::destroyed, animator,
+                         [this] { const auto released = std::move(myRef); });
 }
 
 template <class Wrapper> TesselAnimatorWrapper<Wrapper>::~TesselAnimatorWrapper() {

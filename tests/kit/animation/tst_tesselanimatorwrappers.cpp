@@ -343,6 +343,24 @@ private Q_SLOTS:
         QCOMPARE(wrapper->State(), TesselAnimator::States::Stopped);
     }
 
+    void droppedWrapperGoesWithItsTarget() {
+        ManualClock clock;
+        auto* target = new QWidget;
+        std::weak_ptr<TesselAnimatorControl> watch;
+        QPointer<TesselAnimator> animator;
+        {
+            const auto wrapper = std::make_shared<TesselAnimatorControl>(target);
+            watch = wrapper;
+            animator = wrapper->animator();
+            wrapper->Move(50, 50, 100, Easings::Linear).Play(true);
+        }
+        tickAfter(clock, animator, 10);
+        QVERIFY(!watch.expired());
+        delete target;
+        QVERIFY(watch.expired());
+        QVERIFY(animator.isNull());
+    }
+
     void targetThatGoesAwayEndsNothingButTheDrawing() {
         ManualClock clock;
         auto* target = new QWidget;
