@@ -9,6 +9,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include "ReleaseGenerator.h"
@@ -24,6 +25,9 @@
 #include <optional>
 
 namespace {
+
+using WindowTestSupport::evaluate;
+using WindowTestSupport::nearColour;
 
 // Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
 QString writeFixture(const QString& folder) {
@@ -46,21 +50,6 @@ QString writeFixture(const QString& folder) {
     return path;
 }
 
-QVariant evaluate(QWebEngineView* viewer, const QString& script) {
-    std::optional<QVariant> result;
-    viewer->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return *result;
-}
-
-bool nearColour(const QColor& actual, quint32 rgb, int tolerance = 6) {
-    const QColor expected = QColor::fromRgb(rgb);
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
 } // namespace
 
 class WindowMainTest : public QObject {
@@ -78,10 +67,7 @@ class WindowMainTest : public QObject {
     }
 
     std::unique_ptr<windowMain> loadedWindow() {
-        auto window = openWindow(release);
-        if (!QTest::qWaitFor([&] { return window->pages->currentIndex() == 1; }, 20000))
-            qWarning("the release did not load");
-        return window;
+        return WindowTestSupport::loadedWindow(release, *settings);
     }
 
     int rowNamed(windowMain& window, const QString& text) {

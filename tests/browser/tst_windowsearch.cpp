@@ -13,6 +13,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include <QFile>
@@ -26,6 +27,9 @@
 #include <optional>
 
 namespace {
+
+using WindowTestSupport::evaluate;
+using WindowTestSupport::nearColour;
 
 // Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
 QString writeFixture(const QString& folder) {
@@ -42,25 +46,11 @@ QString writeFixture(const QString& folder) {
     return path;
 }
 
-QVariant evaluate(QWebEngineView* viewer, const QString& script) {
-    std::optional<QVariant> result;
-    viewer->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return *result;
-}
-
 QString highlighted(QWebEngineView* viewer) {
     return evaluate(viewer, QStringLiteral("Array.from(document.querySelectorAll("
                                            "'.text-bg-warning')).map(e => e.textContent)"
                                            ".join('|')"))
         .toString();
-}
-
-bool nearColour(const QColor& actual, const QColor& expected, int tolerance = 6) {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 QString names(const ListBox& list) {
@@ -81,11 +71,7 @@ class WindowSearchTest : public QObject {
     std::unique_ptr<TesselSettings> settings;
 
     std::unique_ptr<windowMain> loadedWindow() {
-        auto window = std::make_unique<windowMain>(release, *settings);
-        window->show();
-        if (!QTest::qWaitFor([&] { return window->pages->currentIndex() == 1; }, 20000))
-            qWarning("the release did not load");
-        return window;
+        return WindowTestSupport::loadedWindow(release, *settings);
     }
 
     // Types into the search field as a user would, key by key.
