@@ -9,7 +9,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -23,13 +22,6 @@ inline QVariant evaluate(QWebEngineView* viewer, const QString& script) {
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
         return QStringLiteral("<no answer>");
     return *result;
-}
-
-// Whether a painted pixel is the expected colour, give or take anti-aliasing.
-inline bool nearColour(const QColor& actual, const QColor& expected, int tolerance = 6) {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 // A shown window on `release` that has finished loading it (its home panel is up).

@@ -9,6 +9,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 #include "WindowTestSupport.h"
 #include "windowMain.h"
 
@@ -26,8 +27,8 @@
 
 namespace {
 
+using WidgetTesting::nearColour;
 using WindowTestSupport::evaluate;
-using WindowTestSupport::nearColour;
 
 // Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
 QString writeFixture(const QString& folder) {

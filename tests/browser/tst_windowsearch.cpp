@@ -13,6 +13,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 #include "WindowTestSupport.h"
 #include "windowMain.h"
 
@@ -28,8 +29,8 @@
 
 namespace {
 
+using WidgetTesting::nearColour;
 using WindowTestSupport::evaluate;
-using WindowTestSupport::nearColour;
 
 // Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
 QString writeFixture(const QString& folder) {

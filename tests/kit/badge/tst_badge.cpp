@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 
 #include "BadgeTextFit.h"
 #include "TesselBadge.h"
@@ -15,6 +16,10 @@
 #include <QSignalSpy>
 
 namespace {
+
+using WidgetTesting::enter;
+using WidgetTesting::leave;
+using WidgetTesting::nearColour;
 
 const QColor darkBlue(20, 50, 140);
 const QColor paleYellow(250, 235, 160);
@@ -52,22 +57,6 @@ QColor strongestInk(const QImage& picture, const QColor& ground) {
             }
         }
     return strongest;
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3) {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-void enter(QWidget& widget) {
-    QEnterEvent event(QPointF(5, 5), widget.mapTo(widget.window(), QPointF(5, 5)),
-                      widget.mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(&widget, &event);
-}
-
-void leave(QWidget& widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&widget, &event);
 }
 
 TesselBadge* placeBadge(QWidget& window, QSize size, const QColor& background) {
@@ -270,8 +259,8 @@ private Q_SLOTS:
         if (pressed)
             QTest::mousePress(badge, Qt::LeftButton, {}, QPoint(10, 10));
         const QImage picture = TwoScreens::drawn(*badge);
-        QVERIFY(near(picture.pixelColor(4, 16), fill));
-        QVERIFY(near(picture.pixelColor(77, 2), fill));
+        QVERIFY(nearColour(picture.pixelColor(4, 16), fill, 3));
+        QVERIFY(nearColour(picture.pixelColor(77, 2), fill, 3));
         if (pressed)
             QTest::mouseRelease(badge, Qt::LeftButton, {}, QPoint(10, 10));
     }
@@ -285,13 +274,13 @@ private Q_SLOTS:
         badge->setEnabled(false);
         const QImage disabled = TwoScreens::drawn(*badge);
         const QColor darkGround = TesselColors::Darken(white, 75);
-        QVERIFY(near(disabled.pixelColor(4, 16), darkGround));
-        QVERIFY(near(strongestInk(disabled, darkGround), TesselColors::Darken(red, 75), 6));
+        QVERIFY(nearColour(disabled.pixelColor(4, 16), darkGround, 3));
+        QVERIFY(nearColour(strongestInk(disabled, darkGround), TesselColors::Darken(red, 75), 6));
 
         badge->setEnabled(true);
         const QImage enabled = TwoScreens::drawn(*badge);
-        QVERIFY(near(enabled.pixelColor(4, 16), white));
-        QVERIFY(near(strongestInk(enabled, white), red, 6));
+        QVERIFY(nearColour(enabled.pixelColor(4, 16), white, 3));
+        QVERIFY(nearColour(strongestInk(enabled, white), red, 6));
     }
 
     void hoverOutlineOnlyForButtons_data() {
@@ -311,12 +300,12 @@ private Q_SLOTS:
         enter(*badge);
         const QImage picture = TwoScreens::drawn(*badge);
         // The outline is two points wide along the straight top edge; the fill lies inside it.
-        QVERIFY(near(picture.pixelColor(77, 0), edge, 4));
-        QVERIFY(near(picture.pixelColor(77, 1), edge, 4));
-        QVERIFY(near(picture.pixelColor(77, 3), darkBlue));
+        QVERIFY(nearColour(picture.pixelColor(77, 0), edge, 4));
+        QVERIFY(nearColour(picture.pixelColor(77, 1), edge, 4));
+        QVERIFY(nearColour(picture.pixelColor(77, 3), darkBlue, 3));
 
         leave(*badge);
-        QVERIFY(near(TwoScreens::drawn(*badge).pixelColor(77, 0), darkBlue, 4));
+        QVERIFY(nearColour(TwoScreens::drawn(*badge).pixelColor(77, 0), darkBlue, 4));
     }
 
     // --- events ---
@@ -368,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(entered.size(), 0);
         // Nor did it take the hover state: enabled again, it shows no outline.
         badge->setEnabled(true);
-        QVERIFY(near(TwoScreens::drawn(*badge).pixelColor(77, 0), darkBlue, 4));
+        QVERIFY(nearColour(TwoScreens::drawn(*badge).pixelColor(77, 0), darkBlue, 4));
     }
 
     void colourPairFollowsTheAppearance() {
@@ -377,9 +366,9 @@ private Q_SLOTS:
         TesselBadge* badge = placeBadge(*window, QSize(154, 32), darkBlue);
         badge->setBackgroundColor(TesselColorPair(paleYellow, darkBlue));
         system.dark = false;
-        QVERIFY(near(TwoScreens::drawn(*badge).pixelColor(4, 16), paleYellow));
+        QVERIFY(nearColour(TwoScreens::drawn(*badge).pixelColor(4, 16), paleYellow, 3));
         system.dark = true;
-        QVERIFY(near(TwoScreens::drawn(*badge).pixelColor(4, 16), darkBlue));
+        QVERIFY(nearColour(TwoScreens::drawn(*badge).pixelColor(4, 16), darkBlue, 3));
         system.dark = false;
     }
 };

@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 
 #include "Clock.h"
 #include "IconButtonPicture.h"
@@ -18,19 +19,11 @@ using Style = TesselMaterialIcons::IconTypes;
 
 namespace {
 
+using WidgetTesting::enter;
+using WidgetTesting::leave;
+
 const QColor blue(30, 90, 200);
 const QColor green(40, 170, 90);
-
-void enter(QWidget& widget) {
-    QEnterEvent event(QPointF(5, 5), widget.mapTo(widget.window(), QPointF(5, 5)),
-                      widget.mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(&widget, &event);
-}
-
-void leave(QWidget& widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&widget, &event);
-}
 
 TesselMaterialIconsButton* placeButton(QWidget& window, QRect frame) {
     auto* button = new TesselMaterialIconsButton(&window);

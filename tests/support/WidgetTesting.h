@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QEnterEvent>
+#include <QWidget>
+
+#include <cstdlib>
+
+// Small helpers for tests that look at painted widgets and move the pointer over them.
+namespace WidgetTesting {
+
+// Whether a painted pixel is the expected colour, give or take anti-aliasing.
+inline bool nearColour(const QColor& actual, const QColor& expected, int tolerance = 6) {
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// The pointer enters or leaves the widget, as the window system would report it.
+inline void enter(QWidget& widget) {
+    QEnterEvent event(QPointF(5, 5), widget.mapTo(widget.window(), QPointF(5, 5)),
+                      widget.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&widget, &event);
+}
+
+inline void leave(QWidget& widget) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&widget, &event);
+}
+
+} // namespace WidgetTesting
