@@ -79,6 +79,13 @@ const QString objectsTable =
     QStringLiteral("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
                    "tableofcontents TEXT)");
 
+// One test row for a release without an index on parent, one for a release with it.
+void withAndWithoutIndex() {
+    QTest::addColumn<bool>("index");
+    QTest::newRow("no index") << false;
+    QTest::newRow("index on parent") << true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ChildrenSource)
@@ -309,11 +316,7 @@ private Q_SLOTS:
 
     // Rows that would send the per-node queries round forever or back to the roots: each id
     // gets children once, negative ids never, and what no root leads to stays out.
-    void rowsThatLoopOrGoNowhereAreLeftOut_data() {
-        QTest::addColumn<bool>("index");
-        QTest::newRow("no index") << false;
-        QTest::newRow("index on parent") << true;
-    }
+    void rowsThatLoopOrGoNowhereAreLeftOut_data() { withAndWithoutIndex(); }
     void rowsThatLoopOrGoNowhereAreLeftOut() {
         QFETCH(bool, index);
         ReleaseShape shape = smallShape();
@@ -370,11 +373,7 @@ private Q_SLOTS:
         QVERIFY(run.loader->Items().empty());
     }
 
-    void deepChainLoadsAndFrees_data() {
-        QTest::addColumn<bool>("index");
-        QTest::newRow("no index") << false;
-        QTest::newRow("index on parent") << true;
-    }
+    void deepChainLoadsAndFrees_data() { withAndWithoutIndex(); }
     void deepChainLoadsAndFrees() {
         QFETCH(bool, index);
         ReleaseShape shape;
