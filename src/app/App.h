@@ -24,7 +24,6 @@ public:
     bool opened();
 
     TesselSettings& settings() const { return *mSettings; }
-    bool hasSettings() const { return mSettings != nullptr; }
     QWidget* databaseWindow() const { return mDatabaseWindow; }
 
     void checkForUpdates();

@@ -30,8 +30,6 @@ public:
     std::weak_ptr<DocumentationObject> ParentRef;
     // The sections of the page; empty when the release gives none or gives invalid JSON.
     std::optional<nlohmann::ordered_json> TableOfContents;
-
-    QString contentText() const { return QString::fromUtf8(Content); }
 };
 
 using DocumentationObjectPtr = std::shared_ptr<DocumentationObject>;
