@@ -140,6 +140,16 @@ private Q_SLOTS:
                                "(6, 'Trailing blanks', 'e', '1  ', ''), (7, 'Huge', 'f', "
                                "'99999999999999999999', '')")}
             << false << false << none << ChildrenSource::OnePass << true;
+        const QStringList zeroRows{
+            objectsTable, QStringLiteral("INSERT INTO objects VALUES (0, 'Zero', 'z', NULL, ''), "
+                                         "(1, 'Under zero', 'a', 0, ''), (2, 'Also under zero', "
+                                         "'b', 0, ''), (3, 'Under one', 'c', 1, '')")};
+        QTest::newRow("a node with id 0 keeps its children")
+            << zeroRows << false << false << none << ChildrenSource::OnePass << true;
+        QTest::newRow("a node with id 0 keeps its children, index on parent")
+            << zeroRows << false << false
+            << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("untyped parent holding reals and text")
             << QStringList{QStringLiteral(
                                "CREATE TABLE objects (id, name, content, parent, tableofcontents)"),
