@@ -177,6 +177,8 @@ private:
     std::unique_ptr<PageFile> mPageFile;
     std::unique_ptr<QPrinter> mPrinter;
     bool mCloseAfterPrint = false;
+    // Counts the pages shown; part of each new page's address.
+    quint64 mPageVisit = 0;
     static constexpr int PrintWaitMilliseconds = 30000;
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;

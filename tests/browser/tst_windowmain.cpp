@@ -39,7 +39,7 @@ QString writeFixture(const QString& folder) {
          "<h2 id=\"overview\">Overview</h2><p id=\"alphatext\">Alpha page about markers</p>" +
              filler + "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
          "{\"Overview\":{},\"It\x27s Methods\":[\"Run\"],\"Plain\":7}"},
-        {2, 1, "Beta", "<p>Beta page</p>", ""},
+        {2, 1, "Beta", "<p>Beta page</p>" + filler, ""},
         {3, 2, "Gamma", "<p>Gamma page</p>", ""},
         {4, std::nullopt, "Empty", "", ""},
         {5, std::nullopt, "Links",
@@ -451,6 +451,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() < 100, 10000);
         QCOMPARE(loads.count(), 0);
+    }
+
+    // Every page comes from the same file; a new page must not take over the offset the
+    // engine remembers for it.
+    void aNewPageOpensAtItsTop() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
+        window->navigateTo(alpha);
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
+                    .toDouble() > 3000);
+        window->navigateTo(alpha->Children.front());
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Beta page"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(window->viewer, QStringLiteral("document.readyState")).toString(),
+            QStringLiteral("complete"), 10000);
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble(), 0.0);
     }
 
     void webLinksGoToTheSystemBrowserOnly() {
