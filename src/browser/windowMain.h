@@ -40,6 +40,7 @@ public:
     static constexpr QSize DesignSize{886, 676};
     static constexpr QSize MinimumSize{950, 675};
     static constexpr QSize MaximumSize{32000, 32000};
+    static constexpr QSize OpeningSize = DesignSize.expandedTo(MinimumSize);
     // Panels of `pages`.
     enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
 

@@ -4,6 +4,7 @@
 
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseSearch.h"
@@ -176,7 +177,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     };
 
     QFont nameFont = g.font();
-    nameFont.setPixelSize(SearchResultRows::NamePixelSize);
+    FontPoints::apply(nameFont, SearchResultRows::NamePoints);
     nameFont.setBold(true);
     g.setFont(nameFont);
     g.setPen(SearchResultRows::nameColour(selected, dark));
@@ -187,7 +188,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     const QString parentLine = SearchResultRows::parentLine(*node);
     if (!parentLine.isEmpty()) {
         QFont parentFont = nameFont;
-        parentFont.setPixelSize(SearchResultRows::ParentPixelSize);
+        FontPoints::apply(parentFont, SearchResultRows::ParentPoints);
         parentFont.setBold(false);
         g.setFont(parentFont);
         g.setPen(SearchResultRows::parentColour(selected, dark));

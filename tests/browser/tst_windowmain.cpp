@@ -16,6 +16,7 @@
 #include "ReleaseGenerator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
         QCOMPARE(window->labelTitle->text(), window->windowTitle());
         QCOMPARE(window->minimumSize(), QSize(950, 675));
-        QCOMPARE(window->size(), QSize(950, 675));
+        // The minimum width and the design height.
+        QCOMPARE(window->size(), QSize(950, 676));
         QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
         QCOMPARE(window->listCategories->rowCount(), 3);
         QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Alpha"));
@@ -183,6 +185,32 @@ private Q_SLOTS:
                  QStringLiteral("com.tesselware.docs"));
     }
 
+    // Font sizes are layout points, i.e. pixels: every label's and field's text fits the
+    // height the layout gives it.
+    void textFitsItsControls() {
+        auto window = openWindow({});
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const QFontMetrics metrics(label->font());
+            const int needed = label->wordWrap()
+                                   ? metrics
+                                         .boundingRect(QRect(0, 0, label->width(), 10000),
+                                                       Qt::TextWordWrap, label->text())
+                                         .height()
+                                   : metrics.height();
+            QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                                               .arg(label->objectName())
+                                                               .arg(needed)
+                                                               .arg(label->height())));
+        }
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            const int needed = QFontMetrics(field->font()).height();
+            QVERIFY2(needed <= field->height(), qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                                               .arg(field->objectName())
+                                                               .arg(needed)
+                                                               .arg(field->height())));
+        }
+    }
+
     void logoAndLabelsTakeTheirPlaces() {
         auto window = openWindow({});
         const QImage logo = window->canvasLogo->grab().toImage();
@@ -219,15 +247,21 @@ private Q_SLOTS:
     void rowsArePaintedInBothModes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<quint32>("section");
-        QTest::newRow("light") << "Light" << quint32(0xDDDDDD);
-        QTest::newRow("dark") << "Dark" << quint32(0x121212);
+        QTest::addColumn<quint32>("background");
+        QTest::newRow("light") << "Light" << quint32(0xDDDDDD) << quint32(0xFFFFFF);
+        QTest::newRow("dark") << "Dark" << quint32(0x121212) << quint32(0x121212);
     }
 
     void rowsArePaintedInBothModes() {
         QFETCH(QString, mode);
         QFETCH(quint32, section);
+        QFETCH(quint32, background);
         settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = loadedWindow();
+        // The window's own background shows through the home panel.
+        const QImage whole = window->grab().toImage();
+        QVERIFY2(nearColour(whole.pixelColor(300, 60), background),
+                 qPrintable(whole.pixelColor(300, 60).name()));
         ListBox* list = window->listCategories;
         list->setExpanded(0, true); // Alpha: Beta, then the sections Overview and It's Methods
         QCOMPARE(list->rowCount(), 6);
@@ -585,7 +619,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QRect>("expected");
         QTest::addColumn<bool>("maximized");
-        const QRect centred(QRect(0, 0, 1920, 1080).center() - QPoint(475, 337), QSize(950, 675));
+        const QRect centred(QRect(0, 0, 1920, 1080).center() - QPoint(475, 338), QSize(950, 676));
         QTest::newRow("inside a display")
             << R"({"left":100,"top":50,"width":1000.0,"height":700.0})" << QRect(100, 50, 1000, 700)
             << false;
