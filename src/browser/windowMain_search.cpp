@@ -46,8 +46,11 @@ void windowMain::HomeSearch1_EnterPressed() {
         return;
     // While the field is still on its way to the header, the search it started is about to run
     // with whatever the field holds then; another switch now would pull the panel apart.
-    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing)
+    // That search answers this Enter too, so nothing is left changed for the next one.
+    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing) {
+        HomeSearch1->isChanged = false;
         return;
+    }
     toSearchPanel = false;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
