@@ -2,6 +2,7 @@
 // every start of the web engine costs seconds.
 #include "CategoryRows.h"
 #include "Clock.h"
+#include "FakePortal.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "TesselAnimatorControl.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QWebEnginePage>
@@ -601,6 +603,33 @@ private Q_SLOTS:
         QCOMPARE(window->labelWait->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x00, 0x01));
         qunsetenv("LOREBOOK_APPEARANCE");
+    }
+
+    // Painting asks the appearance at every row: the answer must come without a call to the
+    // desktop's portal, and still follow the portal when the desktop changes it.
+    void autoFollowsThePortalWithoutAskingItWhilePainting() {
+        FakePortal portal;
+        QVERIFY(portal.isRunning());
+        desktop.reset();
+        System system(portal.clientBus());
+        System::setInstance(&system);
+        const auto restore = qScopeGuard([] { System::setInstance(nullptr); });
+        const int asked = portal.readCalls();
+        QCOMPARE(asked, 2); // appearance and motion, once each
+
+        auto window = loadedWindow(); // "Auto"
+        window->listCategories->setExpanded(0, true);
+        auto background = [&] { return window->grab().toImage().pixelColor(300, 60); };
+        for (int paint = 0; paint < 5; ++paint) {
+            QVERIFY(nearColour(background(), 0xFFFFFF));
+            window->listCategories->grab();
+        }
+        QCOMPARE(portal.readCalls(), asked);
+
+        portal.setColorScheme(1);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isDarkDrawing(), 10000);
+        QVERIFY(nearColour(background(), 0x121212));
+        QCOMPARE(portal.readCalls(), asked);
     }
 
     void boundsAreSavedOnMoveAndResize() {
