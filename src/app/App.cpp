@@ -36,6 +36,8 @@ Application* App() {
 
 Application::Application() {
     theApplication = this;
+    // The desktop's settings are asked now, once, and never while a window paints.
+    System::instance();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
