@@ -1,5 +1,12 @@
+#include "InstallerFile.h"
+#include "LogoFit.h"
 #include "TestMain.h"
+#include "UpdaterTexts.h"
 #include "VersionFeed.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -23,7 +30,7 @@ const QByteArray versions123 = "<CurrentMajorVersion>1</CurrentMajorVersion>"
 
 } // namespace
 
-class VersionFeedTest : public QObject {
+class UpdaterCoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -227,7 +234,103 @@ private Q_SLOTS:
         QFETCH(qint64, value);
         QCOMPARE(::leadingInteger(text), value);
     }
+
+    void placeholdersAreReplacedAtTheirFirstOccurrenceOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("once") << "%AppName% will quit."
+                              << "Lorebook will quit.";
+        QTest::newRow("twice") << "%AppName% and %AppName%"
+                               << "Lorebook and %AppName%";
+        QTest::newRow("absent") << "Nothing to fill."
+                                << "Nothing to fill.";
+    }
+    void placeholdersAreReplacedAtTheirFirstOccurrenceOnly() {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(UpdaterTexts::replaceFirst(text, u"%AppName%", QStringLiteral("Lorebook")),
+                 result);
+    }
+
+    void aValueHoldingThePlaceholderIsNotFilledAgain() {
+        QCOMPARE(UpdaterTexts::replaceFirst(QStringLiteral("%version% (%version%)"), u"%version%",
+                                            QStringLiteral("%version%!")),
+                 QStringLiteral("%version%! (%version%)"));
+    }
+
+    void theWindowTextsHaveTheirDefaults() {
+        QCOMPARE(UpdaterTexts::kYourVersion(), QStringLiteral("Your Version: %version%"));
+        QCOMPARE(UpdaterTexts::kQuitUpdate(),
+                 QStringLiteral("%AppName% will quit and open the update package when the "
+                                "download is complete."));
+        QCOMPARE(UpdaterTexts::kDownloadError(), QStringLiteral("Error locating download file."));
+    }
+
+    void logoFitsItsCanvasLessTheMargins_data() {
+        QTest::addColumn<QSizeF>("canvas");
+        QTest::addColumn<QSizeF>("logo");
+        QTest::addColumn<QRectF>("drawn");
+        QTest::newRow("wide logo: width decides")
+            << QSizeF(235, 102) << QSizeF(780, 120) << QRectF(20, 36, 195, 30);
+        QTest::newRow("tall logo: height decides")
+            << QSizeF(235, 102) << QSizeF(62, 124) << QRectF(102, 20, 31, 62);
+        QTest::newRow("small logo grows")
+            << QSizeF(140, 140) << QSizeF(10, 10) << QRectF(20, 20, 100, 100);
+        QTest::newRow("no room inside the margins: own size, centred")
+            << QSizeF(40, 100) << QSizeF(10, 10) << QRectF(15, 45, 10, 10);
+        QTest::newRow("empty logo") << QSizeF(235, 102) << QSizeF(0, 0) << QRectF();
+    }
+    void logoFitsItsCanvasLessTheMargins() {
+        QFETCH(QSizeF, canvas);
+        QFETCH(QSizeF, logo);
+        QFETCH(QRectF, drawn);
+        QCOMPARE(fittedLogoRect(canvas, logo), drawn);
+    }
+
+    void installerNames_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("useActualFilename");
+        QTest::addColumn<QString>("name");
+        const QString fallback = QStringLiteral("MacInstaller.dmg");
+        QTest::newRow("the address's own name")
+            << "https://example.test/installer/App-2.1.dmg" << true << "App-2.1.dmg";
+        QTest::newRow("not wanted")
+            << "https://example.test/installer/App-2.1.dmg" << false << fallback;
+        QTest::newRow("query left out")
+            << "https://example.test/installer/App-2.1.deb?token=1" << true << "App-2.1.deb";
+        QTest::newRow("encoded slash stays in the name")
+            << "https://example.test/installer/a%2F..%2Fb.deb" << true << "a%2F..%2Fb.deb";
+        QTest::newRow("path ends in a slash")
+            << "https://example.test/installer/" << true << fallback;
+        QTest::newRow("dot dot") << "https://example.test/installer/.." << true << fallback;
+        QTest::newRow("hidden name") << "https://example.test/.profile" << true << fallback;
+    }
+    void installerNames() {
+        QFETCH(QString, address);
+        QFETCH(bool, useActualFilename);
+        QFETCH(QString, name);
+        QCOMPARE(InstallerFile::fileName(address, useActualFilename), name);
+    }
+
+    void installerChecksum() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("installer.deb"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("installer bytes");
+        file.close();
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash("installer bytes", QCryptographicHash::Sha256).toHex());
+
+        QVERIFY(InstallerFile::matchesSha256(path, digest));
+        QVERIFY(InstallerFile::matchesSha256(path, QStringLiteral(" ") + digest.toUpper()));
+        QString otherDigest = digest;
+        otherDigest[0] = digest[0] == u'0' ? u'1' : u'0';
+        QVERIFY(!InstallerFile::matchesSha256(path, otherDigest));
+        QVERIFY(!InstallerFile::matchesSha256(path, digest.left(32)));
+        QVERIFY(!InstallerFile::matchesSha256(folder.filePath(QStringLiteral("missing")), digest));
+    }
 };
 
-LOREBOOK_TEST_MAIN(VersionFeedTest)
-#include "tst_versionfeed.moc"
+LOREBOOK_TEST_MAIN(UpdaterCoreTest)
+#include "tst_updatercore.moc"
