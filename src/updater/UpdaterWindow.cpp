@@ -1,5 +1,6 @@
 #include "UpdaterWindow.h"
 
+#include "DataPaths.h"
 #include "FileDownload.h"
 #include "InstallerFile.h"
 #include "LogoFit.h"
@@ -66,7 +67,8 @@ UpdaterWindow::UpdaterWindow(const QString& newVersion, const QString& changes,
                              const RunningVersion& running, const QString& downloadSha256)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mAppName(appName), mDownloadURL(downloadURL),
-      mDownloadLocation(downloadLocation.isEmpty() ? QDir::tempPath() : downloadLocation),
+      mDownloadLocation(downloadLocation.isEmpty() ? DataPaths::temporaryFolder()
+                                                   : downloadLocation),
       mDownloadSha256(downloadSha256), mLogo(logo), mUseActualFilename(useActualFilename) {
     // Closing the offer must never end the program, even when it is the only window.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -229,6 +231,8 @@ void UpdaterWindow::beginDownload() {
         QDialog::reject();
         return;
     }
+    // The folder may have been cleared away since the check made it.
+    QDir().mkpath(mDownloadLocation);
     const QString target =
         QDir(mDownloadLocation).filePath(InstallerFile::fileName(mDownloadURL, mUseActualFilename));
     // A redirect is reported as an answer that is not 200, never followed to another host.
