@@ -8,6 +8,7 @@
 
 class DesktopSettings;
 class QDBusConnection;
+class QDialog;
 class QPoint;
 class QPrinter;
 class QUrl;
@@ -58,6 +59,12 @@ public:
                               const QPoint& globalPosition);
     // The system print panel for this printer; true when the user chose to print.
     virtual bool showPrintPanel(QWidget* parent, QPrinter& printer);
+    // Shows a window modally and returns once it has closed.
+    virtual void showModalWindow(QDialog& window);
+    // Asks the application to end. Before the main loop runs (the update check at start-up)
+    // there is no loop to leave yet: the start-up sequence asks quitRequested() and stops.
+    virtual void quitApplication();
+    virtual bool quitRequested() const;
 
 protected:
     // For a subclass that answers the desktop's questions itself: asks the desktop nothing.
@@ -70,4 +77,5 @@ protected:
 
 private:
     std::unique_ptr<DesktopSettings> mDesktop;
+    bool mQuitRequested = false;
 };
