@@ -1,3 +1,6 @@
+#include "Errors.h"
+#include "HttpGet.h"
+#include "LoopbackServer.h"
 #include "PublishFixtures.h"
 #include "SitePath.h"
 #include "StaticSiteServer.h"
@@ -5,8 +8,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -147,22 +148,40 @@ private Q_SLOTS:
             large += QByteArray::number(i).rightJustified(16, '.');
         writeFile(mSite, QStringLiteral("updater/lorebook/databases/big.zip"), large);
 
-        QNetworkAccessManager network;
-        QUrl url(QStringLiteral("http://127.0.0.1/updater/lorebook/databases/big.zip"));
-        url.setPort(mPort);
-        QNetworkReply* reply = network.get(QNetworkRequest(url));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), large.size());
-        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
-                 QStringLiteral("application/zip"));
-        QVERIFY(reply->readAll() == large);
-        reply->deleteLater();
+        const QByteArray target = "/updater/lorebook/databases/big.zip";
+        const Answer head = rawRequest(mPort, "HEAD", target);
+        QCOMPARE(head.contentLength, large.size());
+        QCOMPARE(head.contentType, QByteArray("application/zip"));
+        const HttpResponse response =
+            blockingGet(siteUrl(QString::fromLatin1(target)), std::chrono::seconds(60));
+        QCOMPARE(response.status, 200);
+        QVERIFY(response.body == large);
+    }
+
+    void servesOverTlsWithTheGivenCertificate() {
+        TestTls::trustTestCertificate();
+        StaticSiteServer secure(mSite);
+        secure.useTls(QStringLiteral(LOREBOOK_TEST_TLS_DIR "/trusted-server.pem"),
+                      QStringLiteral(LOREBOOK_TEST_TLS_DIR "/trusted-server.key"));
+        const std::optional<quint16> port = secure.start(QHostAddress::LocalHost, 0);
+        QVERIFY(port);
+        QUrl url(QStringLiteral("https://127.0.0.1/updater/lorebook/databases/releases.json"));
+        url.setPort(*port);
+        const HttpResponse response = blockingGet(url, std::chrono::seconds(30));
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.body, QByteArray("[]"));
+        QVERIFY_THROWS_EXCEPTION(LorebookError,
+                                 secure.useTls(mSite + QStringLiteral("/docs/index.html"),
+                                               mSite + QStringLiteral("/docs/index.html")));
     }
 
 private:
+    QUrl siteUrl(const QString& path) const {
+        QUrl url(QStringLiteral("http://127.0.0.1") + path);
+        url.setPort(mPort);
+        return url;
+    }
+
     QTemporaryDir mDir;
     QString mSite;
     std::unique_ptr<StaticSiteServer> mServer;

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "QuitOnSignal.h"
 #include "ReleaseImport.h"
+#include "SiteBuild.h"
 #include "StaticSiteServer.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,28 @@ int runImport(QStringList arguments) {
         return 0;
     } catch (const LorebookError& failure) {
         err << "lorebook-publish import: " << failure.message() << '\n';
+        return 1;
+    }
+}
+
+int runBuild(QStringList arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const std::optional<QString> site = takeOption(arguments, QStringLiteral("-o"));
+    const std::optional<QString> base = takeOption(arguments, QStringLiteral("--base-url"));
+    if (!site || !base || arguments.size() != 1) {
+        err << usage;
+        return 2;
+    }
+    try {
+        const SiteBuildReport report = buildSite(arguments.first(), *site, *base);
+        out << "Published " << report.releases << (report.releases == 1 ? " release" : " releases")
+            << " to " << QDir(*site).absolutePath() << ":\n";
+        for (const QString& file : report.files)
+            out << "  " << file << '\n';
+        return 0;
+    } catch (const LorebookError& failure) {
+        err << "lorebook-publish build: " << failure.message() << '\n';
         return 1;
     }
 }
@@ -110,6 +133,8 @@ int main(int argc, char** argv) {
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
     if (command == QLatin1String("import"))
         return runImport(arguments);
+    if (command == QLatin1String("build"))
+        return runBuild(arguments);
     if (command == QLatin1String("serve"))
         return runServe(arguments);
     QTextStream(stderr) << usage;
