@@ -31,11 +31,14 @@ std::optional<LocalReference> localReference(const QString& pageFolder, const QS
     const QString filePart = url.path(QUrl::FullyDecoded);
     if (filePart.isEmpty())
         return std::nullopt;
-    const QString resolved = QFileInfo(QDir(pageFolder).filePath(filePart)).canonicalFilePath();
-    if (resolved.isEmpty())
-        return LocalReference{QDir::cleanPath(QDir(pageFolder).filePath(filePart)),
-                              url.fragment(QUrl::FullyEncoded)};
-    return LocalReference{resolved, url.fragment(QUrl::FullyEncoded)};
+    return LocalReference{QDir::cleanPath(QDir(pageFolder).filePath(filePart)),
+                          url.fragment(QUrl::FullyEncoded)};
+}
+
+// The file a reference names with links resolved, or its plain path when it does not exist.
+QString realPath(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
 }
 
 class Importer {
@@ -76,15 +79,23 @@ private:
         return bytes;
     }
 
+    // Keeps what it reads for the conversion, so each page is read once.
+    bool readable(const QString& path) {
+        std::optional<QByteArray> bytes = readPage(path);
+        if (bytes)
+            mRead.insert(path, std::move(*bytes));
+        return bytes.has_value();
+    }
+
     void dropUnreadable(std::vector<SourceEntry>& entries) {
         std::vector<SourceEntry> kept;
         for (SourceEntry& entry : entries) {
             if (entry.kind == SourceEntry::Kind::Page) {
-                if (readPage(entry.path))
+                if (readable(entry.path))
                     kept.push_back(std::move(entry));
                 continue;
             }
-            if (!entry.indexPage.isEmpty() && !readPage(entry.indexPage))
+            if (!entry.indexPage.isEmpty() && !readable(entry.indexPage))
                 entry.indexPage.clear();
             dropUnreadable(entry.children);
             if (!entry.children.empty() || !entry.indexPage.isEmpty())
@@ -106,7 +117,11 @@ private:
         const std::optional<LocalReference> reference = localReference(pageFolder, href);
         if (!reference)
             return std::nullopt;
-        const auto found = mIds.constFind(reference->path);
+        // Page paths are kept with links resolved; most links name them as they are, so the
+        // file system is asked only when the plain path is not a page.
+        auto found = mIds.constFind(reference->path);
+        if (found == mIds.constEnd())
+            found = mIds.constFind(realPath(reference->path));
         if (found == mIds.constEnd())
             return std::nullopt;
         QString link = QStringLiteral("lorebook:node/%1").arg(*found);
@@ -123,14 +138,14 @@ private:
             localReference(QFileInfo(page).absolutePath(), src);
         if (!reference)
             return std::nullopt;
-        const QFileInfo image(reference->path);
-        if (!image.isFile() || !reference->path.startsWith(mRoot + QLatin1Char('/'))) {
+        const QString path = realPath(reference->path);
+        if (!QFileInfo(path).isFile() || !path.startsWith(mRoot + QLatin1Char('/'))) {
             mReport.messages << QStringLiteral("%1: the image \"%2\" is not a file inside the "
                                                "documentation folder; its address is kept.")
                                     .arg(relative(page), src);
             return std::nullopt;
         }
-        QFile file(reference->path);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             mReport.messages << QStringLiteral("%1: the image \"%2\" cannot be read (%3); its "
                                                "address is kept.")
@@ -138,24 +153,22 @@ private:
             return std::nullopt;
         }
         const QByteArray bytes = file.readAll();
-        const QString type = mMimeTypes.mimeTypeForFileNameAndData(reference->path, bytes).name();
+        const QString type = mMimeTypes.mimeTypeForFileNameAndData(path, bytes).name();
         return QStringLiteral("data:%1;base64,%2").arg(type, QString::fromLatin1(bytes.toBase64()));
     }
 
     QString relative(const QString& path) const { return QDir(mRoot).relativeFilePath(path); }
 
-    std::optional<PageConverter::Page> convert(const QString& path) {
-        const std::optional<QByteArray> bytes = readPage(path);
-        if (!bytes)
-            return std::nullopt;
+    PageConverter::Page convert(const QString& path) {
+        const QByteArray bytes = mRead.take(path);
         const QString folder = QFileInfo(path).absolutePath();
         PageConverter converter({
             [&](const QString& href) { return linkTarget(folder, href); },
             [&](const QString& src) { return imageData(path, src); },
         });
         if (QFileInfo(path).suffix().compare(QLatin1String("md"), Qt::CaseInsensitive) == 0)
-            return converter.fromMarkdown(*bytes);
-        return converter.fromHtml(*bytes, false);
+            return converter.fromMarkdown(bytes);
+        return converter.fromHtml(bytes, false);
     }
 
     void skip(const QString& path, const QString& reason) {
@@ -196,14 +209,11 @@ private:
                 ++mReport.categories;
                 continue;
             }
-            // A page that changed since it was first read and now fails still gets its row, so
-            // links to it lead somewhere.
-            if (std::optional<PageConverter::Page> page = convert(entry.path)) {
-                if (!page->title.isEmpty())
-                    row.name = page->title;
-                row.content = page->content;
-                row.sections = page->sections;
-            }
+            PageConverter::Page page = convert(entry.path);
+            if (!page.title.isEmpty())
+                row.name = page.title;
+            row.content = std::move(page.content);
+            row.sections = std::move(page.sections);
             writer.add(row);
             mTitles.insert(entry.id, row.name);
             ++mReport.pages;
@@ -213,6 +223,7 @@ private:
     QString mRoot;
     QHash<QString, qint64> mIds;
     QHash<qint64, QString> mTitles;
+    QHash<QString, QByteArray> mRead;
     QMimeDatabase mMimeTypes;
     ImportReport mReport;
 };
