@@ -11,6 +11,9 @@ set(LOREBOOK_BUILD_NUMBER 15)
 set(LOREBOOK_RELEASE_STAGE 3)
 set(LOREBOOK_BUILD_SECONDS 1741492382)
 
+set(_weekdayNames Sun Mon Tue Wed Thu Fri Sat)
+set(_monthNames Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+
 # The build's calendar date (UTC), from the seconds above, for the release notes of the
 # metainfo. Days to a civil date after Howard Hinnant's days_from_civil inverse.
 math(EXPR _days "${LOREBOOK_BUILD_SECONDS} / 86400 + 719468")
@@ -38,6 +41,24 @@ if(_length EQUAL 1)
     set(_day "0${_day}")
 endif()
 set(LOREBOOK_BUILD_DATE "${_year}-${_month}-${_day}")
+
+# The same moment as Debian's changelog writes it (RFC 2822), e.g. "Sun, 09 Mar 2025 03:53:02 +0000".
+math(EXPR _weekday "(${LOREBOOK_BUILD_SECONDS} / 86400 + 4) % 7")
+list(GET _weekdayNames ${_weekday} _weekdayName)
+math(EXPR _monthNumber "${_month}")
+math(EXPR _monthNumber "${_monthNumber} - 1")
+list(GET _monthNames ${_monthNumber} _monthName)
+math(EXPR _secondOfDay "${LOREBOOK_BUILD_SECONDS} % 86400")
+math(EXPR _hour "${_secondOfDay} / 3600")
+math(EXPR _minute "${_secondOfDay} % 3600 / 60")
+math(EXPR _second "${_secondOfDay} % 60")
+foreach(_part _hour _minute _second)
+    if(${${_part}} LESS 10)
+        set(${_part} "0${${_part}}")
+    endif()
+endforeach()
+set(LOREBOOK_BUILD_RFC2822
+    "${_weekdayName}, ${_day} ${_monthName} ${_year} ${_hour}:${_minute}:${_second} +0000")
 
 # The Debian package's version: the version text with the build as its revision.
 set(LOREBOOK_PACKAGE_VERSION "${LOREBOOK_VERSION_TEXT}-${LOREBOOK_BUILD_NUMBER}")
