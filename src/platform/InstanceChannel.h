@@ -8,8 +8,7 @@
 #include <functional>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 // Keeps the program to one running instance per user. The first start listens on a local
 // socket in the user's private runtime folder; a later start hands its request to it over that
@@ -53,12 +52,11 @@ private:
     enum class HandOver { Accepted, NobodyListens, NotAccepted };
     HandOver handOver(const InstanceRequest& request, int waitMilliseconds);
     bool listen();
-    void server_NewConnection();
-    void client_ReadyRead(QLocalSocket* client);
+    void stopListening();
     void deliver(const InstanceRequest& request);
 
     QString mSocketPath;
-    QLocalServer* mServer = nullptr;
+    QThread* mListenerThread = nullptr;
     std::function<void(const InstanceRequest&)> mHandler;
     std::vector<InstanceRequest> mPending;
 };

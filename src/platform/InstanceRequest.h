@@ -22,6 +22,10 @@ namespace InstanceRequestFormat {
 // A request line may not grow beyond this; a longer one is refused unread.
 inline constexpr qsizetype maximumLineBytes = 64 * 1024;
 
+// The running instance's answers, each one line.
+inline constexpr char acceptedReply[] = "accepted\n";
+inline constexpr char refusedReply[] = "refused\n";
+
 // The request as one line, ending in a newline. Relative paths are made absolute first.
 QByteArray encode(const InstanceRequest& request);
 

@@ -50,17 +50,17 @@ private Q_SLOTS:
         QVERIFY(release.open(QIODevice::WriteOnly));
         release.close();
         QCOMPARE(runLaterStart({QStringLiteral("release.sqlite")}, workingFolder.path()), 0);
-        QCOMPARE(openReleaseFiles(), QStringList{release.fileName()});
+        QTRY_COMPARE(openReleaseFiles(), QStringList{release.fileName()});
 
         // A file that is not there opens as usual: its window says so.
         const QString missing = workingFolder.filePath(QStringLiteral("missing.sqlite"));
         QCOMPARE(runLaterStart({missing}, workingFolder.path()), 0);
-        QVERIFY(openReleaseFiles().contains(missing));
+        QTRY_VERIFY(openReleaseFiles().contains(missing));
 
         // Without a file the catalogue comes back.
         app.databaseWindow()->hide();
         QCOMPARE(runLaterStart({}, workingFolder.path()), 0);
-        QVERIFY(app.databaseWindow()->isVisible());
+        QTRY_VERIFY(app.databaseWindow()->isVisible());
         QCOMPARE(openReleaseFiles().size(), 2);
     }
 

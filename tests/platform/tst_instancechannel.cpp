@@ -129,7 +129,7 @@ private Q_SLOTS:
         const InstanceRequest withFile{{QStringLiteral("/tmp/release.sqlite")}};
         QCOMPARE(startSecond(path, withFile), Outcome::HandedOver);
         QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
-        QCOMPARE(received, (QList<InstanceRequest>{withFile, InstanceRequest{}}));
+        QTRY_COMPARE(received, (QList<InstanceRequest>{withFile, InstanceRequest{}}));
     }
 
     void requestsWaitForTheHandler() {
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(startSecond(path, b), Outcome::HandedOver);
         QList<InstanceRequest> received;
         first.setHandler([&](const InstanceRequest& request) { received.append(request); });
-        QCOMPARE(received, (QList<InstanceRequest>{a, b}));
+        QTRY_COMPARE(received, (QList<InstanceRequest>{a, b}));
     }
 
     void whatACrashedInstanceLeftIsReplaced_data() {
@@ -164,7 +164,7 @@ private Q_SLOTS:
         int received = 0;
         first.setHandler([&](const InstanceRequest&) { ++received; });
         QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
-        QCOMPARE(received, 1);
+        QTRY_COMPARE(received, 1);
     }
 
     void aBadRequestIsRefusedLoggedAndForgotten() {
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(received.isEmpty());
 
         QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/c.sqlite")}}), Outcome::HandedOver);
-        QCOMPARE(received.size(), 1);
+        QTRY_COMPARE(received.size(), 1);
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("ended before its line did")));
