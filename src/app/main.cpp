@@ -2,6 +2,7 @@
 #include "AppIdentity.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
+#include "System.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     Application app;
     if (!app.opened())
         return 1;
+    // The update check opened an installer before the main loop started.
+    if (System::instance().quitRequested())
+        return 0;
     for (const QString& file : files)
         app.openRelease(file);
     answerLaterStarts(channel, app);
