@@ -1,7 +1,11 @@
 #include "App.h"
 #include "AppIdentity.h"
+#include "InstanceChannel.h"
+#include "LaterStarts.h"
+#include "System.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char** argv) {
     // The web view shares its graphics context with the rest of the program.
@@ -11,12 +15,37 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString(AppIdentity::versionText));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tesselwaresolutions.com"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lorebook"));
+    // Windows carry the desktop file's name, so the desktop groups them under its icon.
+    QGuiApplication::setDesktopFileName(QString(AppIdentity::identifier));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString(AppIdentity::productName));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption newInstance(
+        QStringLiteral("new-instance"),
+        QStringLiteral("Start on its own instead of handing FILE to the running Lorebook."));
+    parser.addOption(newInstance);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Release database files to open."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+
+    // A later start hands its files to the running instance and ends.
+    InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
+    if (!parser.isSet(newInstance) &&
+        channel.claimOrHandOver(InstanceRequest{files}) == InstanceChannel::Outcome::HandedOver)
+        return 0;
 
     Application app;
     if (!app.opened())
         return 1;
-    // `lorebook FILE...` opens each release file given.
-    for (const QString& file : QCoreApplication::arguments().mid(1))
+    // The update check opened an installer before the main loop started.
+    if (System::instance().quitRequested())
+        return 0;
+    for (const QString& file : files)
         app.openRelease(file);
+    answerLaterStarts(channel, app);
     return application.exec();
 }
