@@ -3,6 +3,7 @@
 #include "ReleaseGenerator.h"
 #include "SiteBuild.h"
 #include "TestMain.h"
+#include "VersionFeed.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -166,6 +167,30 @@ private Q_SLOTS:
                  QStringLiteral("17"));
     }
 
+    void theProgramsFeedReaderReadsTheWrittenFeed() {
+        const QString site = mDir.filePath(QStringLiteral("feed-site"));
+        buildSite(input(QStringLiteral("manifest.json")), site,
+                  QStringLiteral("https://docs.example"));
+        const std::optional<QList<FeedEntry>> entries = matchingFeedEntries(
+            readAll(site + QStringLiteral("/updater/lorebook/applications.xml")),
+            QStringLiteral("Tesselware Documentation Viewer"), FeedPlatform::current());
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 1);
+        const FeedEntry& entry = entries->first();
+        QCOMPARE(versionText(entry.majorVersion, entry.minorVersion, entry.bugVersion,
+                             entry.buildVersion),
+                 QStringLiteral("1.0.2 (BUILD 16)"));
+        QCOMPARE(entry.changes, QStringLiteral("Faster & calmer <3"));
+#ifdef Q_OS_MACOS
+        QCOMPARE(entry.downloadAddress, QStringLiteral("https://downloads.example/lorebook.dmg"));
+#else
+        QCOMPARE(entry.downloadAddress,
+                 QStringLiteral("https://docs.example/updater/lorebook/downloads/lorebook.deb"));
+        QCOMPARE(entry.downloadSha256.toLatin1(),
+                 QCryptographicHash::hash("an installer", QCryptographicHash::Sha256).toHex());
+#endif
+    }
+
     void twoBuildsAreByteIdentical() {
         const QString first = mDir.filePath(QStringLiteral("first"));
         const QString second = mDir.filePath(QStringLiteral("second"));
@@ -246,7 +271,9 @@ private Q_SLOTS:
     }
 
 private:
-    QString input(const QString& name) const { return mDir.filePath(QStringLiteral("in/") + name); }
+    QString input(const QString& name) const {
+        return mDir.filePath(QStringLiteral("in/") + name);
+    }
 
     static QByteArray goodManifest() {
         return quoted(
