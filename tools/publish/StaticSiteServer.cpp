@@ -39,19 +39,28 @@ void StaticSiteServer::useTls(const QString& certificateFile, const QString& key
 }
 
 bool StaticSiteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    answer(request, socket);
+    return true;
+}
+
+void StaticSiteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket) {
     QHttpServerResponder responder = makeResponder(request, socket);
     const bool head = request.method() == QHttpServerRequest::Method::Head;
+    const QString method = head ? QStringLiteral("HEAD") : QStringLiteral("GET");
+    const QString requested = request.url().path(QUrl::FullyEncoded);
     if (!head && request.method() != QHttpServerRequest::Method::Get) {
         responder.write({{"Allow", "GET, HEAD"}},
                         QHttpServerResponder::StatusCode::MethodNotAllowed);
-        return true;
+        Q_EMIT answered(QStringLiteral("other"), requested, 405);
+        return;
     }
     const std::optional<QString> path = siteFile(mRoot, request.url().path(QUrl::FullyEncoded));
     auto file = path ? std::make_unique<QFile>(*path) : nullptr;
     if (!file || !file->open(QIODevice::ReadOnly)) {
         responder.write(QByteArrayLiteral("Not found\n"), QByteArrayLiteral("text/plain"),
                         QHttpServerResponder::StatusCode::NotFound);
-        return true;
+        Q_EMIT answered(method, requested, 404);
+        return;
     }
     const QByteArray type = contentTypeFor(*path);
     if (head) {
@@ -59,12 +68,13 @@ bool StaticSiteServer::handleRequest(const QHttpServerRequest& request, QTcpSock
         responder.writeHeader("Content-Type", type);
         responder.writeHeader("Content-Length", QByteArray::number(file->size()));
         responder.writeBody(QByteArray());
-        return true;
+        Q_EMIT answered(method, requested, 200);
+        return;
     }
     // The responder reads the file in pieces as the socket drains, so a large release is
     // never held in memory whole; it sends the length of the (non-sequential) file.
     responder.write(file.release(), {{"Content-Type", type}});
-    return true;
+    Q_EMIT answered(method, requested, 200);
 }
 
 void StaticSiteServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

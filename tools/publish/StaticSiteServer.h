@@ -21,10 +21,16 @@ public:
     // Serves over TLS with this certificate and key (files in PEM form). Throws IOError.
     void useTls(const QString& certificateFile, const QString& keyFile);
 
+Q_SIGNALS:
+    // After each answer, for an access log: the method, the path as requested, the status.
+    void answered(const QString& method, const QString& path, int status);
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    void answer(const QHttpServerRequest& request, QTcpSocket* socket);
+
     QString mRoot;
 };

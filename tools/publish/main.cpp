@@ -100,6 +100,10 @@ int runServe(QStringList arguments) {
         return 1;
     }
     StaticSiteServer server(site);
+    QObject::connect(&server, &StaticSiteServer::answered, &server,
+                     [&out](const QString& method, const QString& path, int status) {
+                         out << method << ' ' << path << ' ' << status << Qt::endl;
+                     });
     try {
         if (certificate)
             server.useTls(*certificate, *key);
