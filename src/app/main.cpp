@@ -6,6 +6,21 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
+
+namespace {
+
+// The installed icon from the theme; the compiled-in renderings when the program runs where it
+// was built.
+QIcon applicationIcon() {
+    const QString name(AppIdentity::identifier);
+    QIcon builtIn;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/application-icon/%1x%1/%2.png").arg(size).arg(name));
+    return QIcon::fromTheme(name, builtIn);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The web view shares its graphics context with the rest of the program.
@@ -17,6 +32,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lorebook"));
     // Windows carry the desktop file's name, so the desktop groups them under its icon.
     QGuiApplication::setDesktopFileName(QString(AppIdentity::identifier));
+    QGuiApplication::setWindowIcon(applicationIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString(AppIdentity::productName));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMutex>
 
 #include <future>
 
@@ -60,6 +61,37 @@ QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes) {
         return "still connected";
     return socket.readAll();
 }
+
+// Collects the channel's warnings, from whichever thread, while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        sActive = this;
+        mPrevious = qInstallMessageHandler(&WarningLog::record);
+    }
+    ~WarningLog() {
+        qInstallMessageHandler(mPrevious);
+        sActive = nullptr;
+    }
+    bool contains(const QString& text) const {
+        QMutexLocker locker(&mMutex);
+        return std::any_of(mMessages.cbegin(), mMessages.cend(),
+                           [&](const QString& message) { return message.contains(text); });
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtWarningMsg || qstrcmp(context.category, "lorebook.instance") != 0)
+            return;
+        QMutexLocker locker(&sActive->mMutex);
+        sActive->mMessages.append(text);
+    }
+
+    static inline WarningLog* sActive = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    mutable QMutex mMutex;
+    QStringList mMessages;
+};
 
 } // namespace
 
@@ -181,24 +213,20 @@ private Q_SLOTS:
         silent.write(R"({"format":1,)");
         silent.flush();
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("ignored a request.*not valid")));
+        // The listener logs on its own thread, so its warnings are collected, not expected.
+        WarningLog log;
         QCOMPARE(sendRaw(path, "open /etc/passwd\n"), QByteArray("refused\n"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("ignored a request.*longer")));
+        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is not a JSON object")));
         QCOMPARE(sendRaw(path, QByteArray(InstanceRequestFormat::maximumLineBytes + 10, 'x')),
                  QByteArray("refused\n"));
-        QVERIFY(received.isEmpty());
+        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is longer")));
 
         QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/c.sqlite")}}), Outcome::HandedOver);
         QTRY_COMPARE(received.size(), 1);
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("ended before its line did")));
         silent.disconnectFromServer();
-        QVERIFY(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }));
-        QTest::qWait(0);
-        QCOMPARE(received.size(), 1);
+        QTRY_VERIFY(log.contains(QStringLiteral("ended before its line did")));
+        QCOMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/c.sqlite")}}});
     }
 
     void withoutAPrivateRuntimeFolderEachStartRunsAlone() {
