@@ -136,6 +136,11 @@ private Q_SLOTS:
         const std::vector<ZipEntry> entries =
             readZip(site + QStringLiteral("/updater/lorebook/databases/LorebookUserGuide-1.0.zip"));
         QCOMPARE(entries.size(), size_t(1));
+        // The archive ends with its end record: no padding that strict readers refuse.
+        QVERIFY(
+            readAll(site + QStringLiteral("/updater/lorebook/databases/LorebookUserGuide-1.0.zip"))
+                .right(22)
+                .startsWith("PK\x05\x06"));
         QCOMPARE(entries[0].name, QStringLiteral("LorebookUserGuide-1.0.sqlite"));
         QVERIFY(entries[0].bytes == readAll(input(QStringLiteral("guide.sqlite"))));
 

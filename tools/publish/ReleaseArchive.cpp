@@ -48,8 +48,13 @@ void writeReleaseArchive(const QString& zipPath, const QString& releaseFile,
         throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(zipPath, target.errorString()));
 
     std::unique_ptr<archive, ArchiveFree> zip(archive_write_new());
+    // Without this, the last block would be padded with zeros after the ZIP's own end.
+    archive_write_set_bytes_in_last_block(zip.get(), 1);
     if (archive_write_set_format_zip(zip.get()) != ARCHIVE_OK ||
-        archive_write_set_options(zip.get(), "zip:compression=deflate") != ARCHIVE_OK ||
+        // The fastest deflate: a release compresses to about a quarter either way, and the
+        // higher levels take several times as long for a few per cent less.
+        archive_write_set_options(zip.get(), "zip:compression=deflate,zip:compression-level=1") !=
+            ARCHIVE_OK ||
         archive_write_open2(zip.get(), &target, nullptr, writeToSaveFile, nullptr, nullptr) !=
             ARCHIVE_OK)
         throw archiveFailure(zipPath, zip.get());
