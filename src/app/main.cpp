@@ -63,5 +63,8 @@ int main(int argc, char** argv) {
     for (const QString& file : files)
         app.openRelease(file);
     answerLaterStarts(channel, app);
+    // A start while this one winds down must not hand its files to a program that is ending.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &channel,
+                     &InstanceChannel::close);
     return application.exec();
 }

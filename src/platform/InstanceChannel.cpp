@@ -2,7 +2,6 @@
 
 #include "InstanceListener.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,7 +16,7 @@ InstanceChannel::InstanceChannel(QString socketPath, QObject* parent)
     : QObject(parent), mSocketPath(std::move(socketPath)) {}
 
 InstanceChannel::~InstanceChannel() {
-    stopListening();
+    close();
 }
 
 QString InstanceChannel::userSocketPath(const QString& applicationId) {
@@ -95,11 +94,12 @@ bool InstanceChannel::listen() {
     QMetaObject::invokeMethod(
         listener, [&] { listening = listener->listen(mSocketPath); }, Qt::BlockingQueuedConnection);
     if (!listening)
-        stopListening();
+        close();
     return listening;
 }
 
-void InstanceChannel::stopListening() {
+void InstanceChannel::close() {
+    // The listener goes with its thread, and its socket file with it.
     if (!mListenerThread)
         return;
     mListenerThread->quit();

@@ -46,13 +46,16 @@ public:
     // (while the program was still starting) are passed to it now, in order.
     void setHandler(std::function<void(const InstanceRequest&)> handler);
 
+    // Stops answering later starts; the next start then runs as the first instance. For the
+    // time between a quit and the end of the process, when nothing could open a request.
+    void close();
+
     QString socketPath() const { return mSocketPath; }
 
 private:
     enum class HandOver { Accepted, NobodyListens, NotAccepted };
     HandOver handOver(const InstanceRequest& request, int waitMilliseconds);
     bool listen();
-    void stopListening();
     void deliver(const InstanceRequest& request);
 
     QString mSocketPath;

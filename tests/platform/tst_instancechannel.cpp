@@ -199,6 +199,15 @@ private Q_SLOTS:
         QTRY_COMPARE(received, 1);
     }
 
+    void aClosedChannelLeavesTheNextStartInCharge() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        first.close();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(startSecond(path, {}), Outcome::Listening);
+    }
+
     void aBadRequestIsRefusedLoggedAndForgotten() {
         const QString path = freshSocketPath();
         InstanceChannel first(path);
