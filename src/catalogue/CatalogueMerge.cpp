@@ -29,8 +29,8 @@ QString scalarText(const Json& value, const char* key) {
     case Json::value_t::null:
         return {};
     default:
-        throw MalformedCatalogue{QStringLiteral("\"%1\" is not a single value")
-                                     .arg(QLatin1String(key))};
+        throw MalformedCatalogue{
+            QStringLiteral("\"%1\" is not a single value").arg(QLatin1String(key))};
     }
 }
 

@@ -50,8 +50,8 @@ std::vector<LocalEntry> VersionsFolder::entries() const {
     while (items.hasNext()) {
         const QFileInfo item(items.next());
         const QDateTime born = item.birthTime();
-        found.push_back({item.fileName(), item.isFile(),
-                         (born.isValid() ? born : item.lastModified()).date()});
+        found.push_back(
+            {item.fileName(), item.isFile(), (born.isValid() ? born : item.lastModified()).date()});
     }
     return found;
 }

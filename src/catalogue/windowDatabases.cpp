@@ -198,14 +198,15 @@ void windowDatabases::reloadDatabases() {
 
     if (!mIsDownloading)
         mVersions.removeLeftovers();
-    const CatalogueListing listing = mergeCatalogue(answer.status, answer.body, mVersions.entries());
+    const CatalogueListing listing =
+        mergeCatalogue(answer.status, answer.body, mVersions.entries());
     for (const QString& problem : listing.problems)
         qCWarning(lcCatalogue).noquote() << problem;
 
     for (const ReleaseRecord& record : listing.records) {
-        const int row = listVersions->addRow(QStringList{
-            record.name, CatalogueTexts::releaseColumn(record.number),
-            CatalogueTexts::dateColumn(record.date)});
+        const int row = listVersions->addRow(
+            QStringList{record.name, CatalogueTexts::releaseColumn(record.number),
+                        CatalogueTexts::dateColumn(record.date)});
         listVersions->setRowTag(row, QVariant::fromValue(record));
         listVersions->setCellText(row, LocationColumn, record.location);
     }

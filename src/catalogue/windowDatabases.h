@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDownload.h"
 #include "ReleaseRecord.h"
 #include "ReleaseUnpacker.h"
 #include "VersionsFolder.h"
@@ -10,7 +11,6 @@
 #include <functional>
 #include <vector>
 
-class FileDownload;
 class ListBox;
 class ProgressWheel;
 class QLabel;

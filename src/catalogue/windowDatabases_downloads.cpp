@@ -134,8 +134,7 @@ void windowDatabases::replaceDownloader(FileDownload* connection) {
     mDownloader = connection;
 }
 
-void windowDatabases::onReceivingProgress(FileDownload* connection, qint64 received,
-                                          qint64 total) {
+void windowDatabases::onReceivingProgress(FileDownload* connection, qint64 received, qint64 total) {
     if (connection != mDownloader || urls.empty())
         return;
     listVersions->setCellTag(int(urls.front().rowIndex), LocationColumn,
@@ -228,9 +227,9 @@ bool windowDatabases::listVersions_MouseDown(const QPoint& position, bool contex
     const QString fileName = recordAt(row).filename;
     const bool exists = localFileExists(fileName);
     const QList<PopUpMenuItem> items{
-        {exists ? QStringLiteral("View") : QStringLiteral("Download")},
-        {QStringLiteral("-")},
-        {QStringLiteral("Delete"), exists},
+        {exists ? QStringLiteral("View") : QStringLiteral("Download"), true, false, {}},
+        {QStringLiteral("-"), true, false, {}},
+        {QStringLiteral("Delete"), exists, false, {}},
     };
     const int chosen = System::instance().showPopUpMenu(
         this, items, listVersions->viewport()->mapToGlobal(position));

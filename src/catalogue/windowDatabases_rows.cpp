@@ -67,7 +67,8 @@ bool windowDatabases::listVersions_PaintCellText(QPainter& g, QSize size, int ro
         return false;
     QFont font = g.font();
     font.setBold(true);
-    const bool local = listVersions->cellText(row, LocationColumn) == ReleaseRecord::locationText(true);
+    const bool local =
+        listVersions->cellText(row, LocationColumn) == ReleaseRecord::locationText(true);
     font.setItalic(local);
     // A remote row that is downloading shows only its progress bar.
     if (!local && CatalogueTexts::progressOf(listVersions->cellTag(row, LocationColumn)))
@@ -76,8 +77,8 @@ bool windowDatabases::listVersions_PaintCellText(QPainter& g, QSize size, int ro
     g.setFont(font);
     g.setPen(QColor::fromRgb(listVersions->isSelected(row) ? selectedText : unselectedText));
     const QFontMetrics metrics(font);
-    g.drawText(x, y,
-               metrics.elidedText(listVersions->cellText(row, column), Qt::ElideRight,
-                                  size.width() - x));
+    g.drawText(
+        x, y,
+        metrics.elidedText(listVersions->cellText(row, column), Qt::ElideRight, size.width() - x));
     return true;
 }
