@@ -183,15 +183,16 @@ void windowDatabases::launchSelected() {
 }
 
 void windowDatabases::launchDownloadedSelection() {
-    // Waits for the whole run, so that every release of the selection has had its chance,
-    // and opens only what is on disk now: a release that failed is never downloaded again
-    // on its own.
+    // Waits for the whole run, so that every release of the selection has had its chance.
+    // The rows before the one that started the run were opened then; of the others, only
+    // what is on disk now opens, so a release that failed is never fetched again on its own.
     if (launchAfterDownload == -1)
         return;
+    const qint64 firstUnopened = launchAfterDownload;
     launchAfterDownload = -1;
     for (int row : listVersions->selectedRows()) {
         const QString fileName = recordAt(row).filename;
-        if (localFileExists(fileName) && openRelease)
+        if (row >= firstUnopened && localFileExists(fileName) && openRelease)
             openRelease(getLocalPath(fileName));
     }
 }
