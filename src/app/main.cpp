@@ -1,5 +1,6 @@
 #include "App.h"
 #include "AppIdentity.h"
+#include "System.h"
 
 #include <QApplication>
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     Application app;
     if (!app.opened())
         return 1;
+    // The update check opened an installer before the main loop started.
+    if (System::instance().quitRequested())
+        return 0;
     // `lorebook FILE...` opens each release file given.
     for (const QString& file : QCoreApplication::arguments().mid(1))
         app.openRelease(file);

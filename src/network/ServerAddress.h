@@ -4,16 +4,18 @@
 #include <QString>
 #include <QtGlobal>
 
-// The maker's update server, which serves the release catalogue, the release archives and the
-// version feed. LOREBOOK_SERVER_URL replaces it, for the local demo server and for tests.
-inline constexpr QLatin1StringView builtInUpdateServer{"https://updates.tesselwaresolutions.com"};
+// The maker's update server: the release catalogue, the release archives, the version feed and
+// the installers live below it. LOREBOOK_SERVER_URL points the program at another one (the
+// local demo server, tests).
+inline constexpr QLatin1StringView defaultUpdateServerBaseUrl{
+    "https://updates.tesselwaresolutions.com"};
 
-// The base address without a trailing "/", so paths can be appended as they are written.
+// The server's base address without a trailing "/": callers append paths that start with one.
 inline QString updateServerBaseUrl() {
-    QString base = qEnvironmentVariable("LOREBOOK_SERVER_URL").trimmed();
-    if (base.isEmpty())
-        base = QString(builtInUpdateServer);
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base;
+    QString address = qEnvironmentVariable("LOREBOOK_SERVER_URL").trimmed();
+    if (address.isEmpty())
+        address = defaultUpdateServerBaseUrl;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
 }
