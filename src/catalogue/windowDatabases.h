@@ -97,6 +97,7 @@ private:
     void showList(bool shown);
     void startNextDownload();
     void endRun();
+    void clearProgress(const ReleaseRecord& record);
     void replaceDownloader(FileDownload* connection);
     void setCloseButton(bool shown);
     // Opens the selected releases that are on disk, downloading none.

@@ -92,6 +92,7 @@ void windowDatabases::onFileReceived(FileDownload* connection, const QString& ad
         }
     } else if (status != 0) {
         showMessage(CatalogueTexts::downloadFailed(archiveName));
+        clearProgress(urls.front());
         urls.erase(urls.begin());
     }
 
@@ -146,9 +147,16 @@ void windowDatabases::onFileError(FileDownload* connection, const QString& messa
         return;
     replaceDownloader(nullptr);
     showMessage(CatalogueTexts::retrieveFailed(message, number));
+    if (!urls.empty())
+        clearProgress(urls.front());
     // The run is over: nothing opens by itself later on the back of it.
     launchAfterDownload = -1;
     endRun();
+}
+
+void windowDatabases::clearProgress(const ReleaseRecord& record) {
+    // A bar left standing would hide the row's texts and read as a download that finished.
+    listVersions->setCellTag(int(record.rowIndex), LocationColumn, QVariant());
 }
 
 void windowDatabases::endRun() {

@@ -399,6 +399,9 @@ private Q_SLOTS:
         QCOMPARE(window.listVersions->cellText(0, 3), QStringLiteral("Location is Remote"));
         QCOMPARE(window.listVersions->cellText(1, 3), QStringLiteral("Location is Local"));
         QCOMPARE(window.listVersions->cellText(2, 3), QStringLiteral("Location is Remote"));
+        // No bar is left standing on a failed row: its texts show again.
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!window.listVersions->cellTag(row, windowDatabases::LocationColumn).isValid());
         QVERIFY(window.listVersions->isEnabled());
         QVERIFY(hasCloseButton(window));
         // The run failed, so nothing opens, now or on the back of a later download.
