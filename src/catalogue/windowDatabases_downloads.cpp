@@ -83,7 +83,7 @@ void windowDatabases::onFileReceived(FileDownload* connection, const QString& ad
         // A release that did not unpack stays remote, so choosing it again downloads it again
         // rather than opening nothing.
         const int row = int(record.rowIndex);
-        listVersions->setCellTag(row, LocationColumn, QVariant());
+        clearProgress(record);
         if (unpacked) {
             ReleaseRecord local = recordAt(row);
             local.location = ReleaseRecord::locationText(true);
@@ -140,6 +140,8 @@ void windowDatabases::onReceivingProgress(FileDownload* connection, qint64 recei
         return;
     listVersions->setCellTag(int(urls.front().rowIndex), LocationColumn,
                              CatalogueTexts::progressPercent(received, total));
+    // The whole row changes, not just the bar's cell: its texts hide while it downloads.
+    listVersions->viewport()->update();
 }
 
 void windowDatabases::onFileError(FileDownload* connection, const QString& message, int number) {
@@ -157,6 +159,7 @@ void windowDatabases::onFileError(FileDownload* connection, const QString& messa
 void windowDatabases::clearProgress(const ReleaseRecord& record) {
     // A bar left standing would hide the row's texts and read as a download that finished.
     listVersions->setCellTag(int(record.rowIndex), LocationColumn, QVariant());
+    listVersions->viewport()->update();
 }
 
 void windowDatabases::endRun() {
