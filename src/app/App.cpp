@@ -102,13 +102,14 @@ void Application::showDatabaseWindow() {
     mDatabaseWindow->raise();
 }
 
-void Application::openRelease(const QString& file) {
+QWidget* Application::openRelease(const QString& file) {
     auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
+    return window;
 }
 
 QWidget* Application::createCatalogueWindow() {

@@ -1,5 +1,6 @@
 #include "UpdaterWindow.h"
 
+#include "DataPaths.h"
 #include "FileDownload.h"
 #include "InstallerFile.h"
 #include "LogoFit.h"
@@ -19,6 +20,9 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QUrl>
+
+#include <algorithm>
+#include <chrono>
 
 using namespace UpdaterTexts;
 
@@ -66,7 +70,8 @@ UpdaterWindow::UpdaterWindow(const QString& newVersion, const QString& changes,
                              const RunningVersion& running, const QString& downloadSha256)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mAppName(appName), mDownloadURL(downloadURL),
-      mDownloadLocation(downloadLocation.isEmpty() ? QDir::tempPath() : downloadLocation),
+      mDownloadLocation(downloadLocation.isEmpty() ? DataPaths::temporaryFolder()
+                                                   : downloadLocation),
       mDownloadSha256(downloadSha256), mLogo(logo), mUseActualFilename(useActualFilename) {
     // Closing the offer must never end the program, even when it is the only window.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -218,7 +223,6 @@ void UpdaterWindow::beginDownload() {
     PagePanel1->setCurrentIndex(PageDownload);
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", mAppName));
     DownloadProgress->setValue(0);
-    isConnected = false;
 
     const QUrl address(mDownloadURL);
     if (!address.isValid() || !UrlPolicy::refusalReason(address).isEmpty()) {
@@ -229,6 +233,8 @@ void UpdaterWindow::beginDownload() {
         QDialog::reject();
         return;
     }
+    // The folder may have been cleared away since the check made it.
+    QDir().mkpath(mDownloadLocation);
     const QString target =
         QDir(mDownloadLocation).filePath(InstallerFile::fileName(mDownloadURL, mUseActualFilename));
     // A redirect is reported as an answer that is not 200, never followed to another host.
@@ -237,7 +243,6 @@ void UpdaterWindow::beginDownload() {
 }
 
 void UpdaterWindow::DownloadSocket_ReceivingProgressed(qint64 received, qint64 total) {
-    isConnected = true;
     // Without a known length the bar stays empty until the answer is complete.
     if (total <= 0) {
         DownloadProgress->setValue(0);

@@ -71,7 +71,8 @@ void press(QWidget& window, Qt::Key key) {
     QTest::keyClick(focused && focused->window() == &window ? focused : &window, key);
 }
 
-// An update window over a real loopback server, saving into a folder of its own.
+// An update window over a real loopback server, saving into a folder of its own that does not
+// exist yet: the window makes it when the download starts.
 struct Offer {
     TestSystem system;
     LoopbackServer server;
@@ -85,7 +86,7 @@ struct Offer {
                         const QString& checksum = {}) {
         window = std::make_unique<UpdaterWindow>(
             QStringLiteral("1.2.3 (BUILD 16)"), QStringLiteral("Faster search."), address, appName,
-            QImage(), downloads.path(), useActualFilename, running, checksum);
+            QImage(), folder(), useActualFilename, running, checksum);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the update window did not become active");
@@ -94,9 +95,10 @@ struct Offer {
     UpdaterWindow& open(bool useActualFilename = true, const QString& checksum = {}) {
         return open(server.url(installerPath).toString(), useActualFilename, checksum);
     }
+    QString folder() const { return downloads.filePath(QStringLiteral("Tesslware Downloads")); }
     // Every file in the download folder, hidden partial files included.
     QStringList files() const {
-        return QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 };
 
@@ -239,7 +241,7 @@ private Q_SLOTS:
         logo.fill(Qt::red);
         UpdaterWindow window(QStringLiteral("1.2.3 (BUILD 16)"), QStringLiteral("Faster search."),
                              offer.server.url(installerPath).toString(), appName, logo,
-                             offer.downloads.path(), true, running);
+                             offer.folder(), true, running);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -296,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(child<QStackedWidget>(window, "PagePanel1")->currentIndex(), 1);
         QTRY_COMPARE(offer.system.quitRequests, 1);
 
-        const QString saved = QDir(offer.downloads.path()).filePath(savedAs);
+        const QString saved = QDir(offer.folder()).filePath(savedAs);
         QCOMPARE(offer.system.openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
         QCOMPARE(offer.files(), QStringList{savedAs});
         QFile file(saved);
