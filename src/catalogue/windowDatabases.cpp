@@ -4,7 +4,6 @@
 #include "CatalogueTexts.h"
 #include "DeferredCalls.h"
 #include "Errors.h"
-#include "FileDownload.h"
 #include "HttpGet.h"
 #include "ListBox.h"
 #include "ProgressWheel.h"
@@ -14,11 +13,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QUrl>
-#include <QWindow>
 
 #include <chrono>
 

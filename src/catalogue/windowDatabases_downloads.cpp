@@ -80,8 +80,8 @@ void windowDatabases::onFileReceived(FileDownload* connection, const QString& ad
             showMessage(CatalogueTexts::extractFailed(archiveName, failure.message()));
         }
         QFile::remove(file);
-        // A release that did not unpack stays remote, so choosing it again downloads it again
-        // rather than opening nothing.
+        // A release that did not unpack keeps its location: a remote one stays remote, so
+        // choosing it again downloads it again rather than opening nothing.
         const int row = int(record.rowIndex);
         clearProgress(record);
         if (unpacked) {
