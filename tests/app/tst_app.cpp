@@ -1,4 +1,5 @@
 #include "App.h"
+#include "AppIdentity.h"
 #include "DataPaths.h"
 #include "LoopbackServer.h"
 #include "TesselSettings.h"
@@ -14,6 +15,21 @@ class AppTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The values come from the build's one version source; the package is named after them.
+    void identityIsTheReleasedOne() {
+        QCOMPARE(QString(AppIdentity::identifier),
+                 QStringLiteral("com.tesselwaresolutions.lorebook"));
+        QCOMPARE(QString(AppIdentity::productName),
+                 QStringLiteral("Tesselware Documentation Viewer"));
+        QCOMPARE(QString(AppIdentity::versionText), QStringLiteral("1.0.0"));
+        QCOMPARE(AppIdentity::majorVersion, 1);
+        QCOMPARE(AppIdentity::minorVersion, 0);
+        QCOMPARE(AppIdentity::bugVersion, 1);
+        QCOMPARE(AppIdentity::buildNumber, 15);
+        QCOMPARE(AppIdentity::releaseStage, 3);
+        QCOMPARE(AppIdentity::buildSecondsSinceEpoch, Q_INT64_C(1741492382));
+    }
+
     void openingSequenceOpensSettingsFolderAndCatalogue() {
         TestSystem system;
         const QString downloads =
