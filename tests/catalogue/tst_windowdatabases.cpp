@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using ZipFixtures::Entry;
 
@@ -470,6 +472,46 @@ private Q_SLOTS:
         QVERIFY(window.listVersions->isEnabled());
         // The release on disk opens as it was; the one that did not arrive does not.
         QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("ui.sqlite"))});
+    }
+
+    void fullDiskSaysWhyAndKeepsTheOldRelease() {
+        mServer->serve(
+            cataloguePath,
+            catalogueOf(QStringLiteral("P"), {{QStringLiteral("1"), QStringLiteral("ui.sqlite"),
+                                               archiveUrl(QStringLiteral("ui.zip"))},
+                                              {QStringLiteral("2"), QStringLiteral("new.sqlite"),
+                                               archiveUrl(QStringLiteral("new.zip"))}}));
+        // Small to download, too large to unpack on a disk that holds 256 KiB more.
+        mServer->serve(QStringLiteral("/zips/new.zip"),
+                       zipOf({{"new.sqlite", mRelease + QByteArray(2 << 20, 'x')}}));
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("ui.sqlite")), mRelease);
+        windowDatabases& window = openWindow();
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &full);
+        selectRows({1});
+        window.downloadSelected();
+        const bool ended = waitForRunEnd();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+        QVERIFY(ended);
+
+        QCOMPARE(mSystem->messages.size(), 1);
+        const QString message = mSystem->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("Tesselware Documentation Viewer: Failed to "
+                                                   "extract file new.zip.\n\nLorebook could "
+                                                   "not write the release into")),
+                 qPrintable(message));
+        QVERIFY(
+            message.endsWith(QStringLiteral("Please open a support ticket or try again later.")));
+        QCOMPARE(window.listVersions->cellText(1, 3), QStringLiteral("Location is Remote"));
+        QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("ui.sqlite"))), mRelease);
+        QCOMPARE(QDir(mVersions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("ui.sqlite")});
     }
 
     void contextMenuOffersWhatTheRowAllows() {
