@@ -12,6 +12,7 @@
 #include "windowDatabases.h"
 #include "windowMain.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -543,6 +544,13 @@ private Q_SLOTS:
         // Below the rows there is no menu.
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(100, 240));
         QCOMPARE(mSystem->menus.size(), 2);
+        // The menu key offers the selected row's menu.
+        list.setSelectedRow(0);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  list.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&list, &menuKey);
+        QCOMPARE(mSystem->menus.size(), 3);
+        QCOMPARE(captions().first(), QStringLiteral("Download"));
 
         mSystem->menuChoice = QStringLiteral("View");
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cellCentre(list, 1, 0));
