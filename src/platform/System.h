@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QDialog;
 class QPoint;
 class QPrinter;
 class QUrl;
@@ -44,6 +45,8 @@ public:
                               const QPoint& globalPosition);
     // The system print panel for this printer; true when the user chose to print.
     virtual bool showPrintPanel(QWidget* parent, QPrinter& printer);
+    // Shows a window modally; returns once it is closed.
+    virtual void showModal(QDialog& window);
 
 protected:
     // The desktop's own answers, before the environment overrides.

@@ -2,8 +2,11 @@
 
 #include "System.h"
 
+#include <QDialog>
 #include <QPrinter>
 #include <QUrl>
+
+#include <functional>
 
 // A desktop for tests: answers appearance, motion and displays as told, and records what the
 // program asked to open or show instead of doing it. Installs itself while it lives.
@@ -23,6 +26,9 @@ public:
     // Print panels shown; when printToFile is set the panel prints there as PDF, else cancels.
     int printPanels = 0;
     QString printToFile;
+    // Titles of the modal windows shown; each is handed to lookAtModal, if set, while it shows.
+    QStringList modalTitles;
+    std::function<void(QDialog&)> lookAtModal;
 
     bool isDarkAppearance() const override { return dark; }
     bool isReducedMotion() const override { return reducedMotion; }
@@ -48,5 +54,13 @@ public:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printToFile);
         return true;
+    }
+    void showModal(QDialog& window) override {
+        modalTitles.append(window.windowTitle());
+        if (lookAtModal) {
+            window.show();
+            lookAtModal(window);
+            window.close();
+        }
     }
 };
