@@ -3,10 +3,13 @@
 #include "AppIdentity.h"
 #include "DataPaths.h"
 #include "Errors.h"
+#include "MainMenuBar.h"
 #include "System.h"
 #include "TesselSettings.h"
+#include "windowAbout.h"
 #include "windowMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,14 +37,17 @@ Application* App() {
     return theApplication;
 }
 
-Application::Application() {
+Application::Application() : mMenuBar(std::make_unique<MainMenuBar>()) {
     theApplication = this;
+    connect(mMenuBar->FileNew, &QAction::triggered, this, &Application::FileNew);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     activated();
             });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::quitting);
+    // The quit request reaches the application before its windows are asked to close.
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::closing);
 }
 
 Application::~Application() {
@@ -53,7 +59,7 @@ Application::~Application() {
     delete mDatabaseWindow.data();
 }
 
-bool Application::opened() {
+bool Application::opened(const QStringList& releaseFiles) {
     try {
         mSettings = std::make_unique<TesselSettings>(QString(AppIdentity::identifier));
     } catch (const LorebookError& error) {
@@ -64,7 +70,10 @@ bool Application::opened() {
         return false;
     }
     checkForUpdates();
-    showDatabaseWindow();
+    if (releaseFiles.isEmpty())
+        showDatabaseWindow();
+    for (const QString& file : releaseFiles)
+        openRelease(file);
     return true;
 }
 
@@ -82,19 +91,33 @@ void Application::runVersionCheck(const QString& downloadFolder) {
 }
 
 void Application::showDatabaseWindow() {
-    if (!mDatabaseWindow)
+    if (!mDatabaseWindow) {
         mDatabaseWindow = createCatalogueWindow();
+        mMenuBar->showIn(mDatabaseWindow);
+    }
     mDatabaseWindow->show();
     mDatabaseWindow->raise();
+}
+
+bool Application::FileNew() {
+    showDatabaseWindow();
+    return true;
 }
 
 void Application::openRelease(const QString& file) {
     auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
+    window->showAbout = &Application::showAbout;
+    mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
+}
+
+void Application::showAbout(QWidget* over) {
+    windowAbout about(over);
+    System::instance().showModal(about);
 }
 
 QWidget* Application::createCatalogueWindow() {
@@ -114,18 +137,25 @@ QWidget* Application::createCatalogueWindow() {
     return window;
 }
 
-bool Application::catalogueReturnsOnActivation(int windows, bool catalogueExists,
-                                               bool catalogueVisible) {
-    return windows == 1 && catalogueExists && !catalogueVisible;
-}
-
 void Application::activated() {
-    if (catalogueReturnsOnActivation(windowCount(), mDatabaseWindow != nullptr,
-                                     mDatabaseWindow && mDatabaseWindow->isVisible()))
+    // Only the hidden catalogue is left: the user closed every other window and came back.
+    if (windowCount() == 1 && mDatabaseWindow && !mDatabaseWindow->isVisible())
         mDatabaseWindow->show();
 }
 
-void Application::quitting() {
+void Application::quitRequested() {
     if (mDatabaseWindow)
         mDatabaseWindow->close();
+}
+
+void Application::closing() {
+    if (mDatabaseWindow)
+        mDatabaseWindow->close();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // Never cancels the quit: the filter lets the event through.
+    if (watched == qApp && event->type() == QEvent::Quit)
+        quitRequested();
+    return QObject::eventFilter(watched, event);
 }

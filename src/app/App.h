@@ -2,16 +2,18 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class MainMenuBar;
 class TesselSettings;
 
-// The application object: opens the settings store, runs the update check, shows the
-// catalogue window, and brings that window back or closes it as the application is activated
-// or quits. Everything else reaches it through App().
+// The application object: installs the menu bar, opens the settings store, runs the update
+// check, shows the catalogue window, and brings that window back or closes it as the
+// application is activated or quits. Everything else reaches it through App().
 class Application : public QObject {
     Q_OBJECT
 
@@ -19,33 +21,39 @@ public:
     Application();
     ~Application() override;
 
-    // The opening sequence: settings, then the update check, then the catalogue window.
+    // The opening sequence: settings, then the update check, then the catalogue window, or,
+    // when release files are given, a browser window for each instead of the catalogue.
     // Returns false when the settings store cannot be opened; the user has then been told why.
-    bool opened();
+    bool opened(const QStringList& releaseFiles = {});
 
     TesselSettings& settings() const { return *mSettings; }
     QWidget* databaseWindow() const { return mDatabaseWindow; }
+    MainMenuBar& menuBar() const { return *mMenuBar; }
 
     void checkForUpdates();
     void showDatabaseWindow();
     // Opens a release file in a browser window of its own; a file that cannot be read says so
     // on the window's loading page.
     void openRelease(const QString& file);
+    // Shows the About window modally over `over`; a new one each time.
+    static void showAbout(QWidget* over);
 
-    // Activation: with only the hidden catalogue window left, show it again.
-    void activated();
-    // Quit request and closing: the catalogue window closes for good.
-    void quitting();
+    // File > New, whichever window is in front: the catalogue window. Always handled.
+    bool FileNew();
 
-    // Whether activation should bring the catalogue back, given the windows the process has.
-    static bool catalogueReturnsOnActivation(int windowCount, bool catalogueExists,
-                                             bool catalogueVisible);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Steps the updater and the catalogue fill in.
+    // The desktop's notifications.
+    void activated();
+    void quitRequested();
+    void closing();
+
     void runVersionCheck(const QString& downloadFolder);
     QWidget* createCatalogueWindow();
 
+    std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<TesselSettings> mSettings;
     QPointer<QWidget> mDatabaseWindow;
     std::vector<QPointer<QWidget>> mReleaseWindows;

@@ -1,22 +1,19 @@
 #include "App.h"
-#include "AppIdentity.h"
+#include "ApplicationIdentity.h"
+#include "CommandLine.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    CommandLine::answerInformationRequests(argc, argv);
     // The web view shares its graphics context with the rest of the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Lorebook"));
-    QCoreApplication::setApplicationVersion(QString(AppIdentity::versionText));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tesselwaresolutions.com"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lorebook"));
+    applyApplicationIdentity();
 
     Application app;
-    if (!app.opened())
+    // `lorebook FILE...` opens each release given instead of the catalogue.
+    if (!app.opened(CommandLine::releaseFiles()))
         return 1;
-    // `lorebook FILE...` opens each release file given.
-    for (const QString& file : QCoreApplication::arguments().mid(1))
-        app.openRelease(file);
     return application.exec();
 }
