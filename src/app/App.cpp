@@ -117,7 +117,7 @@ void Application::openRelease(const QString& file) {
 
 void Application::showAbout(QWidget* over) {
     windowAbout about(over);
-    System::instance().showModal(about);
+    System::instance().showModalWindow(about);
 }
 
 QWidget* Application::createCatalogueWindow() {

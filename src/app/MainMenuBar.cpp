@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 MainMenuBar* sharedInstance = nullptr;
@@ -45,9 +47,25 @@ private:
         const QMargins margins = mWindow->contentsMargins();
         if (margins.top() == barHeight)
             return;
-        // The window's own minimum is for its content; the bar comes on top of it.
+        // The window's own limits are for its content; the bar comes on top of them. A window
+        // of fixed size stays fixed, taller by the bar.
         const int grown = barHeight - margins.top();
-        mWindow->setMinimumHeight(mWindow->minimumHeight() + grown);
+        auto growMaximum = [this, grown] {
+            if (mWindow->maximumHeight() < QWIDGETSIZE_MAX)
+                mWindow->setMaximumHeight(
+                    std::min(mWindow->maximumHeight() + grown, QWIDGETSIZE_MAX));
+        };
+        auto growMinimum = [this, grown] {
+            mWindow->setMinimumHeight(std::max(0, mWindow->minimumHeight() + grown));
+        };
+        // The minimum never passes the maximum on the way.
+        if (grown > 0) {
+            growMaximum();
+            growMinimum();
+        } else {
+            growMinimum();
+            growMaximum();
+        }
         mWindow->setContentsMargins(margins.left(), barHeight, margins.right(), margins.bottom());
     }
 

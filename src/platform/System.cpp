@@ -136,6 +136,6 @@ bool System::showPrintPanel(QWidget* parent, QPrinter& printer) {
     return panel.exec() == QDialog::Accepted;
 }
 
-void System::showModal(QDialog& window) {
+void System::showModalWindow(QDialog& window) {
     window.exec();
 }

@@ -45,8 +45,8 @@ public:
                               const QPoint& globalPosition);
     // The system print panel for this printer; true when the user chose to print.
     virtual bool showPrintPanel(QWidget* parent, QPrinter& printer);
-    // Shows a window modally; returns once it is closed.
-    virtual void showModal(QDialog& window);
+    // Shows a window modally and returns once it has closed.
+    virtual void showModalWindow(QDialog& window);
 
 protected:
     // The desktop's own answers, before the environment overrides.

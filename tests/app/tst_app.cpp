@@ -123,16 +123,21 @@ private Q_SLOTS:
         QCOMPARE(describe(menus.HelpMenu), QStringList{QStringLiteral("HelpMenu &Help")});
         QCOMPARE(menus.FileQuit->menuRole(), QAction::QuitRole);
 
-        // Every window shows the same menus, File, Edit, Help, in that order.
+        // Every window shows the same menus, File, Edit, Help, in that order. A window of fixed
+        // size stays fixed, its content as large as before.
         QWidget first;
-        QWidget second;
-        for (QWidget* window : {&first, &second}) {
+        QWidget fixed;
+        fixed.setFixedSize(300, 200);
+        for (QWidget* window : {&first, &fixed}) {
             QMenuBar* bar = menus.showIn(window);
             QVERIFY(bar);
             QCOMPARE(bar->actions(),
                      (QList<QAction*>{menus.FileMenu->menuAction(), menus.EditMenu->menuAction(),
                                       menus.HelpMenu->menuAction()}));
         }
+        fixed.show();
+        QCOMPARE(fixed.minimumSize(), fixed.maximumSize());
+        QCOMPARE(fixed.contentsRect().size(), QSize(300, 200));
     }
 
     void browserWindowContentStartsBelowTheMenuBar() {
@@ -266,7 +271,7 @@ private Q_SLOTS:
         system.menuChoice = QStringLiteral("About");
         window->buttonSettings_Pressed();
         window->buttonSettings_Pressed();
-        QCOMPARE(system.modalTitles,
+        QCOMPARE(system.modalWindows,
                  QStringList(2, QStringLiteral("About Tesselware Documentation")));
         // Its "Check for Updates" item runs the application's check.
         const QString downloads =

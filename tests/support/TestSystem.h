@@ -26,9 +26,10 @@ public:
     // Print panels shown; when printToFile is set the panel prints there as PDF, else cancels.
     int printPanels = 0;
     QString printToFile;
-    // Titles of the modal windows shown; each is handed to lookAtModal, if set, while it shows.
-    QStringList modalTitles;
-    std::function<void(QDialog&)> lookAtModal;
+    // Modal windows are shown without blocking and handed to this, if set, which drives them
+    // (keys, clicks, waiting for a download); when it returns the window is treated as closed.
+    std::function<void(QDialog&)> modalWindowHandler;
+    QStringList modalWindows;
 
     bool isDarkAppearance() const override { return dark; }
     bool isReducedMotion() const override { return reducedMotion; }
@@ -55,12 +56,11 @@ public:
         printer.setOutputFileName(printToFile);
         return true;
     }
-    void showModal(QDialog& window) override {
-        modalTitles.append(window.windowTitle());
-        if (lookAtModal) {
-            window.show();
-            lookAtModal(window);
-            window.close();
-        }
+    void showModalWindow(QDialog& window) override {
+        modalWindows.append(window.windowTitle());
+        window.show();
+        if (modalWindowHandler)
+            modalWindowHandler(window);
+        window.hide();
     }
 };
