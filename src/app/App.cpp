@@ -1,11 +1,14 @@
 #include "App.h"
 
 #include "AppIdentity.h"
+#include "BundlePictures.h"
 #include "DataPaths.h"
 #include "Errors.h"
 #include "MainMenuBar.h"
+#include "ServerAddress.h"
 #include "System.h"
 #include "TesselSettings.h"
+#include "VersionChecker.h"
 #include "windowAbout.h"
 #include "windowMain.h"
 
@@ -29,6 +32,11 @@ int windowCount() {
             ++count;
     }
     return count;
+}
+
+RunningVersion runningVersion() {
+    return {AppIdentity::majorVersion, AppIdentity::minorVersion, AppIdentity::bugVersion,
+            AppIdentity::buildNumber, AppIdentity::releaseStage};
 }
 
 } // namespace
@@ -70,6 +78,9 @@ bool Application::opened(const QStringList& releaseFiles) {
         return false;
     }
     checkForUpdates();
+    // An installer was opened and the program is to end: nothing more opens.
+    if (System::instance().quitRequested())
+        return true;
     if (releaseFiles.isEmpty())
         showDatabaseWindow();
     for (const QString& file : releaseFiles)
@@ -85,9 +96,13 @@ void Application::checkForUpdates() {
 }
 
 void Application::runVersionCheck(const QString& downloadFolder) {
-    // The version feed reader and the update window take over here; until they exist there
-    // is nothing to check, and the quiet check reports nothing.
-    Q_UNUSED(downloadFolder);
+    VersionChecker checker(QString(AppIdentity::productName),
+                           updateServerBaseUrl() + QStringLiteral("/updater/lorebook"),
+                           BundlePictures::picture(QStringLiteral("long")), runningVersion());
+    checker.setDownloadLocation(downloadFolder);
+    checker.setUseActualFilename(true);
+    // Quiet: nothing is said when there is no update or the server cannot be reached.
+    checker.CheckForNewVersion(true);
 }
 
 void Application::showDatabaseWindow() {

@@ -24,6 +24,8 @@ public:
     // The opening sequence: settings, then the update check, then the catalogue window, or,
     // when release files are given, a browser window for each instead of the catalogue.
     // Returns false when the settings store cannot be opened; the user has then been told why.
+    // When the update check opened an installer, no window opens and
+    // System::quitRequested() says the program is to end.
     bool opened(const QStringList& releaseFiles = {});
 
     TesselSettings& settings() const { return *mSettings; }

@@ -1,6 +1,7 @@
 #include "App.h"
 #include "ApplicationIdentity.h"
 #include "CommandLine.h"
+#include "System.h"
 
 #include <QApplication>
 
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
     // `lorebook FILE...` opens each release given instead of the catalogue.
     if (!app.opened(CommandLine::releaseFiles()))
         return 1;
+    // The update check opened an installer before the main loop started.
+    if (System::instance().quitRequested())
+        return 0;
     return application.exec();
 }

@@ -139,3 +139,12 @@ bool System::showPrintPanel(QWidget* parent, QPrinter& printer) {
 void System::showModalWindow(QDialog& window) {
     window.exec();
 }
+
+void System::quitApplication() {
+    mQuitRequested = true;
+    QCoreApplication::quit();
+}
+
+bool System::quitRequested() const {
+    return mQuitRequested;
+}

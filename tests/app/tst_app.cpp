@@ -5,6 +5,7 @@
 #include "App.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "LoopbackServer.h"
 #include "MainMenuBar.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -331,6 +333,63 @@ private Q_SLOTS:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(catalogue && !catalogue->isVisible());
         QVERIFY(!window || !window->isVisible());
+    }
+
+    // The start-up check against a feed that announces a build: a newer one is offered, and
+    // Download saves the installer in "Tesslware Downloads", opens it and ends the program
+    // before the catalogue is shown.
+    void startUpCheckOffersANewerBuild_data() {
+        QTest::addColumn<QByteArray>("build");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("build 16 is newer") << QByteArray("16") << true;
+        QTest::newRow("build 15 is this one") << QByteArray("15") << false;
+    }
+    void startUpCheckOffersANewerBuild() {
+        QFETCH(QByteArray, build);
+        QFETCH(bool, offered);
+        TestSystem system;
+        LoopbackServer server;
+        const QString installer = QStringLiteral("/updater/lorebook/installer/Lorebook-1.2.3.deb");
+        server.serve(installer, "installer bytes");
+        server.serve(QStringLiteral("/updater/lorebook/applications.xml"),
+                     "<Applications><Application AppName=\"tesselware documentation viewer\">"
+                     "<CurrentMajorVersion>1</CurrentMajorVersion><CurrentMinorVersion>2"
+                     "</CurrentMinorVersion><CurrentBugVersion>3</CurrentBugVersion>"
+                     "<CurrentBuildVersion>" +
+                         build + "</CurrentBuildVersion><LinuxDownload>" +
+                         server.url(installer).toEncoded() +
+                         "</LinuxDownload></Application></Applications>");
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+        QStringList versions;
+        system.modalWindowHandler = [&](QDialog& window) {
+            for (const char* name : {"labelCurrentVersion", "labelNewVersion"})
+                versions.append(window.findChild<QLabel*>(QLatin1String(name))->text());
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_COMPARE(system.quitRequests, 1);
+        };
+
+        Application app;
+        QVERIFY(app.opened());
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+
+        QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 1);
+        QVERIFY(system.messages.isEmpty());
+        if (!offered) {
+            QVERIFY(system.modalWindows.isEmpty());
+            QVERIFY(app.databaseWindow());
+            return;
+        }
+        QCOMPARE(system.modalWindows,
+                 QStringList{QStringLiteral("Tesselware Documentation Viewer")});
+        QCOMPARE(versions, (QStringList{QStringLiteral("Your Version: 1.0.1 (BUILD 15)"),
+                                        QStringLiteral("New Version: 1.2.3 (BUILD 16)")}));
+        const QString saved = DataPaths::temporaryFolder() +
+                              QStringLiteral("/Tesslware Downloads/Lorebook-1.2.3.deb");
+        QCOMPARE(system.openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
+        QVERIFY(QFileInfo(saved).isFile());
+        QCOMPARE(system.quitRequests, 1);
+        QVERIFY(!app.databaseWindow());
     }
 
     void unopenableSettingsStopTheStartWithAMessage() {

@@ -30,6 +30,7 @@ public:
     // (keys, clicks, waiting for a download); when it returns the window is treated as closed.
     std::function<void(QDialog&)> modalWindowHandler;
     QStringList modalWindows;
+    int quitRequests = 0;
 
     bool isDarkAppearance() const override { return dark; }
     bool isReducedMotion() const override { return reducedMotion; }
@@ -63,4 +64,6 @@ public:
             modalWindowHandler(window);
         window.hide();
     }
+    void quitApplication() override { ++quitRequests; }
+    bool quitRequested() const override { return quitRequests > 0; }
 };
