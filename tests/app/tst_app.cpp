@@ -331,6 +331,8 @@ private Q_SLOTS:
         connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
         guard.start(30000);
         QCOMPARE(QApplication::exec(), 0);
+        // Closing the last window asked to quit once more; the tests after this one go on.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         QVERIFY(catalogue && !catalogue->isVisible());
         QVERIFY(!window || !window->isVisible());
     }
