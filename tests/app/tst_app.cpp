@@ -10,11 +10,13 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "VersionChecker.h"
 #include "windowMain.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +337,42 @@ private Q_SLOTS:
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         QVERIFY(catalogue && !catalogue->isVisible());
         QVERIFY(!window || !window->isVisible());
+    }
+
+    // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
+    // opens once the check's wait is over at the latest.
+    void catalogueFollowsAnUnansweredCheckWithinItsWait_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("connection refused") << false;
+        QTest::newRow("server never answers") << true;
+    }
+    void catalogueFollowsAnUnansweredCheckWithinItsWait() {
+        QFETCH(bool, silent);
+        TestSystem system;
+        LoopbackServer server;
+        const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
+        server.serveSilence(feed);
+        const QUrl base = silent ? server.url(QString()) : LoopbackServer::refusedUrl(QString());
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", base.toEncoded());
+
+        Application app;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(app.opened());
+        const auto took = std::chrono::milliseconds(clock.elapsed());
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+
+        QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
+        QVERIFY(system.messages.isEmpty());
+        QVERIFY(system.modalWindows.isEmpty());
+        QCOMPARE(server.requests(feed), silent ? 1 : 0);
+        // Waiting for a silent server takes the whole wait (a coarse timer may end it up to 5 %
+        // early), and not much more.
+        if (silent)
+            QVERIFY(took >= VersionChecker::feedWait * 9 / 10);
+        QVERIFY2(took < VersionChecker::feedWait + std::chrono::milliseconds(2500),
+                 qPrintable(QString::number(took.count())));
     }
 
     // The start-up check against a feed that announces a build: a newer one is offered, and
