@@ -13,6 +13,7 @@ LOREBOOK_PACKAGES=(
     libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libarchive-dev
     qt6-httpserver-dev qt6-websockets-dev libcmark-dev cmark libxml2-dev curl libarchive-tools
     librsvg2-bin xvfb xauth fonts-dejavu-core
+    dpkg-dev lintian desktop-file-utils appstream file
 )
 
 lorebook_install_packages() {

@@ -119,7 +119,7 @@ bool Application::FileNew() {
     return true;
 }
 
-void Application::openRelease(const QString& file) {
+QWidget* Application::openRelease(const QString& file) {
     auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
@@ -128,6 +128,7 @@ void Application::openRelease(const QString& file) {
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
+    return window;
 }
 
 void Application::showAbout(QWidget* over) {

@@ -34,9 +34,9 @@ public:
 
     void checkForUpdates();
     void showDatabaseWindow();
-    // Opens a release file in a browser window of its own; a file that cannot be read says so
-    // on the window's loading page.
-    void openRelease(const QString& file);
+    // Opens a release file in a browser window of its own and returns that window; a file
+    // that cannot be read says so on the window's loading page.
+    QWidget* openRelease(const QString& file);
     // Shows the About window modally over `over`; a new one each time.
     static void showAbout(QWidget* over);
 

@@ -10,15 +10,21 @@ namespace {
 struct Options {
     QCommandLineOption help;
     QCommandLineOption version;
+    QCommandLineOption newInstance;
 };
 
 Options describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Lorebook, the Tesselware documentation viewer. Without a FILE it lists "
                        "the published releases; with one it opens that release."));
-    Options options{parser.addHelpOption(), parser.addVersionOption()};
+    Options options{
+        parser.addHelpOption(), parser.addVersionOption(),
+        QCommandLineOption(
+            QStringLiteral("new-instance"),
+            QStringLiteral("Start on its own instead of handing FILE to the running Lorebook."))};
+    parser.addOption(options.newInstance);
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A release database to open."),
+                                 QStringLiteral("Release database files to open."),
                                  QStringLiteral("[FILE...]"));
     return options;
 }
@@ -43,11 +49,11 @@ void answerInformationRequests(int argc, char** argv) {
     parser.process(answering); // prints and ends the process
 }
 
-QStringList releaseFiles() {
+Request read() {
     QCommandLineParser parser;
-    describe(parser);
+    const Options options = describe(parser);
     parser.process(*QCoreApplication::instance());
-    return parser.positionalArguments();
+    return {parser.positionalArguments(), parser.isSet(options.newInstance)};
 }
 
 } // namespace CommandLine

@@ -21,6 +21,9 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace UpdaterTexts;
 
 namespace {
@@ -220,7 +223,6 @@ void UpdaterWindow::beginDownload() {
     PagePanel1->setCurrentIndex(PageDownload);
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", mAppName));
     DownloadProgress->setValue(0);
-    isConnected = false;
 
     const QUrl address(mDownloadURL);
     if (!address.isValid() || !UrlPolicy::refusalReason(address).isEmpty()) {
@@ -241,7 +243,6 @@ void UpdaterWindow::beginDownload() {
 }
 
 void UpdaterWindow::DownloadSocket_ReceivingProgressed(qint64 received, qint64 total) {
-    isConnected = true;
     // Without a known length the bar stays empty until the answer is complete.
     if (total <= 0) {
         DownloadProgress->setValue(0);

@@ -54,8 +54,6 @@ private:
     QString mDownloadSha256;
     QImage mLogo;
     bool mUseActualFilename = true;
-    // Progress has been reported at least once.
-    bool isConnected = false;
     // The user cancelled, or the download could not start: a late answer is then ignored.
     bool canceled = false;
 

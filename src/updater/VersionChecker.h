@@ -25,14 +25,13 @@ public:
     // window, when offered, is shown modally and the check goes on once it has closed.
     void CheckForNewVersion(bool silent);
 
-    // The feed beta builds read, or the one every other build reads.
-    QUrl feedAddress() const;
-
     // How long the feed may take to arrive: long enough for a slow server, short enough that a
     // dead network does not hold up the start of the program noticeably.
     static constexpr std::chrono::milliseconds feedWait{3000};
 
 private:
+    // The feed beta builds read, or the one every other build reads.
+    QUrl feedAddress() const;
     void showUpToDate(bool silent) const;
 
     QString mAppName;

@@ -3,6 +3,7 @@
 // own signals, and the command line. One executable, because every start of the web engine
 // costs seconds.
 #include "App.h"
+#include "AppIdentity.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
 #include "LoopbackServer.h"
@@ -77,6 +78,21 @@ private Q_SLOTS:
         QTest::qWait(0);
         for (windowMain* window : browserWindows())
             delete window;
+    }
+
+    // The values come from the build's one version source; the package is named after them.
+    void identityIsTheReleasedOne() {
+        QCOMPARE(QString(AppIdentity::identifier),
+                 QStringLiteral("com.tesselwaresolutions.lorebook"));
+        QCOMPARE(QString(AppIdentity::productName),
+                 QStringLiteral("Tesselware Documentation Viewer"));
+        QCOMPARE(QString(AppIdentity::versionText), QStringLiteral("1.0.0"));
+        QCOMPARE(AppIdentity::majorVersion, 1);
+        QCOMPARE(AppIdentity::minorVersion, 0);
+        QCOMPARE(AppIdentity::bugVersion, 1);
+        QCOMPARE(AppIdentity::buildNumber, 15);
+        QCOMPARE(AppIdentity::releaseStage, 3);
+        QCOMPARE(AppIdentity::buildSecondsSinceEpoch, Q_INT64_C(1741492382));
     }
 
     void openingSequenceOpensSettingsFolderAndCatalogue() {
