@@ -10,14 +10,13 @@
 #include "TesselSettings.h"
 #include "VersionChecker.h"
 #include "windowAbout.h"
+#include "windowDatabases.h"
 #include "windowMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -136,20 +135,9 @@ void Application::showAbout(QWidget* over) {
     System::instance().showModalWindow(about);
 }
 
-QWidget* Application::createCatalogueWindow() {
-    // Stands in for the release catalogue until that window exists: it tells the reader how
-    // to open a release file meanwhile.
-    auto* window = new QWidget;
-    window->setWindowTitle(QStringLiteral("Tesselware Documentation"));
-    auto* layout = new QVBoxLayout(window);
-    auto* text =
-        new QLabel(QStringLiteral("Downloaded releases will be listed here.\n\n"
-                                  "To read a release file now, start Lorebook with its path:\n"
-                                  "    lorebook FILE"),
-                   window);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text);
-    window->resize(520, 240);
+windowDatabases* Application::createCatalogueWindow() {
+    auto* window = new windowDatabases(QString(AppIdentity::identifier));
+    window->openRelease = [this](const QString& file) { openRelease(file); };
     return window;
 }
 
@@ -160,13 +148,14 @@ void Application::activated() {
 }
 
 void Application::quitRequested() {
+    // For good: otherwise the catalogue only hides itself.
     if (mDatabaseWindow)
-        mDatabaseWindow->close();
+        mDatabaseWindow->closeForQuit();
 }
 
 void Application::closing() {
     if (mDatabaseWindow)
-        mDatabaseWindow->close();
+        mDatabaseWindow->closeForQuit();
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowDatabases.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -29,7 +31,7 @@ public:
     bool opened(const QStringList& releaseFiles = {});
 
     TesselSettings& settings() const { return *mSettings; }
-    QWidget* databaseWindow() const { return mDatabaseWindow; }
+    windowDatabases* databaseWindow() const { return mDatabaseWindow; }
     MainMenuBar& menuBar() const { return *mMenuBar; }
 
     void checkForUpdates();
@@ -53,11 +55,11 @@ private:
     void closing();
 
     void runVersionCheck(const QString& downloadFolder);
-    QWidget* createCatalogueWindow();
+    windowDatabases* createCatalogueWindow();
 
     std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<TesselSettings> mSettings;
-    QPointer<QWidget> mDatabaseWindow;
+    QPointer<windowDatabases> mDatabaseWindow;
     std::vector<QPointer<QWidget>> mReleaseWindows;
 };
 

@@ -113,6 +113,9 @@ private Q_SLOTS:
         auto* bar = app.databaseWindow()->findChild<QMenuBar*>();
         QVERIFY(bar && bar->isVisible() && bar->y() == 0);
         QCOMPARE(app.databaseWindow()->contentsMargins().top(), bar->height());
+        // Its content keeps its size and places below the bar.
+        QCOMPARE(app.databaseWindow()->contentsRect().size(), windowDatabases::WindowSize);
+        QCOMPARE(app.databaseWindow()->Label1->geometry(), QRect(20, 39 + bar->height(), 624, 41));
 
         // A second check reuses the folder.
         app.checkForUpdates();
@@ -340,7 +343,7 @@ private Q_SLOTS:
         Application app;
         QVERIFY(app.opened({QStringLiteral("no-such-release.sqlite")}));
         app.showDatabaseWindow();
-        QPointer<QWidget> catalogue = app.databaseWindow();
+        QPointer<windowDatabases> catalogue = app.databaseWindow();
         QPointer<windowMain> window = browserWindows().first();
         // File > Quit, chosen once the event loop runs; the loop ends when the quit goes through.
         QTimer::singleShot(0, &app, [&app] { app.menuBar().FileQuit->trigger(); });
@@ -353,6 +356,8 @@ private Q_SLOTS:
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         QVERIFY(catalogue && !catalogue->isVisible());
         QVERIFY(!window || !window->isVisible());
+        // Closed for good: it no longer only hides itself.
+        QVERIFY(catalogue->close());
     }
 
     // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
