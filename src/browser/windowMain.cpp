@@ -223,9 +223,7 @@ void windowMain::Event_Opening() {
     const QString releaseName = fileName.section(QLatin1Char('.'), 0, 0);
     setWindowTitle(QStringLiteral("Tesselware Documentation [%1]").arg(releaseName));
     labelTitle->setText(windowTitle());
-    mAnchors.apply(size());
-    pages_Opening();
-    positionLabels();
+    layoutContent();
 
     mPageFile = std::make_unique<PageFile>(DataPaths::temporaryFolder());
     if (!mPageFile->isValid())

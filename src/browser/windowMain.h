@@ -162,6 +162,7 @@ protected:
 
 private:
     void createControls();
+    void layoutContent();
     void Event_Opening();
     void restoreBounds();
     void addNodeRow(const DocumentationObjectPtr& node);

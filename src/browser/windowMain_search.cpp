@@ -82,7 +82,7 @@ void windowMain::dockSearchField() {
     const QRect undocked = pages->geometry();
     const int dockedHeight = std::max(0, height() - (y + h));
     pages->setGeometry(undocked.x(), y + h, undocked.width(), dockedHeight);
-    mAnchors.rebase(pages, size());
+    mAnchors.rebase(pages, contentsRect());
 
     if (TesselColors::MacOS::IsReducedMotion()) {
         HomeSearch1->setGeometry(breadcrumb.left(), y, breadcrumb.width(), h);
@@ -126,7 +126,7 @@ void windowMain::dockSearchField() {
 void windowMain::anchorSearchField() {
     // From now on the field follows the window's right edge, like the breadcrumb above it.
     mAnchors.add(HomeSearch1, HomeSearch1->geometry(), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    mAnchors.rebase(HomeSearch1, size());
+    mAnchors.rebase(HomeSearch1, contentsRect());
 }
 
 void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
