@@ -1,12 +1,17 @@
-# lorebook_add_test(NAME SOURCES a.cpp b.cpp LIBS target...)
+# lorebook_add_test(NAME [CORE] SOURCES a.cpp b.cpp LIBS target...)
 # Builds one QtTest executable and registers it with CTest. The executable sets up its own
 # throw-away home, data and temporary folders before Qt starts (see tests/support/TestMain.h),
-# so a test never touches the real home folder.
+# so a test never touches the real home folder. CORE marks the test of a pure core: it links
+# the support without widgets (tests/support/CoreTestMain.h).
 function(lorebook_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "CORE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE lorebook_options lorebook_testsupport Qt6::Test
-                                          ${ARG_LIBS})
+    if(ARG_CORE)
+        set(support lorebook_testsupport_core)
+    else()
+        set(support lorebook_testsupport)
+    endif()
+    target_link_libraries(${name} PRIVATE lorebook_options ${support} Qt6::Test ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

@@ -121,7 +121,8 @@ bool Application::FileNew() {
 }
 
 QWidget* Application::openRelease(const QString& file) {
-    auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
+    auto* window =
+        new windowMain(QFileInfo(file).absoluteFilePath(), settings(), System::instance());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
     window->showAbout = &Application::showAbout;

@@ -1,7 +1,9 @@
 #include "HomeSearch.h"
 
+#include "BrowserPalette.h"
 #include "DeferredCalls.h"
 #include "FontPoints.h"
+#include "KeyCodes.h"
 #include "TesselColors.h"
 #include "TesselFontAwesome.h"
 #include "TesselSVG.h"
@@ -20,14 +22,9 @@ constexpr int FieldTop = 20;
 constexpr int FieldRightMargin = 20;
 constexpr int FieldHeight = 24;
 
-const QColor& rimColour() {
-    static const QColor colour = TesselColors::Darken(TesselColors::fromHex(0x2596BE), 10);
-    return colour;
-}
-
-// Return, character code 13, from either the main keyboard or the keypad.
+// Return, from either the main keyboard or the keypad.
 bool isReturn(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return KeyCodes::characterCode(key) == KeyCodes::Return;
 }
 
 } // namespace
@@ -51,8 +48,8 @@ HomeSearch::HomeSearch(QWidget* parent) : QWidget(parent) {
     FontPoints::apply(font, 18);
     mFieldSearch->setFont(font);
     QPalette palette = mFieldSearch->palette();
-    palette.setColor(QPalette::Base, TesselColors::fromHex(0xFEFEFE));
-    palette.setColor(QPalette::Text, TesselColors::fromHex(0x010100));
+    palette.setColor(QPalette::Base, BrowserPalette::fieldBackground());
+    palette.setColor(QPalette::Text, BrowserPalette::fieldText());
     mFieldSearch->setPalette(palette);
     mFieldSearch->installEventFilter(this);
     connect(mFieldSearch, &QLineEdit::textChanged, this, [this] {
@@ -111,8 +108,7 @@ void HomeSearch::renderIcon() {
     try {
         mIconSearch = TesselFontAwesome::Render(
             TesselFontAwesome::IconTypes::solid, QStringLiteral("magnifying-glass"),
-            TesselColors::fromHex(0x212529), mCanvasSearchIcon->width(),
-            mCanvasSearchIcon->height());
+            BrowserPalette::searchIcon(), mCanvasSearchIcon->width(), mCanvasSearchIcon->height());
     } catch (const std::exception&) {
         // Without its icon the box still searches; the glass is only a hint.
         mIconSearch = QImage();
@@ -134,15 +130,15 @@ void HomeSearch::paintEvent(QPaintEvent*) {
     g.setPen(Qt::NoPen);
     const QRectF whole(rect());
     if (misFullWidth) {
-        g.fillRect(whole, rimColour());
+        g.fillRect(whole, BrowserPalette::searchRim());
     } else {
-        g.setBrush(rimColour());
+        g.setBrush(BrowserPalette::searchRim());
         g.drawRoundedRect(whole, 5, 5);
     }
     // A soft shadow two points below the panel: black at a little under a third opacity,
     // spread over two points.
     const QRectF panel(10, 10, width() - 20, height() - 20);
-    const QColor shadow = TesselColors::fromHex(0x000000, 180);
+    const QColor shadow = BrowserPalette::searchShadow();
     for (int spread = 2; spread >= 0; --spread) {
         QColor layer = shadow;
         layer.setAlphaF(shadow.alphaF() / 3);
@@ -150,7 +146,7 @@ void HomeSearch::paintEvent(QPaintEvent*) {
         g.drawRoundedRect(panel.translated(0, 2).adjusted(-spread, -spread, spread, spread),
                           5 + spread, 5 + spread);
     }
-    g.setBrush(Qt::white);
+    g.setBrush(BrowserPalette::searchPanel());
     g.drawRoundedRect(panel, 5, 5);
 }
 

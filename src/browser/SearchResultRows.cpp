@@ -1,29 +1,23 @@
 #include "SearchResultRows.h"
 
-#include "TesselColors.h"
+#include "BrowserPalette.h"
 
 namespace SearchResultRows {
 
 QColor background(int row, bool selected, bool dark) {
-    using TesselColors::fromHex;
-    if (selected) {
-        static const QColor chosen = TesselColors::Darken(fromHex(0x3489DB), 20);
-        return chosen;
-    }
-    const bool even = row % 2 == 0;
-    if (dark)
-        return fromHex(even ? 0x333333 : 0x222222);
-    return fromHex(even ? 0xFFFFFF : 0xEEEEEE);
+    if (selected)
+        return BrowserPalette::resultSelected();
+    const BrowserPalette::Mode colours = BrowserPalette::mode(dark);
+    return row % 2 == 0 ? colours.resultEven : colours.resultOdd;
 }
 
 QColor nameColour(bool selected, bool dark) {
-    return selected || dark ? QColor(Qt::white) : QColor(Qt::black);
+    return selected ? BrowserPalette::resultSelectedText() : BrowserPalette::mode(dark).resultName;
 }
 
 QColor parentColour(bool selected, bool dark) {
-    if (selected)
-        return Qt::white;
-    return TesselColors::fromHex(dark ? 0xBBBBBB : 0x555555);
+    return selected ? BrowserPalette::resultSelectedText()
+                    : BrowserPalette::mode(dark).resultParent;
 }
 
 QString parentLine(const DocumentationObject& node) {

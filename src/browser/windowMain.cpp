@@ -5,6 +5,7 @@
 #include "DocumentationPage.h"
 #include "FontPoints.h"
 #include "HomeSearch.h"
+#include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageFile.h"
 #include "SearchResultRows.h"
@@ -50,9 +51,10 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
 
 } // namespace
 
-windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, QWidget* parent)
-    : QWidget(parent, Qt::Window), path(releasePath), settings(settingsStore), mAnchors(DesignSize),
-      mHeaderAnchors(HeaderDesignSize) {
+windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window), path(releasePath), settings(settingsStore), system(desktop),
+      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(MinimumSize);
     setMaximumSize(MaximumSize);
@@ -101,7 +103,7 @@ void windowMain::createControls() {
         return listCategories_PaintDisclosureWidget(g, row, widget);
     });
     listCategories->setKeyDown(
-        [this](QKeyEvent& key) { return listCategories_KeyDown(ListBox::characterCode(key)); });
+        [this](QKeyEvent& key) { return listCategories_KeyDown(KeyCodes::characterCode(key)); });
     connect(listCategories, &ListBox::rowExpanded, this, &windowMain::listCategories_RowExpanded);
     connect(listCategories, &ListBox::rowSelectionChanged, this,
             &windowMain::listCategories_SelectionChanged);
@@ -214,7 +216,7 @@ void windowMain::Event_Opening() {
     // The design width is below the minimum width: the window opens at the minimum width and
     // the design height, centred.
     resize(OpeningSize);
-    const QList<QRect> displays = System::instance().displayAreas();
+    const QList<QRect> displays = system.displayAreas();
     if (!displays.isEmpty())
         move(displays.first().center() - QPoint(width() / 2, height() / 2));
     restoreBounds();
@@ -227,8 +229,7 @@ void windowMain::Event_Opening() {
 
     mPageFile = std::make_unique<PageFile>(DataPaths::temporaryFolder());
     if (!mPageFile->isValid())
-        System::instance().showMessage(this, QStringLiteral("Pages cannot be shown"),
-                                       mPageFile->errorString());
+        system.showMessage(this, QStringLiteral("Pages cannot be shown"), mPageFile->errorString());
 
     if (!path.isEmpty()) {
         ddb = std::make_unique<DocumentationDatabase>(path);

@@ -45,8 +45,10 @@ public:
     enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
 
     // Opens the release file `path` (none: the window stays on its loading panel). The window
-    // reads and writes its colour mode and bounds in `settings`, which must outlive it.
-    windowMain(const QString& path, TesselSettings& settings, QWidget* parent = nullptr);
+    // reads and writes its colour mode and bounds in `settings` and puts its questions to the
+    // desktop through `system`; both must outlive it.
+    windowMain(const QString& path, TesselSettings& settings, System& system,
+               QWidget* parent = nullptr);
     ~windowMain() override;
 
     // What the settings menu's "About" and "Check for Updates" items do; the application
@@ -103,7 +105,7 @@ public:
     bool listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int column);
     bool listCategories_PaintCellText(QPainter& g, QSize size, int row, int column, int x, int y);
     bool listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget);
-    // `code` is the key's character code (28-31 arrows, 32 space, 13 Return).
+    // `code` is the key's character code (KeyCodes).
     bool listCategories_KeyDown(int code);
 
     // Pages.
@@ -174,6 +176,7 @@ private:
     static DocumentationObjectPtr nodeTarget(const QVariant& target);
 
     TesselSettings& settings;
+    System& system;
     Anchors mAnchors;
     Anchors mHeaderAnchors;
     std::unique_ptr<PageFile> mPageFile;

@@ -13,8 +13,7 @@
 #include <QWebEngineView>
 
 void windowMain::loadContent(const QByteArray& content) {
-    const QByteArray modeText =
-        PageComposer::modeText(colorMode, System::instance().isDarkAppearance());
+    const QByteArray modeText = PageComposer::modeText(colorMode, system.isDarkAppearance());
     const QByteArray page =
         PageHeader::composer().compose(modeText, content, HomeSearch1->SearchText());
     // A re-render of the page shown (its highlights following the query) keeps its address,
@@ -24,8 +23,8 @@ void windowMain::loadContent(const QByteArray& content) {
     if (mPageFile && mPageFile->write(page))
         viewer->load(mPageFile->url(mPageVisit));
     else
-        System::instance().showMessage(this, QStringLiteral("The page cannot be shown"),
-                                       mPageFile ? mPageFile->errorString() : QString());
+        system.showMessage(this, QStringLiteral("The page cannot be shown"),
+                           mPageFile ? mPageFile->errorString() : QString());
     pages->setCurrentIndex(PanelViewer);
 }
 
@@ -42,7 +41,7 @@ void windowMain::viewer_DocumentComplete(const QUrl&) {
 bool windowMain::viewer_CancelLoad(const QUrl& url) {
     if (!isWebLink(url))
         return false;
-    System::instance().openUrl(url);
+    system.openUrl(url);
     // The user's browser shows it; the viewer keeps the documentation page.
     return true;
 }
@@ -53,7 +52,7 @@ void windowMain::buttonPrint_Pressed() {
     // The viewer rasterises each sheet at the printer's resolution; the screen's keeps a long page
     // from taking hundreds of megabytes per sheet.
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    if (!System::instance().showPrintPanel(this, *printer))
+    if (!system.showPrintPanel(this, *printer))
         return;
     mPrinter = std::move(printer);
     viewer->print(mPrinter.get());

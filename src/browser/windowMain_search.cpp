@@ -84,7 +84,7 @@ void windowMain::dockSearchField() {
     pages->setGeometry(undocked.x(), y + h, undocked.width(), dockedHeight);
     mAnchors.rebase(pages, contentsRect());
 
-    if (TesselColors::MacOS::IsReducedMotion()) {
+    if (system.isReducedMotion()) {
         HomeSearch1->setGeometry(breadcrumb.left(), y, breadcrumb.width(), h);
         anchorSearchField();
         HomeSearch1->setIsFullWidth(true);

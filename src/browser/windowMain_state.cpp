@@ -1,6 +1,7 @@
 // Window layout, saved bounds, the colour mode, the settings menu and the logo panel.
 #include "windowMain.h"
 
+#include "BrowserPalette.h"
 #include "BundlePictures.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
@@ -26,21 +27,6 @@ const QString ColorModeTag = QStringLiteral("colorMode");
 const QString WebSiteCaption = QStringLiteral("Visit Tesselware Solutions");
 const QUrl WebSite(QStringLiteral("https://www.tesselwaresolutions.com/"));
 
-struct ModeColours {
-    QColor background;
-    QColor header;
-    QColor breadcrumb;
-    QColor labels;
-    const char* pageTheme;
-};
-
-ModeColours modeColours(bool dark) {
-    using TesselColors::fromHex;
-    if (dark)
-        return {fromHex(0x121212), fromHex(0x333333), fromHex(0xEEEEEE), fromHex(0xFFFFFE), "dark"};
-    return {fromHex(0xFFFFFF), fromHex(0xEEEEEE), fromHex(0x222222), fromHex(0x000001), "light"};
-}
-
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -48,11 +34,10 @@ void setTextColour(QLabel* label, const QColor& colour) {
 }
 
 void setupHeaderButton(TesselMaterialIconsButton* button, const QString& iconName) {
-    const QColor blue = TesselColors::fromHex(0x2596BE);
     button->setBorderRadius(8);
     button->setPadding(8);
-    button->setBackgroundColor(TesselColorPair(blue));
-    button->setBackgroundColorHover(TesselColorPair(TesselColors::Lighten(blue, 25)));
+    button->setBackgroundColor(TesselColorPair(BrowserPalette::brandBlue()));
+    button->setBackgroundColorHover(TesselColorPair(BrowserPalette::buttonHover()));
     button->setIconType(TesselMaterialIconsButton::IconTypes::materialicons);
     button->setIconCategory(TesselMaterialIconsButton::IconCategories::action);
     button->setIconName(iconName);
@@ -64,7 +49,7 @@ bool windowMain::isDarkDrawing() const {
     if (colorMode.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0)
         return true;
     return colorMode.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0 &&
-           System::instance().isDarkAppearance();
+           system.isDarkAppearance();
 }
 
 void windowMain::restoreBounds() {
@@ -97,7 +82,7 @@ void windowMain::updateBounds() {
 
 void windowMain::moveToNearestDisplay() {
     const QRect frame = frameGeometry();
-    const QRect fitted = ::moveToNearestDisplay(frame, System::instance().displayAreas());
+    const QRect fitted = ::moveToNearestDisplay(frame, system.displayAreas());
     if (fitted == frame)
         return;
     // The frame includes the desktop's decoration; the geometry is what lies inside it.
@@ -131,11 +116,11 @@ void windowMain::positionLabels() {
 
 void windowMain::updateColorMode() {
     colorMode = settings.Lookup(ColorModeKey, QStringLiteral("Auto")).toString();
-    const ModeColours colours = modeColours(isDarkDrawing());
-    setTextColour(labelBreadcrumb, colours.breadcrumb);
-    setTextColour(labelInstructions, colours.labels);
-    setTextColour(labelTitle, colours.labels);
-    setTextColour(labelWait, colours.labels);
+    const BrowserPalette::Mode colours = BrowserPalette::mode(isDarkDrawing());
+    setTextColour(labelBreadcrumb, colours.breadcrumbText);
+    setTextColour(labelInstructions, colours.labelText);
+    setTextColour(labelTitle, colours.labelText);
+    setTextColour(labelWait, colours.labelText);
     QPalette header = rectHeader->palette();
     header.setColor(QPalette::Window, colours.header);
     rectHeader->setPalette(header);
@@ -173,7 +158,7 @@ QList<PopUpMenuItem> windowMain::settingsMenuItems() const {
 
 void windowMain::buttonSettings_Pressed() {
     const QList<PopUpMenuItem> items = settingsMenuItems();
-    const int chosen = System::instance().showPopUpMenu(this, items, QCursor::pos());
+    const int chosen = system.showPopUpMenu(this, items, QCursor::pos());
     if (chosen >= 0 && chosen < items.size())
         chooseSettingsMenuItem(items[chosen]);
 }
@@ -186,7 +171,7 @@ void windowMain::chooseSettingsMenuItem(const PopUpMenuItem& item) {
         if (showAbout)
             showAbout(this);
     } else if (is(WebSiteCaption)) {
-        System::instance().openUrl(WebSite);
+        system.openUrl(WebSite);
     } else if (is(QStringLiteral("Check for Updates"))) {
         if (checkForUpdates)
             checkForUpdates();
@@ -200,10 +185,10 @@ void windowMain::canvasLogo_Paint() {
     QPainter g(canvasLogo);
     const int w = canvasLogo->width();
     const int h = canvasLogo->height();
-    g.fillRect(canvasLogo->rect(), TesselColors::fromHex(0x2596BE));
-    g.setPen(TesselColors::fromHex(0x000000, 200));
+    g.fillRect(canvasLogo->rect(), BrowserPalette::brandBlue());
+    g.setPen(BrowserPalette::logoShadowLine());
     g.drawLine(0, h - 2, w, h - 2);
-    g.setPen(TesselColors::fromHex(0xFFFFFF, 200));
+    g.setPen(BrowserPalette::logoHighlightLine());
     g.drawLine(0, h - 1, w, h - 1);
 
     const QImage logo = BundlePictures::picture(QStringLiteral("long"));
@@ -219,7 +204,7 @@ void windowMain::canvasLogo_Paint() {
 
 void windowMain::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    g.fillRect(rect(), modeColours(isDarkDrawing()).background);
+    g.fillRect(rect(), BrowserPalette::mode(isDarkDrawing()).windowBackground);
 }
 
 void windowMain::moveEvent(QMoveEvent* event) {

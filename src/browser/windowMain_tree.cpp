@@ -1,8 +1,10 @@
 // The category tree: its rows, their expansion, painting and keys.
 #include "windowMain.h"
 
+#include "BrowserPalette.h"
 #include "CategoryRows.h"
 #include "DocumentationDatabase.h"
+#include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageComposer.h"
 #include "TesselColors.h"
@@ -14,16 +16,6 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QWebEngineView>
-
-namespace {
-
-QColor hex(quint32 rgb) {
-    return TesselColors::fromHex(rgb);
-}
-
-const QColor NodeBlue = hex(0x2596BE);
-
-} // namespace
 
 void windowMain::addNodeRow(const DocumentationObjectPtr& node) {
     const int row = listCategories->addRow(node->Name);
@@ -52,13 +44,13 @@ void windowMain::loadIcons() {
     struct Wanted {
         QImage* icon;
         const char* name;
-        quint32 colour;
+        QColor colour;
     };
     const Wanted wanted[] = {
-        {&iconFolderLight, "folder", 0xFFFFFE},
-        {&iconFolderDark, "folder", 0x222222},
-        {&iconItemLight, "cube", 0xFFFFFE},
-        {&iconItemDark, "cube", 0x222222},
+        {&iconFolderLight, "folder", BrowserPalette::iconOnRow()},
+        {&iconFolderDark, "folder", BrowserPalette::iconOnBand()},
+        {&iconItemLight, "cube", BrowserPalette::iconOnRow()},
+        {&iconItemDark, "cube", BrowserPalette::iconOnBand()},
     };
     for (const Wanted& icon : wanted) {
         if (!icon.icon->isNull())
@@ -66,7 +58,7 @@ void windowMain::loadIcons() {
         try {
             *icon.icon =
                 TesselFontAwesome::Render(TesselFontAwesome::IconTypes::solid,
-                                          QString::fromLatin1(icon.name), hex(icon.colour), 24, 24);
+                                          QString::fromLatin1(icon.name), icon.colour, 24, 24);
         } catch (const std::exception&) {
             // Not available yet; the next paint asks again.
         }
@@ -113,17 +105,18 @@ void windowMain::listCategories_SelectionChanged() {
 
 bool windowMain::listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int) {
     if (row < 0 || row >= listCategories->rowCount()) {
-        g.fillRect(QRect(0, 0, size.width() + 10, size.height()), NodeBlue);
+        g.fillRect(QRect(0, 0, size.width() + 10, size.height()), BrowserPalette::brandBlue());
         return true;
     }
     const bool isNode = CategoryRows::nodeOf(listCategories->rowTag(row)) != nullptr;
-    g.fillRect(QRect(QPoint(0, 0), size),
-               isNode ? NodeBlue : (isDarkDrawing() ? hex(0x121212) : hex(0xDDDDDD)));
+    g.fillRect(QRect(QPoint(0, 0), size), isNode
+                                              ? BrowserPalette::brandBlue()
+                                              : BrowserPalette::mode(isDarkDrawing()).sectionRow);
     if (listCategories->isSelected(row)) {
         g.save();
         g.setRenderHint(QPainter::Antialiasing);
         g.setPen(Qt::NoPen);
-        g.setBrush(isNode ? hex(0xFFFFFF) : NodeBlue);
+        g.setBrush(isNode ? BrowserPalette::nodeBand() : BrowserPalette::sectionBand());
         // 16-point corner arcs; the band runs past the right edge so only its left end rounds.
         g.drawRoundedRect(
             QRectF(listCategories->rowDepth(row) * 10, 2, size.width() + 16, size.height() - 4), 8,
@@ -141,7 +134,7 @@ bool windowMain::listCategories_PaintCellText(QPainter& g, QSize size, int row, 
     const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
     QFont font = g.font();
     if (node) {
-        g.setPen(selected ? hex(0x333333) : hex(0xFFFFFF));
+        g.setPen(BrowserPalette::nodeText(selected));
         font.setBold(true);
         const bool hasChildren = !node->Children.empty();
         const QImage& icon = hasChildren ? (selected ? iconFolderDark : iconFolderLight)
@@ -152,7 +145,7 @@ bool windowMain::listCategories_PaintCellText(QPainter& g, QSize size, int row, 
             x += 22;
         }
     } else {
-        g.setPen(isDarkDrawing() ? hex(0xFFFFFF) : hex(0x333333));
+        g.setPen(BrowserPalette::mode(isDarkDrawing()).sectionText);
         font.setBold(false);
         x += 22;
     }
@@ -172,9 +165,9 @@ bool windowMain::listCategories_PaintDisclosureWidget(QPainter& g, int row, cons
     const bool isNode = CategoryRows::nodeOf(listCategories->rowTag(row)) != nullptr;
     QColor colour;
     if (isNode)
-        colour = listCategories->isSelected(row) ? hex(0x333333) : hex(0xFFFFFF);
+        colour = BrowserPalette::nodeText(listCategories->isSelected(row));
     else
-        colour = isDarkDrawing() ? hex(0xFFFFFF) : hex(0x333333);
+        colour = BrowserPalette::mode(isDarkDrawing()).sectionText;
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
@@ -202,37 +195,37 @@ bool windowMain::listCategories_KeyDown(int code) {
     const bool expandable = listCategories->isExpandable(row);
     const bool expanded = listCategories->isExpanded(row);
     switch (code) {
-    case 28:
+    case KeyCodes::Left:
         if (expandable && expanded)
             listCategories->setExpanded(row, false);
         else
             selectParent(row);
         return true;
-    case 29:
+    case KeyCodes::Right:
         if (expandable && !expanded) {
             listCategories->setExpanded(row, true);
             return true;
         }
         return false;
-    case 30:
+    case KeyCodes::Up:
         if (row > 0) {
             listCategories->setSelectedRow(row - 1);
             return true;
         }
         return false;
-    case 31:
+    case KeyCodes::Down:
         if (row < listCategories->rowCount() - 1) {
             listCategories->setSelectedRow(row + 1);
             return true;
         }
         return false;
-    case 32:
+    case KeyCodes::Space:
         if (expandable) {
             listCategories->setExpanded(row, !expanded);
             return true;
         }
         return false;
-    case 13:
+    case KeyCodes::Return:
         if (const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
             node && !node->Content.isEmpty()) {
             viewer->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,7 @@
 #include "DocumentationDatabase.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include "DeferredCalls.h"
 #include "ObjectQueries.h"
 #include "ReleaseFile.h"

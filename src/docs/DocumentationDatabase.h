@@ -5,8 +5,11 @@
 #include <QString>
 #include <QThread>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+// SQLite stays the loader's own business: only what asks the children query itself needs it.
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
 
 #include <atomic>
 #include <vector>

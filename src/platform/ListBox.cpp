@@ -1,5 +1,7 @@
 #include "ListBox.h"
 
+#include "KeyCodes.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,29 +176,7 @@ int ListBox::textX(int row, int column) const {
 }
 
 int ListBox::characterCode(const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Left:
-        return 28;
-    case Qt::Key_Right:
-        return 29;
-    case Qt::Key_Up:
-        return 30;
-    case Qt::Key_Down:
-        return 31;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    default:
-        return key.text().isEmpty() ? 0 : int(key.text().front().unicode());
-    }
+    return KeyCodes::characterCode(key);
 }
 
 void ListBox::paintCell(QPainter& painter, const QRect& rect, int row, int column,

@@ -97,8 +97,7 @@ public:
     }
     void setKeyDown(KeyDown hook) { mKeyDown = std::move(hook); }
 
-    // The classic character code of a key: 28-31 for the arrows left, right, up, down, 13 for
-    // Return and Enter, 8 for Backspace, 9 Tab, 27 Escape, else the key's first character.
+    // The classic character code of a key, from the one table in KeyCodes.h.
     static int characterCode(const QKeyEvent& key);
 
     // Paints one cell through the hooks; the item delegate calls it.

@@ -167,7 +167,7 @@ private Q_SLOTS:
         TestSystem system;
         TesselSettings settings(QStringLiteral("com.tesselware.apptest"));
         MainMenuBar menus;
-        windowMain window(QString(), settings);
+        windowMain window(QString(), settings, system);
         const QPoint designTopLeft = window.canvasLogo->pos();
         const int minimumHeight = window.minimumHeight();
         QMenuBar* bar = menus.showIn(&window);

@@ -1,7 +1,7 @@
 #include "CategoryRows.h"
+#include "CoreTestMain.h"
 #include "PageComposer.h"
 #include "PageFile.h"
-#include "TestMain.h"
 #include "WebLink.h"
 #include "WindowBounds.h"
 
@@ -353,5 +353,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(BrowserCoreTest)
+LOREBOOK_CORE_TEST_MAIN(BrowserCoreTest)
 #include "tst_browsercore.moc"

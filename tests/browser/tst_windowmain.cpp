@@ -32,6 +32,7 @@ namespace {
 
 using WidgetTesting::nearColour;
 using WindowTestSupport::evaluate;
+using WindowTestSupport::runAnimations;
 
 // Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
 QString writeFixture(const QString& folder) {
@@ -61,34 +62,19 @@ class WindowMainTest : public QObject {
 
     QTemporaryDir folder;
     QString release;
-    std::unique_ptr<TestSystem> desktop;
-    std::unique_ptr<TesselSettings> settings;
+    std::unique_ptr<WindowTestSupport::WindowFixture> fixture;
 
     std::unique_ptr<windowMain> openWindow(const QString& file) {
-        auto window = std::make_unique<windowMain>(file, *settings);
-        window->show();
-        return window;
+        return fixture->openWindow(file);
     }
 
-    std::unique_ptr<windowMain> loadedWindow() {
-        return WindowTestSupport::loadedWindow(release, *settings);
-    }
+    std::unique_ptr<windowMain> loadedWindow() { return fixture->loadedWindow(release); }
 
     int rowNamed(windowMain& window, const QString& text) {
         for (int row = 0; row < window.listCategories->rowCount(); ++row)
             if (window.listCategories->cellText(row, 0) == text)
                 return row;
         return -1;
-    }
-
-    // Runs a pending panel switch to its end on the manual clock.
-    void finishSwitch(windowMain& window, ManualClock& clock) {
-        for (int step = 0; step < 60 && window.panelAnimator &&
-                           window.panelAnimator->animator()->OperationCount(false) > 0;
-             ++step) {
-            clock.advanceMilliseconds(10);
-            window.panelAnimator->animator()->animTimer_Action();
-        }
     }
 
     bool waitForPage(windowMain& window, const char* text) {
@@ -106,15 +92,11 @@ private Q_SLOTS:
     void initTestCase() { release = writeFixture(folder.path()); }
 
     void init() {
-        desktop = std::make_unique<TestSystem>();
-        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.browsertest"));
-        settings->RemoveAll();
+        fixture = std::make_unique<WindowTestSupport::WindowFixture>(
+            QStringLiteral("com.tesselware.browsertest"));
     }
 
-    void cleanup() {
-        settings.reset();
-        desktop.reset();
-    }
+    void cleanup() { fixture.reset(); }
 
     void opensOnTheLoadingPageThenListsTheRoots() {
         auto window = openWindow(release);
@@ -258,7 +240,7 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(quint32, section);
         QFETCH(quint32, background);
-        settings->setValue(QStringLiteral("colorMode"), mode);
+        fixture->settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = loadedWindow();
         // The window's own background shows through the home panel.
         const QImage whole = window->grab().toImage();
@@ -386,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta > Gamma"));
         QCOMPARE(window->lastSelected, gamma);
         QVERIFY(!window->buttonPrint->isHidden());
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->pages->height(), fullHeight);
         QCOMPARE(window->pages->geometry().bottom(), window->rect().bottom());
 
@@ -399,7 +381,7 @@ private Q_SLOTS:
         const auto empty =
             CategoryRows::nodeOf(list->rowTag(rowNamed(*window, QStringLiteral("Empty"))));
         window->navigateTo(empty);
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->pages->currentIndex(), 1);
         QVERIFY(window->buttonPrint->isHidden());
         QVERIFY(!window->lastSelected);
@@ -419,7 +401,7 @@ private Q_SLOTS:
 
         QVERIFY(window->listCategories_KeyDown(28));
         QCOMPARE(list->selectedRow(), 0);
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
         QCOMPARE(window->pages->currentIndex(), 2);
     }
@@ -429,7 +411,7 @@ private Q_SLOTS:
         ManualClock clock; // after the load: the loader hands over through a deferred call
         window->HomeSearch1->setSearchText(QStringLiteral("markers, Alpha"));
         window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         QCOMPARE(evaluate(window->viewer,
                           QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
@@ -496,12 +478,12 @@ private Q_SLOTS:
         ManualClock clock; // after the load: the loader hands over through a deferred call
         const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
         window->navigateTo(alpha);
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
                     .toDouble() > 3000);
         window->navigateTo(alpha->Children.front());
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Beta page"));
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(window->viewer, QStringLiteral("document.readyState")).toString(),
@@ -515,29 +497,30 @@ private Q_SLOTS:
         const auto links = CategoryRows::nodeOf(
             window->listCategories->rowTag(rowNamed(*window, QStringLiteral("Links"))));
         window->navigateTo(links);
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "web"));
         const QUrl page = window->viewer->url();
         evaluate(window->viewer, QStringLiteral("document.getElementById('web').click(); 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, 10000);
-        QCOMPARE(desktop->openedUrls.first(), QUrl(QStringLiteral("http://example.com/elsewhere")));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->desktop->openedUrls.size(), 1, 10000);
+        QCOMPARE(fixture->desktop->openedUrls.first(),
+                 QUrl(QStringLiteral("http://example.com/elsewhere")));
         QCOMPARE(window->viewer->url(), page);
         QVERIFY(!window->viewer_CancelLoad(QUrl(QStringLiteral("mailto:someone@example.com"))));
-        QCOMPARE(desktop->openedUrls.size(), 1);
+        QCOMPARE(fixture->desktop->openedUrls.size(), 1);
         QVERIFY(window->viewer_CancelLoad(QUrl(QStringLiteral("HTTPS://example.com/"))));
-        QCOMPARE(desktop->openedUrls.size(), 2);
+        QCOMPARE(fixture->desktop->openedUrls.size(), 2);
     }
 
     void choosingDarkRecoloursEverythingAtOnce() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
         window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
 
         window->buttonSettings_Pressed();
-        QCOMPARE(desktop->menus.size(), 1);
-        const QList<PopUpMenuItem> menu = desktop->menus.first();
+        QCOMPARE(fixture->desktop->menus.size(), 1);
+        const QList<PopUpMenuItem> menu = fixture->desktop->menus.first();
         QStringList captions;
         for (const PopUpMenuItem& item : menu)
             captions << item.caption;
@@ -551,9 +534,10 @@ private Q_SLOTS:
         QVERIFY(!menu[3].checked);
         QCOMPARE(menu[2].tag, QStringLiteral("colorMode"));
 
-        desktop->menuChoice = QStringLiteral("Dark");
+        fixture->desktop->menuChoice = QStringLiteral("Dark");
         window->buttonSettings_Pressed();
-        QCOMPARE(settings->Value(QStringLiteral("colorMode")).toString(), QStringLiteral("Dark"));
+        QCOMPARE(fixture->settings->Value(QStringLiteral("colorMode")).toString(),
+                 QStringLiteral("Dark"));
         QCOMPARE(window->rectHeader->palette().color(QPalette::Window), QColor(0x33, 0x33, 0x33));
         QCOMPARE(window->labelBreadcrumb->palette().color(QPalette::WindowText),
                  QColor(0xEE, 0xEE, 0xEE));
@@ -569,29 +553,29 @@ private Q_SLOTS:
         const QImage tree = window->listCategories->grab().toImage();
         QVERIFY(nearColour(tree.pixelColor(200, 2 * 28 + 14), 0x121212));
 
-        desktop->menuChoice.clear();
+        fixture->desktop->menuChoice.clear();
         window->buttonSettings_Pressed();
-        QVERIFY(desktop->menus.last()[3].checked);
-        QVERIFY(!desktop->menus.last()[1].checked);
+        QVERIFY(fixture->desktop->menus.last()[3].checked);
+        QVERIFY(!fixture->desktop->menus.last()[1].checked);
 
         // About, updates and the web site go where they belong.
         int about = 0;
         int updates = 0;
         window->showAbout = [&](QWidget*) { ++about; };
         window->checkForUpdates = [&] { ++updates; };
-        desktop->menuChoice = QStringLiteral("About");
+        fixture->desktop->menuChoice = QStringLiteral("About");
         window->buttonSettings_Pressed();
-        desktop->menuChoice = QStringLiteral("Check for Updates");
+        fixture->desktop->menuChoice = QStringLiteral("Check for Updates");
         window->buttonSettings_Pressed();
-        desktop->menuChoice = QStringLiteral("Visit Tesselware Solutions");
+        fixture->desktop->menuChoice = QStringLiteral("Visit Tesselware Solutions");
         window->buttonSettings_Pressed();
         QCOMPARE(about, 1);
         QCOMPARE(updates, 1);
-        QCOMPARE(desktop->openedUrls.size(), 1);
+        QCOMPARE(fixture->desktop->openedUrls.size(), 1);
     }
 
     void autoFollowsTheAppearanceSetting() {
-        desktop.reset(); // the desktop's own answers, overridden by the environment
+        fixture->desktop.reset(); // the desktop's own answers, overridden by the environment
         qputenv("LOREBOOK_APPEARANCE", "dark");
         auto window = openWindow({});
         QVERIFY(window->isDarkDrawing());
@@ -610,7 +594,7 @@ private Q_SLOTS:
     void autoFollowsThePortalWithoutAskingItWhilePainting() {
         FakePortal portal;
         QVERIFY(portal.isRunning());
-        desktop.reset();
+        fixture->desktop.reset();
         System system(portal.clientBus());
         System::setInstance(&system);
         const auto restore = qScopeGuard([] { System::setInstance(nullptr); });
@@ -636,8 +620,8 @@ private Q_SLOTS:
         auto window = openWindow({});
         window->move(120, 80);
         window->resize(1000, 700);
-        QTRY_VERIFY(settings->HasKey(QStringLiteral("windowMain.bounds")));
-        QTRY_COMPARE(settings->Value(QStringLiteral("windowMain.bounds")).toString(),
+        QTRY_VERIFY(fixture->settings->HasKey(QStringLiteral("windowMain.bounds")));
+        QTRY_COMPARE(fixture->settings->Value(QStringLiteral("windowMain.bounds")).toString(),
                      QStringLiteral("{\"left\":%1,\"top\":%2,\"width\":1000.0,\"height\":700.0,"
                                     "\"maximized\":false,\"minimized\":false}")
                          .arg(window->geometry().x())
@@ -670,8 +654,8 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         QFETCH(QRect, expected);
         QFETCH(bool, maximized);
-        settings->setValue(QStringLiteral("windowMain.bounds"), saved);
-        windowMain window({}, *settings);
+        fixture->settings->setValue(QStringLiteral("windowMain.bounds"), saved);
+        windowMain window({}, *fixture->settings, System::instance());
         QCOMPARE(window.windowState().testFlag(Qt::WindowMaximized), maximized);
         if (!maximized)
             QCOMPARE(window.geometry(), expected);
@@ -681,32 +665,32 @@ private Q_SLOTS:
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
         window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
-        finishSwitch(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         window->buttonPrint_Pressed(); // cancelled in the panel
-        QCOMPARE(desktop->printPanels, 1);
-        desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
+        QCOMPARE(fixture->desktop->printPanels, 1);
+        fixture->desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
         QSignalSpy finished(window->viewer, &QWebEngineView::printFinished);
         window->buttonPrint_Pressed();
-        QCOMPARE(desktop->printPanels, 2);
+        QCOMPARE(fixture->desktop->printPanels, 2);
         QVERIFY(finished.wait(30000));
         QVERIFY(finished.first().first().toBool());
-        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+        QVERIFY(QFileInfo(fixture->desktop->printToFile).size() > 1000);
 
         // Closing the window while a page is being printed lets the job finish first.
-        desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
+        fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
         QSignalSpy second(window->viewer, &QWebEngineView::printFinished);
         window->buttonPrint_Pressed();
         QVERIFY(!window->close());
         QVERIFY(window->isHidden());
         QVERIFY(second.wait(30000));
-        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+        QVERIFY(QFileInfo(fixture->desktop->printToFile).size() > 1000);
         // And a window destroyed outright waits for its job.
         window->show();
-        desktop->printToFile = folder.filePath(QStringLiteral("while-destroying.pdf"));
+        fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-destroying.pdf"));
         window->buttonPrint_Pressed();
         window.reset();
-        QVERIFY(QFileInfo(desktop->printToFile).size() > 1000);
+        QVERIFY(QFileInfo(fixture->desktop->printToFile).size() > 1000);
     }
 };
 

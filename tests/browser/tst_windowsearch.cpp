@@ -31,7 +31,9 @@
 namespace {
 
 using WidgetTesting::nearColour;
+using WindowTestSupport::animating;
 using WindowTestSupport::evaluate;
+using WindowTestSupport::runAnimations;
 
 // Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
 QString writeFixture(const QString& folder) {
@@ -72,12 +74,9 @@ class WindowSearchTest : public QObject {
 
     QTemporaryDir folder;
     QString release;
-    std::unique_ptr<TestSystem> desktop;
-    std::unique_ptr<TesselSettings> settings;
+    std::unique_ptr<WindowTestSupport::WindowFixture> fixture;
 
-    std::unique_ptr<windowMain> loadedWindow() {
-        return WindowTestSupport::loadedWindow(release, *settings);
-    }
+    std::unique_ptr<windowMain> loadedWindow() { return fixture->loadedWindow(release); }
 
     // Types into the search field as a user would, key by key.
     static void type(windowMain& window, const QString& text) {
@@ -85,26 +84,6 @@ class WindowSearchTest : public QObject {
     }
     static void pressEnter(windowMain& window) {
         QTest::keyClick(window.HomeSearch1->fieldSearch(), Qt::Key_Return);
-    }
-
-    static bool animating(const auto& wrapper) {
-        return wrapper && wrapper->animator()->OperationCount(false) > 0;
-    }
-
-    // Ticks the window's animations on the manual clock until `done` or both are finished.
-    static void runAnimations(windowMain& window, ManualClock& clock,
-                              const std::function<bool()>& done = {}) {
-        for (int step = 0; step < 200; ++step) {
-            if (done ? done()
-                     : !animating(window.searchAnimator) && !animating(window.panelAnimator))
-                return;
-            clock.advanceMilliseconds(10);
-            if (animating(window.searchAnimator))
-                window.searchAnimator->animator()->animTimer_Action();
-            if (animating(window.panelAnimator))
-                window.panelAnimator->animator()->animTimer_Action();
-        }
-        qWarning("the animations did not finish");
     }
 
     static QRect breadcrumbInWindow(windowMain& window) {
@@ -129,11 +108,11 @@ class WindowSearchTest : public QObject {
 
     // Docks the field at once and shows the results of `query`.
     std::unique_ptr<windowMain> searchedWindow(const QString& query) {
-        desktop->reducedMotion = true;
+        fixture->desktop->reducedMotion = true;
         auto window = loadedWindow();
         type(*window, query);
         pressEnter(*window);
-        desktop->reducedMotion = false;
+        fixture->desktop->reducedMotion = false;
         return window;
     }
 
@@ -148,15 +127,11 @@ private Q_SLOTS:
     void initTestCase() { release = writeFixture(folder.path()); }
 
     void init() {
-        desktop = std::make_unique<TestSystem>();
-        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.searchtest"));
-        settings->RemoveAll();
+        fixture = std::make_unique<WindowTestSupport::WindowFixture>(
+            QStringLiteral("com.tesselware.searchtest"));
     }
 
-    void cleanup() {
-        settings.reset();
-        desktop.reset();
-    }
+    void cleanup() { fixture.reset(); }
 
     void theFirstEnterDocksTheFieldWithTwoAnimations() {
         auto window = loadedWindow();
@@ -178,7 +153,8 @@ private Q_SLOTS:
         // is still on its way down.
         const QRect breadcrumb = breadcrumbInWindow(*window);
         const int dockedTop = breadcrumb.bottom() + 1;
-        runAnimations(*window, clock, [&] { return window->HomeSearch1->y() == dockedTop; });
+        QVERIFY(
+            runAnimations(*window, clock, [&] { return window->HomeSearch1->y() == dockedTop; }));
         QCOMPARE(window->HomeSearch1->width(), 650);
         QCOMPARE(window->HomeSearch1->x(), start.x());
         QVERIFY(window->pages->y() > panelTop);
@@ -193,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), queued);
         QVERIFY(!window->HomeSearch1->isChanged);
 
-        runAnimations(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         verifyDocked(*window);
         QCOMPARE(window->pages->currentIndex(), 3);
         QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
@@ -231,7 +207,7 @@ private Q_SLOTS:
         pressEnter(*window);
         // One animated switch: collapse, keyframe, expansion.
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
-        runAnimations(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->pages->currentIndex(), 3);
         QCOMPARE(names(*window->listSearchResults), QStringLiteral("Delta Alpha Beta"));
         QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Search > 'alpha,delta']"));
@@ -252,7 +228,7 @@ private Q_SLOTS:
             QVERIFY(tree->isExpanded(0));
             QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
             QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
-            runAnimations(*window, clock);
+            QVERIFY(runAnimations(*window, clock));
             QCOMPARE(window->pages->currentIndex(), 2);
             QCOMPARE(window->lastSelected->Name, QStringLiteral("Beta"));
             QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta"));
@@ -260,7 +236,7 @@ private Q_SLOTS:
 
             // Back to the results: the same query, but they are not showing.
             pressEnter(*window);
-            runAnimations(*window, clock);
+            QVERIFY(runAnimations(*window, clock));
             QCOMPARE(window->pages->currentIndex(), 3);
             QCOMPARE(window->listSearchResults->selectedRow(), -1);
             // Choosing the page shown before animates again (second round).
@@ -273,12 +249,12 @@ private Q_SLOTS:
         auto window = searchedWindow(QStringLiteral("alpha"));
         ManualClock clock;
         window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
-        runAnimations(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->pages->currentIndex(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
                                  20000);
         pressEnter(*window); // back to the results
-        runAnimations(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->pages->currentIndex(), 3);
 
         ListBox* tree = window->listCategories;
@@ -300,7 +276,7 @@ private Q_SLOTS:
         auto window = searchedWindow(QStringLiteral("alpha"));
         ManualClock clock;
         window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
-        runAnimations(*window, clock);
+        QVERIFY(runAnimations(*window, clock));
         QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
                                  20000);
         QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
@@ -347,7 +323,7 @@ private Q_SLOTS:
         QFETCH(quint32, odd);
         QFETCH(quint32, name);
         QFETCH(quint32, parent);
-        settings->setValue(QStringLiteral("colorMode"), mode);
+        fixture->settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = searchedWindow(QStringLiteral("a"));
         ManualClock clock; // the switch that choosing a row starts waits
         ListBox* list = window->listSearchResults;

@@ -314,7 +314,7 @@ private Q_SLOTS:
         window.openRelease = [&](const QString& file) {
             controlsBackWhenOpened = window.listVersions->isEnabled() || hasCloseButton(window);
             mOpened.append(file);
-            browser = std::make_unique<windowMain>(file, settings);
+            browser = std::make_unique<windowMain>(file, settings, System::instance());
             browser->show();
         };
 

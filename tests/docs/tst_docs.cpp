@@ -1,11 +1,11 @@
 #include "Clock.h"
+#include "CoreTestMain.h"
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
 #include "ReleaseFile.h"
 #include "ReleaseFixtures.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseTreeReader.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -586,5 +586,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(DocsTest)
+LOREBOOK_CORE_TEST_MAIN(DocsTest)
 #include "tst_docs.moc"

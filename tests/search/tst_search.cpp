@@ -1,5 +1,5 @@
+#include "CoreTestMain.h"
 #include "ReleaseSearch.h"
-#include "TestMain.h"
 
 #include <QRandomGenerator>
 
@@ -140,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(SearchTest)
+LOREBOOK_CORE_TEST_MAIN(SearchTest)
 #include "tst_search.moc"

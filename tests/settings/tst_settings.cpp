@@ -1,7 +1,7 @@
+#include "CoreTestMain.h"
 #include "DataPaths.h"
 #include "Errors.h"
 #include "TesselSettings.h"
-#include "TestMain.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -276,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(SettingsTest)
+LOREBOOK_CORE_TEST_MAIN(SettingsTest)
 #include "tst_settings.moc"

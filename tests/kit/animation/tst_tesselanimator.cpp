@@ -1,9 +1,9 @@
 #include "Clock.h"
+#include "CoreTestMain.h"
 #include "Errors.h"
 #include "TesselAnimator.h"
 #include "TesselAnimatorKeyframe.h"
 #include "TesselAnimatorOperation.h"
-#include "TestMain.h"
 
 #include <QSignalSpy>
 
@@ -488,5 +488,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(TesselAnimatorTest)
+LOREBOOK_CORE_TEST_MAIN(TesselAnimatorTest)
 #include "tst_tesselanimator.moc"

@@ -1,4 +1,4 @@
-#include "TestMain.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 

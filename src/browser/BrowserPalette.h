@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+
+// Every colour of the browser window, for both modes, in one place. Drawing is dark in "Dark",
+// or in "Auto" while the desktop is dark; the colours that do not change with the mode are
+// the same in both.
+namespace BrowserPalette {
+
+// The brand's blue: the logo panel, the header buttons, the tree's node rows and the rim of
+// the search field.
+QColor brandBlue();
+
+struct Mode {
+    QColor windowBackground;
+    QColor header;
+    QColor breadcrumbText;
+    // The title, the waiting text and the instructions.
+    QColor labelText;
+    // A section row of the tree, and its text and disclosure triangle.
+    QColor sectionRow;
+    QColor sectionText;
+    // Bands of the search results, even and odd rows.
+    QColor resultEven;
+    QColor resultOdd;
+    QColor resultName;
+    QColor resultParent;
+    // The page's data-bs-theme.
+    const char* pageTheme;
+};
+Mode mode(bool dark);
+
+// Tree rows: node rows on the brand blue, a white band on the selected node and a blue one on
+// the selected section.
+QColor nodeText(bool selected);
+QColor nodeBand();
+QColor sectionBand();
+// The tree's icons: on a node row, and on its selected band.
+QColor iconOnRow();
+QColor iconOnBand();
+
+// The selected search result, whatever the mode, and its texts.
+QColor resultSelected();
+QColor resultSelectedText();
+
+// The logo panel's two bottom lines.
+QColor logoShadowLine();
+QColor logoHighlightLine();
+// The header buttons' hover fill.
+QColor buttonHover();
+
+// The search field: its rim, the inner panel, its shadow, the text and the magnifying glass.
+QColor searchRim();
+QColor searchPanel();
+QColor searchShadow();
+QColor fieldBackground();
+QColor fieldText();
+QColor searchIcon();
+
+} // namespace BrowserPalette
