@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 Application* theApplication = nullptr;
@@ -34,6 +36,23 @@ int windowCount(bool visibleOnly = false) {
     }
     return count;
 }
+
+// Tells when the widget it watches (its parent) is hidden.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QObject* watched, std::function<void()> hidden)
+        : QObject(watched), mHidden(std::move(hidden)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            mHidden();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mHidden;
+};
 
 RunningVersion runningVersion() {
     return {AppIdentity::majorVersion, AppIdentity::minorVersion, AppIdentity::bugVersion,
@@ -110,7 +129,8 @@ void Application::showDatabaseWindow() {
     if (!mDatabaseWindow) {
         mDatabaseWindow = createCatalogueWindow();
         mMenuBar->showIn(mDatabaseWindow);
-        mDatabaseWindow->installEventFilter(this);
+        auto* watcher = new HideWatcher(mDatabaseWindow, [this] { catalogueHidden(); });
+        mDatabaseWindow->installEventFilter(watcher);
     }
     mDatabaseWindow->show();
     mDatabaseWindow->raise();
@@ -177,9 +197,7 @@ void Application::catalogueHidden() {
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
     // Never cancels the quit: the filter lets the event through.
-    if (watched == qApp && event->type() == QEvent::Quit)
+    if (event->type() == QEvent::Quit && watched == qApp)
         quitRequested();
-    if (watched == mDatabaseWindow && event->type() == QEvent::Hide)
-        catalogueHidden();
     return QObject::eventFilter(watched, event);
 }
