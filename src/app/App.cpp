@@ -46,6 +46,8 @@ Application* App() {
 
 Application::Application() : mMenuBar(std::make_unique<MainMenuBar>()) {
     theApplication = this;
+    // The desktop's settings are asked now, once, and never while a window paints.
+    System::instance();
     connect(mMenuBar->FileNew, &QAction::triggered, this, &Application::FileNew);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {

@@ -3,6 +3,7 @@
 #include "DataPaths.h"
 #include "DocumentationDatabase.h"
 #include "DocumentationPage.h"
+#include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageFile.h"
@@ -39,7 +40,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     if (pointSize > 0)
-        font.setPointSizeF(pointSize);
+        FontPoints::apply(font, pointSize);
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
@@ -210,8 +211,9 @@ void windowMain::Event_Opening() {
     colorMode = settings.Lookup(QStringLiteral("colorMode"), QStringLiteral("Auto")).toString();
     updateColorMode();
 
-    // The design size is below the minimum width; the window opens at its minimum, centred.
-    resize(MinimumSize);
+    // The design width is below the minimum width: the window opens at the minimum width and
+    // the design height, centred.
+    resize(OpeningSize);
     const QList<QRect> displays = System::instance().displayAreas();
     if (!displays.isEmpty())
         move(displays.first().center() - QPoint(width() / 2, height() / 2));

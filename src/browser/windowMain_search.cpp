@@ -4,6 +4,7 @@
 
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseSearch.h"
@@ -45,8 +46,11 @@ void windowMain::HomeSearch1_EnterPressed() {
         return;
     // While the field is still on its way to the header, the search it started is about to run
     // with whatever the field holds then; another switch now would pull the panel apart.
-    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing)
+    // That search answers this Enter too, so nothing is left changed for the next one.
+    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing) {
+        HomeSearch1->isChanged = false;
         return;
+    }
     toSearchPanel = false;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
@@ -176,7 +180,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     };
 
     QFont nameFont = g.font();
-    nameFont.setPixelSize(SearchResultRows::NamePixelSize);
+    FontPoints::apply(nameFont, SearchResultRows::NamePoints);
     nameFont.setBold(true);
     g.setFont(nameFont);
     g.setPen(SearchResultRows::nameColour(selected, dark));
@@ -187,7 +191,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     const QString parentLine = SearchResultRows::parentLine(*node);
     if (!parentLine.isEmpty()) {
         QFont parentFont = nameFont;
-        parentFont.setPixelSize(SearchResultRows::ParentPixelSize);
+        FontPoints::apply(parentFont, SearchResultRows::ParentPoints);
         parentFont.setBold(false);
         g.setFont(parentFont);
         g.setPen(SearchResultRows::parentColour(selected, dark));
