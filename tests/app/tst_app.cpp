@@ -6,12 +6,16 @@
 #include "AppIdentity.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "ListBox.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
+#include "ReleaseGenerator.h"
+#include "TesselBadge.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionChecker.h"
+#include "ZipFixtures.h"
 #include "windowMain.h"
 
 #include <QAction>
@@ -19,6 +23,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +33,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -358,6 +366,51 @@ private Q_SLOTS:
         QVERIFY(!window || !window->isVisible());
         // Closed for good: it no longer only hides itself.
         QVERIFY(catalogue->close());
+    }
+
+    // The whole start against a server on this machine: the catalogue lists its release, and
+    // the downloaded release opens in a browser window of the application's, menu bar and all.
+    void aRemoteReleaseDownloadsAndOpensThroughTheApplication() {
+        TestSystem system;
+        LoopbackServer server;
+        QTemporaryDir scratch;
+        const QString release = scratch.filePath(QStringLiteral("guide.sqlite"));
+        writeReleaseRows(release, {{1, std::nullopt, "Welcome", "<p>Welcome page</p>"}});
+        const QString archive = scratch.filePath(QStringLiteral("guide.zip"));
+        ZipFixtures::writeZip(archive, {{"guide.sqlite", ZipFixtures::readFile(release)}});
+        server.serve(QStringLiteral("/zips/guide.zip"), ZipFixtures::readFile(archive));
+        const QJsonObject version{
+            {QStringLiteral("number"), QStringLiteral("1.0")},
+            {QStringLiteral("date"), QStringLiteral("2026-12-01")},
+            {QStringLiteral("filename"), QStringLiteral("guide.sqlite")},
+            {QStringLiteral("url"), server.url(QStringLiteral("/zips/guide.zip")).toString()}};
+        server.serve(QStringLiteral("/updater/lorebook/databases/releases.json"),
+                     QJsonDocument(
+                         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Guide")},
+                                                {QStringLiteral("versions"), QJsonArray{version}}}})
+                         .toJson());
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+
+        Application app;
+        QVERIFY(app.opened());
+        windowDatabases* catalogue = app.databaseWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue->listVersions->isVisible(), 15000);
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+        QCOMPARE(catalogue->listVersions->rowCount(), 1);
+        catalogue->listVersions->setSelectedRow(0);
+        Q_EMIT catalogue->buttonContinue->Pressed();
+        QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
+
+        windowMain* window = browserWindows().first();
+        QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
+        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), int(windowMain::PanelHome), 20000);
+        QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Welcome"));
+        system.menuChoice = QStringLiteral("About");
+        window->buttonSettings_Pressed();
+        QCOMPARE(system.modalWindows,
+                 QStringList{QStringLiteral("About Tesselware Documentation")});
+        QVERIFY(system.messages.isEmpty());
     }
 
     // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
