@@ -1,9 +1,12 @@
 #include "App.h"
 #include "AppIdentity.h"
+#include "ReleaseScheme.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // The web engine learns its schemes before anything of it starts.
+    ReleaseScheme::registerScheme();
     // The web view shares its graphics context with the rest of the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

@@ -237,6 +237,9 @@ void windowMain::resizeEvent(QResizeEvent* event) {
 
 void windowMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // Another window may have changed the zoom every window shares.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        applyStoredZoom();
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (windowState().testFlag(Qt::WindowMinimized)) {

@@ -14,6 +14,7 @@
 #include "windowMain.h"
 
 #include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -627,5 +628,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(WindowMainTest)
+LOREBOOK_TEST_MAIN_WITH(WindowMainTest, ReleaseScheme::registerScheme())
 #include "tst_windowmain.moc"
