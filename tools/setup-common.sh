@@ -10,7 +10,9 @@ LOREBOOK_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev qt6-webengine-dev libqt6svg6 qt6-qpa-plugins
     libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libarchive-dev
+    qt6-httpserver-dev qt6-websockets-dev libcmark-dev cmark libxml2-dev curl libarchive-tools
     librsvg2-bin xvfb xauth fonts-dejavu-core
+    dpkg-dev lintian desktop-file-utils appstream file
 )
 
 lorebook_install_packages() {

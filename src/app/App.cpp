@@ -1,10 +1,13 @@
 #include "App.h"
 
 #include "AppIdentity.h"
+#include "BundlePictures.h"
 #include "DataPaths.h"
 #include "Errors.h"
+#include "ServerAddress.h"
 #include "System.h"
 #include "TesselSettings.h"
+#include "VersionChecker.h"
 #include "windowMain.h"
 
 #include <QApplication>
@@ -26,6 +29,11 @@ int windowCount() {
             ++count;
     }
     return count;
+}
+
+RunningVersion runningVersion() {
+    return {AppIdentity::majorVersion, AppIdentity::minorVersion, AppIdentity::bugVersion,
+            AppIdentity::buildNumber, AppIdentity::releaseStage};
 }
 
 } // namespace
@@ -64,6 +72,9 @@ bool Application::opened() {
         return false;
     }
     checkForUpdates();
+    // An installer was opened and the program is to end: nothing more opens.
+    if (System::instance().quitRequested())
+        return true;
     showDatabaseWindow();
     return true;
 }
@@ -76,9 +87,13 @@ void Application::checkForUpdates() {
 }
 
 void Application::runVersionCheck(const QString& downloadFolder) {
-    // The version feed reader and the update window take over here; until they exist there
-    // is nothing to check, and the quiet check reports nothing.
-    Q_UNUSED(downloadFolder);
+    VersionChecker checker(QString(AppIdentity::productName),
+                           updateServerBaseUrl() + QStringLiteral("/updater/lorebook"),
+                           BundlePictures::picture(QStringLiteral("long")), runningVersion());
+    checker.setDownloadLocation(downloadFolder);
+    checker.setUseActualFilename(true);
+    // Quiet: nothing is said when there is no update or the server cannot be reached.
+    checker.CheckForNewVersion(true);
 }
 
 void Application::showDatabaseWindow() {
@@ -88,13 +103,14 @@ void Application::showDatabaseWindow() {
     mDatabaseWindow->raise();
 }
 
-void Application::openRelease(const QString& file) {
+QWidget* Application::openRelease(const QString& file) {
     auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
+    return window;
 }
 
 QWidget* Application::createCatalogueWindow() {

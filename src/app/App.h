@@ -21,6 +21,8 @@ public:
 
     // The opening sequence: settings, then the update check, then the catalogue window.
     // Returns false when the settings store cannot be opened; the user has then been told why.
+    // When the update check opened an installer, the catalogue is not shown and
+    // System::quitRequested() says the program is to end.
     bool opened();
 
     TesselSettings& settings() const { return *mSettings; }
@@ -28,9 +30,9 @@ public:
 
     void checkForUpdates();
     void showDatabaseWindow();
-    // Opens a release file in a browser window of its own; a file that cannot be read says so
-    // on the window's loading page.
-    void openRelease(const QString& file);
+    // Opens a release file in a browser window of its own and returns that window; a file
+    // that cannot be read says so on the window's loading page.
+    QWidget* openRelease(const QString& file);
 
     // Activation: with only the hidden catalogue window left, show it again.
     void activated();
@@ -42,7 +44,6 @@ public:
                                              bool catalogueVisible);
 
 private:
-    // Steps the updater and the catalogue fill in.
     void runVersionCheck(const QString& downloadFolder);
     QWidget* createCatalogueWindow();
 

@@ -4,6 +4,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -133,4 +134,17 @@ int System::showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,
 bool System::showPrintPanel(QWidget* parent, QPrinter& printer) {
     QPrintDialog panel(&printer, parent);
     return panel.exec() == QDialog::Accepted;
+}
+
+void System::showModalWindow(QDialog& window) {
+    window.exec();
+}
+
+void System::quitApplication() {
+    mQuitRequested = true;
+    QCoreApplication::quit();
+}
+
+bool System::quitRequested() const {
+    return mQuitRequested;
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QDialog;
 class QPoint;
 class QPrinter;
 class QUrl;
@@ -44,9 +45,18 @@ public:
                               const QPoint& globalPosition);
     // The system print panel for this printer; true when the user chose to print.
     virtual bool showPrintPanel(QWidget* parent, QPrinter& printer);
+    // Shows a window modally and returns once it has closed.
+    virtual void showModalWindow(QDialog& window);
+    // Asks the application to end. Before the main loop runs (the update check at start-up)
+    // there is no loop to leave yet: the start-up sequence asks quitRequested() and stops.
+    virtual void quitApplication();
+    virtual bool quitRequested() const;
 
 protected:
     // The desktop's own answers, before the environment overrides.
     virtual bool desktopPrefersDark() const;
     virtual bool desktopReducesMotion() const;
+
+private:
+    bool mQuitRequested = false;
 };

@@ -1,5 +1,7 @@
 #include "App.h"
+#include "AppIdentity.h"
 #include "DataPaths.h"
+#include "LoopbackServer.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
@@ -7,11 +9,27 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 class AppTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The values come from the build's one version source; the package is named after them.
+    void identityIsTheReleasedOne() {
+        QCOMPARE(QString(AppIdentity::identifier),
+                 QStringLiteral("com.tesselwaresolutions.lorebook"));
+        QCOMPARE(QString(AppIdentity::productName),
+                 QStringLiteral("Tesselware Documentation Viewer"));
+        QCOMPARE(QString(AppIdentity::versionText), QStringLiteral("1.0.0"));
+        QCOMPARE(AppIdentity::majorVersion, 1);
+        QCOMPARE(AppIdentity::minorVersion, 0);
+        QCOMPARE(AppIdentity::bugVersion, 1);
+        QCOMPARE(AppIdentity::buildNumber, 15);
+        QCOMPARE(AppIdentity::releaseStage, 3);
+        QCOMPARE(AppIdentity::buildSecondsSinceEpoch, Q_INT64_C(1741492382));
+    }
+
     void openingSequenceOpensSettingsFolderAndCatalogue() {
         TestSystem system;
         const QString downloads =
@@ -81,6 +99,63 @@ private Q_SLOTS:
         QVERIFY(window && window->isVisible());
         window->checkForUpdates();
         QVERIFY(QFileInfo(downloads).isDir());
+    }
+
+    // The start-up check against a feed that announces a build: a newer one is offered, and
+    // Download saves the installer in "Tesslware Downloads", opens it and ends the program
+    // before the catalogue is shown.
+    void startUpCheckOffersANewerBuild_data() {
+        QTest::addColumn<QByteArray>("build");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("build 16 is newer") << QByteArray("16") << true;
+        QTest::newRow("build 15 is this one") << QByteArray("15") << false;
+    }
+    void startUpCheckOffersANewerBuild() {
+        QFETCH(QByteArray, build);
+        QFETCH(bool, offered);
+        TestSystem system;
+        LoopbackServer server;
+        const QString installer = QStringLiteral("/updater/lorebook/installer/Lorebook-1.2.3.deb");
+        server.serve(installer, "installer bytes");
+        server.serve(QStringLiteral("/updater/lorebook/applications.xml"),
+                     "<Applications><Application AppName=\"tesselware documentation viewer\">"
+                     "<CurrentMajorVersion>1</CurrentMajorVersion><CurrentMinorVersion>2"
+                     "</CurrentMinorVersion><CurrentBugVersion>3</CurrentBugVersion>"
+                     "<CurrentBuildVersion>" +
+                         build + "</CurrentBuildVersion><LinuxDownload>" +
+                         server.url(installer).toEncoded() +
+                         "</LinuxDownload></Application></Applications>");
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+        QStringList versions;
+        system.modalWindowHandler = [&](QDialog& window) {
+            for (const char* name : {"labelCurrentVersion", "labelNewVersion"})
+                versions.append(window.findChild<QLabel*>(QLatin1String(name))->text());
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_COMPARE(system.quitRequests, 1);
+        };
+
+        Application app;
+        QVERIFY(app.opened());
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+
+        QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 1);
+        QVERIFY(system.messages.isEmpty());
+        if (!offered) {
+            QVERIFY(system.modalWindows.isEmpty());
+            QVERIFY(app.databaseWindow());
+            return;
+        }
+        QCOMPARE(system.modalWindows,
+                 QStringList{QStringLiteral("Tesselware Documentation Viewer")});
+        QCOMPARE(versions, (QStringList{QStringLiteral("Your Version: 1.0.1 (BUILD 15)"),
+                                        QStringLiteral("New Version: 1.2.3 (BUILD 16)")}));
+        const QString saved = DataPaths::temporaryFolder() +
+                              QStringLiteral("/Tesslware Downloads/Lorebook-1.2.3.deb");
+        QCOMPARE(system.openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
+        QVERIFY(QFileInfo(saved).isFile());
+        QCOMPARE(system.quitRequests, 1);
+        QVERIFY(!app.databaseWindow());
     }
 
     void unopenableSettingsStopTheStartWithAMessage() {

@@ -22,6 +22,9 @@ TestSupport::IsolatedEnvironment::IsolatedEnvironment()
     setFolder("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Nothing in a test talks to the maker's server: unless a test points it at its own
+    // loopback server, the update check and the catalogue meet a refused connection at once.
+    qputenv("LOREBOOK_SERVER_URL", "http://127.0.0.1:1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

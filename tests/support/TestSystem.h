@@ -2,8 +2,11 @@
 
 #include "System.h"
 
+#include <QDialog>
 #include <QPrinter>
 #include <QUrl>
+
+#include <functional>
 
 // A desktop for tests: answers appearance, motion and displays as told, and records what the
 // program asked to open or show instead of doing it. Installs itself while it lives.
@@ -23,6 +26,11 @@ public:
     // Print panels shown; when printToFile is set the panel prints there as PDF, else cancels.
     int printPanels = 0;
     QString printToFile;
+    // Modal windows are shown without blocking and handed to this, if set, which drives them
+    // (keys, clicks, waiting for a download); when it returns the window is treated as closed.
+    std::function<void(QDialog&)> modalWindowHandler;
+    QStringList modalWindows;
+    int quitRequests = 0;
 
     bool isDarkAppearance() const override { return dark; }
     bool isReducedMotion() const override { return reducedMotion; }
@@ -49,4 +57,13 @@ public:
         printer.setOutputFileName(printToFile);
         return true;
     }
+    void showModalWindow(QDialog& window) override {
+        modalWindows.append(window.windowTitle());
+        window.show();
+        if (modalWindowHandler)
+            modalWindowHandler(window);
+        window.hide();
+    }
+    void quitApplication() override { ++quitRequests; }
+    bool quitRequested() const override { return quitRequests > 0; }
 };

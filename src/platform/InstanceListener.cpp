@@ -1,0 +1,100 @@
+#include "InstanceListener.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#include <unistd.h>
+#elif defined(Q_OS_UNIX)
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)
+
+namespace {
+
+// The folder already admits only this user; checking the peer's user as well keeps that true
+// when the folder's rights were loosened by hand.
+bool peerIsThisUser(qintptr descriptor) {
+#if defined(Q_OS_LINUX)
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == geteuid();
+#elif defined(Q_OS_UNIX)
+    uid_t user = 0;
+    gid_t group = 0;
+    if (getpeereid(int(descriptor), &user, &group) != 0)
+        return false;
+    return user == geteuid();
+#else
+    Q_UNUSED(descriptor);
+    return true;
+#endif
+}
+
+} // namespace
+
+InstanceListener::InstanceListener(std::function<void(const InstanceRequest&)> onRequest)
+    : mOnRequest(std::move(onRequest)) {}
+
+InstanceListener::~InstanceListener() = default;
+
+bool InstanceListener::listen(const QString& path) {
+    mServer = new QLocalServer(this);
+    mServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!mServer->listen(path)) {
+        qCWarning(lcInstance) << "cannot listen on" << path << ":" << mServer->errorString()
+                              << "; this instance runs on its own";
+        return false;
+    }
+    connect(mServer, &QLocalServer::newConnection, this, &InstanceListener::server_NewConnection);
+    return true;
+}
+
+void InstanceListener::server_NewConnection() {
+    while (QLocalSocket* client = mServer->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        if (!peerIsThisUser(client->socketDescriptor())) {
+            qCWarning(lcInstance) << "refused a connection from another user";
+            client->abort();
+            continue;
+        }
+        connect(client, &QLocalSocket::readyRead, this,
+                [this, client] { client_ReadyRead(client); });
+        connect(client, &QLocalSocket::disconnected, this, [client] {
+            if (client->bytesAvailable() > 0)
+                qCWarning(lcInstance) << "ignored a request that ended before its line did";
+        });
+        // Bytes may have come with the connection itself.
+        if (client->bytesAvailable() > 0)
+            client_ReadyRead(client);
+    }
+}
+
+void InstanceListener::client_ReadyRead(QLocalSocket* client) {
+    constexpr qsizetype maximum = InstanceRequestFormat::maximumLineBytes;
+    if (!client->canReadLine() && client->bytesAvailable() <= maximum)
+        return; // the rest of the line is still on its way
+    // One request per connection: nothing after the first line is read.
+    disconnect(client, &QLocalSocket::readyRead, this, nullptr);
+    QByteArray line = client->readLine(maximum + 2);
+    client->readAll();
+    std::optional<InstanceRequest> request;
+    QString problem = QStringLiteral("the request is longer than %1 bytes").arg(maximum);
+    if (line.endsWith('\n')) {
+        line.chop(1);
+        request = InstanceRequestFormat::decode(line, &problem);
+    }
+    if (!request)
+        qCWarning(lcInstance).noquote() << "ignored a request that is not valid:" << problem;
+    client->write(request ? InstanceRequestFormat::acceptedReply
+                          : InstanceRequestFormat::refusedReply);
+    client->disconnectFromServer();
+    if (request)
+        mOnRequest(*request);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "InstanceRequest.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The listening end of the instance channel. It lives on a thread of its own, so a later start
+// gets its answer at once even while the user-interface thread is busy (starting the web view,
+// waiting for the update check); accepted requests go to `onRequest` on that thread.
+class InstanceListener : public QObject {
+    Q_OBJECT
+
+public:
+    explicit InstanceListener(std::function<void(const InstanceRequest&)> onRequest);
+    ~InstanceListener() override;
+
+    // Listens on the socket `path`, which only this user may open.
+    bool listen(const QString& path);
+
+private:
+    void server_NewConnection();
+    void client_ReadyRead(QLocalSocket* client);
+
+    std::function<void(const InstanceRequest&)> mOnRequest;
+    QLocalServer* mServer = nullptr;
+};

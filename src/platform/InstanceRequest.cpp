@@ -1,0 +1,66 @@
+#include "InstanceRequest.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Bumped when the request changes shape, so an older running instance refuses a newer
+// sender's request instead of misreading it.
+constexpr int formatVersion = 1;
+
+std::optional<InstanceRequest> refuse(QString* problem, const QString& why) {
+    if (problem)
+        *problem = why;
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray InstanceRequestFormat::encode(const InstanceRequest& request) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const QString& file : request.files)
+        files.push_back(QFileInfo(file).absoluteFilePath().toStdString());
+    const nlohmann::json message = {
+        {"format", formatVersion}, {"request", "open"}, {"files", std::move(files)}};
+    // Invalid UTF-8 in a file name is replaced rather than thrown on; such a name cannot be
+    // opened either way, and the running instance says so.
+    QByteArray line = QByteArray::fromStdString(
+        message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    line.append('\n');
+    return line;
+}
+
+std::optional<InstanceRequest> InstanceRequestFormat::decode(const QByteArray& line,
+                                                             QString* problem) {
+    if (line.size() > maximumLineBytes)
+        return refuse(problem,
+                      QStringLiteral("the request is longer than %1 bytes").arg(maximumLineBytes));
+    const nlohmann::json message = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (message.is_discarded() || !message.is_object())
+        return refuse(problem, QStringLiteral("the request is not a JSON object"));
+    if (message.size() != 3 || !message.contains("format") || !message.contains("request") ||
+        !message.contains("files"))
+        return refuse(problem,
+                      QStringLiteral("the request must hold exactly format, request and files"));
+    if (message["format"] != formatVersion)
+        return refuse(problem, QStringLiteral("the request's format is not %1").arg(formatVersion));
+    if (message["request"] != "open")
+        return refuse(problem, QStringLiteral("the only request is \"open\""));
+    const nlohmann::json& files = message["files"];
+    if (!files.is_array())
+        return refuse(problem, QStringLiteral("files is not a list"));
+
+    InstanceRequest request;
+    for (const nlohmann::json& file : files) {
+        if (!file.is_string())
+            return refuse(problem, QStringLiteral("a file is not a text"));
+        const QString path = QString::fromStdString(file.get<std::string>());
+        if (path.isEmpty() || path.contains(QChar(u'\0')) || !QDir::isAbsolutePath(path))
+            return refuse(problem, QStringLiteral("a file is not an absolute path"));
+        request.files.append(QDir::cleanPath(path));
+    }
+    return request;
+}

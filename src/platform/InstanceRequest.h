@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a second start of the program asks of the one already running: open these release
+// files, or, with none, show the catalogue. Travels as one line of JSON over the instance
+// channel; anything else that arrives there is refused.
+struct InstanceRequest {
+    // Absolute paths; the sender resolves them against its own working folder, which the
+    // running instance does not share.
+    QStringList files;
+
+    friend bool operator==(const InstanceRequest&, const InstanceRequest&) = default;
+};
+
+namespace InstanceRequestFormat {
+
+// A request line may not grow beyond this; a longer one is refused unread.
+inline constexpr qsizetype maximumLineBytes = 64 * 1024;
+
+// The running instance's answers, each one line.
+inline constexpr char acceptedReply[] = "accepted\n";
+inline constexpr char refusedReply[] = "refused\n";
+
+// The request as one line, ending in a newline. Relative paths are made absolute first.
+QByteArray encode(const InstanceRequest& request);
+
+// The request a line (without its newline) holds, or nothing when it is not a well-formed
+// request; `problem` then says why, for the log.
+std::optional<InstanceRequest> decode(const QByteArray& line, QString* problem = nullptr);
+
+} // namespace InstanceRequestFormat

@@ -1,0 +1,249 @@
+#include "InstanceChannel.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QMutex>
+
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(InstanceRequest)
+
+namespace {
+
+using Outcome = InstanceChannel::Outcome;
+
+// A fresh socket path in the test's private runtime folder.
+QString freshSocketPath() {
+    static int count = 0;
+    return InstanceChannel::userSocketPath(QStringLiteral("test.channel.%1").arg(++count));
+}
+
+// A later start of the program: runs on a thread of its own because handing over blocks while
+// the first instance, on this thread, has to answer.
+Outcome startSecond(const QString& socketPath, const InstanceRequest& request) {
+    std::future<Outcome> second = std::async(std::launch::async, [socketPath, request] {
+        InstanceChannel channel(socketPath);
+        return channel.claimOrHandOver(request);
+    });
+    const bool done = QTest::qWaitFor(
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000);
+    return done ? second.get() : Outcome::Unavailable;
+}
+
+// What a crashed instance leaves: a socket file that nobody listens on any more.
+bool leaveStaleSocket(const QString& path) {
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    qstrncpy(address.sun_path, encoded.constData(), sizeof address.sun_path);
+    const bool bound =
+        bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(descriptor);
+    return bound && QFile::exists(path);
+}
+
+// Sends raw bytes as a peer would and returns the answer once the channel closes the line.
+QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+        return "no connection";
+    socket.write(bytes);
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000))
+        return "still connected";
+    return socket.readAll();
+}
+
+// Collects the channel's warnings, from whichever thread, while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        sActive = this;
+        mPrevious = qInstallMessageHandler(&WarningLog::record);
+    }
+    ~WarningLog() {
+        qInstallMessageHandler(mPrevious);
+        sActive = nullptr;
+    }
+    bool contains(const QString& text) const {
+        QMutexLocker locker(&mMutex);
+        return std::any_of(mMessages.cbegin(), mMessages.cend(),
+                           [&](const QString& message) { return message.contains(text); });
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtWarningMsg || qstrcmp(context.category, "lorebook.instance") != 0)
+            return;
+        QMutexLocker locker(&sActive->mMutex);
+        sActive->mMessages.append(text);
+    }
+
+    static inline WarningLog* sActive = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    mutable QMutex mMutex;
+    QStringList mMessages;
+};
+
+} // namespace
+
+class InstanceChannelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requestsSurviveTheirLine() {
+        const QString relative = QStringLiteral("docs/release one.sqlite");
+        const InstanceRequest request{{QStringLiteral("/tmp/a.sqlite"), relative,
+                                       QStringLiteral("/tmp/\u00e9t\u00e9/\u6587.sqlite")}};
+        const QByteArray line = InstanceRequestFormat::encode(request);
+        QVERIFY(line.endsWith('\n'));
+        QCOMPARE(line.count('\n'), 1);
+        const std::optional<InstanceRequest> decoded =
+            InstanceRequestFormat::decode(line.chopped(1));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->files.at(0), QStringLiteral("/tmp/a.sqlite"));
+        // The receiver does not share the sender's working folder.
+        QCOMPARE(decoded->files.at(1), QDir::current().absoluteFilePath(relative));
+        QCOMPARE(decoded->files.at(2), request.files.at(2));
+        QCOMPARE(InstanceRequestFormat::decode(InstanceRequestFormat::encode({}).chopped(1)),
+                 std::optional<InstanceRequest>(InstanceRequest{}));
+    }
+
+    void onlyWellFormedRequestsAreAccepted_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("not JSON") << QByteArray("open /tmp/a.sqlite");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"format\":1,\"request\":\"open\","
+                                                     "\"files\":[\"/tmp/\xff.sqlite\"]}");
+        QTest::newRow("a list, not an object") << QByteArray("[1,\"open\",[]]");
+        QTest::newRow("no files") << QByteArray(R"({"format":1,"request":"open"})");
+        QTest::newRow("a member too many")
+            << QByteArray(R"({"format":1,"request":"open","files":[],"run":"rm"})");
+        QTest::newRow("another format")
+            << QByteArray(R"({"format":2,"request":"open","files":[]})");
+        QTest::newRow("another request")
+            << QByteArray(R"({"format":1,"request":"quit","files":[]})");
+        QTest::newRow("files not a list")
+            << QByteArray(R"({"format":1,"request":"open","files":"/tmp/a.sqlite"})");
+        QTest::newRow("a file that is a number")
+            << QByteArray(R"({"format":1,"request":"open","files":[7]})");
+        QTest::newRow("a relative path")
+            << QByteArray(R"({"format":1,"request":"open","files":["a.sqlite"]})");
+        QTest::newRow("an empty path")
+            << QByteArray(R"({"format":1,"request":"open","files":[""]})");
+        QTest::newRow("a path with a null")
+            << QByteArray(R"({"format":1,"request":"open","files":["/tmp/a\u0000b"]})");
+        QTest::newRow("too long") << QByteArray(R"({"format":1,"request":"open","files":[")") +
+                                         QByteArray(70000, 'a') + QByteArray(R"("]})");
+    }
+    void onlyWellFormedRequestsAreAccepted() {
+        QFETCH(QByteArray, line);
+        QString problem;
+        QVERIFY(!InstanceRequestFormat::decode(line, &problem));
+        QVERIFY(!problem.isEmpty());
+    }
+
+    void aSecondStartHandsItsFilesToTheFirst() {
+        const QString path = freshSocketPath();
+        QVERIFY(path.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+
+        const InstanceRequest withFile{{QStringLiteral("/tmp/release.sqlite")}};
+        QCOMPARE(startSecond(path, withFile), Outcome::HandedOver);
+        QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
+        QTRY_COMPARE(received, (QList<InstanceRequest>{withFile, InstanceRequest{}}));
+    }
+
+    void requestsWaitForTheHandler() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        const InstanceRequest a{{QStringLiteral("/tmp/a.sqlite")}};
+        const InstanceRequest b{{QStringLiteral("/tmp/b.sqlite")}};
+        QCOMPARE(startSecond(path, a), Outcome::HandedOver);
+        QCOMPARE(startSecond(path, b), Outcome::HandedOver);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+        QTRY_COMPARE(received, (QList<InstanceRequest>{a, b}));
+    }
+
+    void whatACrashedInstanceLeftIsReplaced_data() {
+        QTest::addColumn<bool>("socketFile");
+        QTest::newRow("a socket nobody listens on") << true;
+        QTest::newRow("a plain file") << false;
+    }
+    void whatACrashedInstanceLeftIsReplaced() {
+        QFETCH(bool, socketFile);
+        const QString path = freshSocketPath();
+        if (socketFile) {
+            QVERIFY(leaveStaleSocket(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        int received = 0;
+        first.setHandler([&](const InstanceRequest&) { ++received; });
+        QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
+        QTRY_COMPARE(received, 1);
+    }
+
+    void aClosedChannelLeavesTheNextStartInCharge() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        first.close();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(startSecond(path, {}), Outcome::Listening);
+    }
+
+    void aBadRequestIsRefusedLoggedAndForgotten() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+
+        // A peer that opens the line and says nothing must not hold up the next start.
+        QLocalSocket silent;
+        silent.connectToServer(path);
+        QVERIFY(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::ConnectedState; }));
+        silent.write(R"({"format":1,)");
+        silent.flush();
+
+        // The listener logs on its own thread, so its warnings are collected, not expected.
+        WarningLog log;
+        QCOMPARE(sendRaw(path, "open /etc/passwd\n"), QByteArray("refused\n"));
+        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is not a JSON object")));
+        QCOMPARE(sendRaw(path, QByteArray(InstanceRequestFormat::maximumLineBytes + 10, 'x')),
+                 QByteArray("refused\n"));
+        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is longer")));
+
+        QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/c.sqlite")}}), Outcome::HandedOver);
+        QTRY_COMPARE(received.size(), 1);
+
+        silent.disconnectFromServer();
+        QTRY_VERIFY(log.contains(QStringLiteral("ended before its line did")));
+        QCOMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/c.sqlite")}}});
+    }
+
+    void withoutAPrivateRuntimeFolderEachStartRunsAlone() {
+        InstanceChannel channel{QString()};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("runs on its own")));
+        QCOMPARE(channel.claimOrHandOver({}), Outcome::Unavailable);
+    }
+};
+
+LOREBOOK_TEST_MAIN(InstanceChannelTest)
+#include "tst_instancechannel.moc"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+// A real HTTP(S) server on 127.0.0.1, on a port the system picks, for tests of everything that
+// talks to the update server. Answers are registered by path: whole bodies, files of a folder,
+// raw bytes (a body without a length, one cut off mid-way), a body sent slowly, or silence.
+class LoopbackServer : public QAbstractHttpServer {
+public:
+    enum class Security { Plain, TrustedTls, UntrustedTls };
+    using Handler = std::function<void(const QHttpServerRequest&, QTcpSocket*)>;
+
+    explicit LoopbackServer(Security security = Security::Plain);
+
+    // The address of a path on this server, "http://127.0.0.1:PORT/path" (https with TLS).
+    QUrl url(const QString& path) const;
+    quint16 port() const { return mPort; }
+
+    void handle(const QString& path, Handler handler);
+    void serve(const QString& path, const QByteArray& body, int status = 200,
+               const QByteArray& contentType = "application/octet-stream");
+    // Every file below `folder`, under `prefix` ("/updater/lorebook/databases/").
+    void serveFolder(const QString& prefix, const QString& folder);
+    // Writes the bytes as they are (status line and headers included); closes afterwards
+    // when asked, which ends a body that has no length or cuts one off.
+    void serveRaw(const QString& path, const QByteArray& bytes, bool closeAfterwards);
+    // Accepts the request and never answers.
+    void serveSilence(const QString& path);
+    enum class Length { Sent, Unsent };
+    // Sends the body in pieces, one piece every `intervalMilliseconds`. Without its length the
+    // end of the body is the end of the connection.
+    void serveSlowly(const QString& path, const QByteArray& body, int pieceSize,
+                     int intervalMilliseconds, Length length = Length::Sent);
+
+    // Requests that reached a path (any method).
+    int requests(const QString& path) const { return mRequests.value(path); }
+    // Slow answers whose client went away before the last piece.
+    int abandonedAnswers() const { return mAbandoned; }
+
+    // An address on loopback where nothing listens: connecting is refused.
+    static QUrl refusedUrl(const QString& path);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Security mSecurity;
+    quint16 mPort = 0;
+    QHash<QString, Handler> mHandlers;
+    QList<QPair<QString, QString>> mFolders;
+    QHash<QString, int> mRequests;
+    int mAbandoned = 0;
+};
+
+namespace TestTls {
+
+// Makes this process trust the test authority that signed the server certificate of
+// LoopbackServer::Security::TrustedTls. The untrusted one stays untrusted.
+void trustTestCertificate();
+
+} // namespace TestTls
