@@ -2,6 +2,7 @@
 #include "AppIdentity.h"
 #include "DataPaths.h"
 #include "LoopbackServer.h"
+#include "ReleaseScheme.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
@@ -179,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(AppTest)
+LOREBOOK_TEST_MAIN_WITH(AppTest, ReleaseScheme::registerScheme())
 #include "tst_app.moc"
