@@ -152,9 +152,10 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 
 void FindBar::place() {
     const QWidget* over = parentWidget();
-    const int width = std::min(DesignSize.width(), over->width() - 2 * Margin);
-    setGeometry(over->width() - Margin - width, over->height() - Margin - DesignSize.height(),
-                width, DesignSize.height());
+    const int right = Margin + ScrollBarRoom;
+    const int width = std::max(0, std::min(DesignSize.width(), over->width() - Margin - right));
+    setGeometry(over->width() - right - width, over->height() - Margin - DesignSize.height(), width,
+                DesignSize.height());
 }
 
 void FindBar::paintEvent(QPaintEvent*) {

@@ -19,6 +19,8 @@ class FindBar : public QWidget {
 public:
     static constexpr QSize DesignSize{380, 44};
     static constexpr int Margin = 12;
+    // Kept clear on the right for the page's scroll bar.
+    static constexpr int ScrollBarRoom = 16;
 
     FindBar(QWebEngineView* view, QWidget* parent);
 

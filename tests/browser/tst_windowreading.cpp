@@ -206,6 +206,9 @@ private Q_SLOTS:
         auto* forward = child<QWidget>(*window, "buttonForward");
         QVERIFY(back->isEnabled()); // home is behind Alpha
         QVERIFY(!forward->isEnabled());
+        // Offsets are the page's own, whatever the zoom.
+        key(Qt::Key_Equal, Qt::ControlModifier);
+        key(Qt::Key_Equal, Qt::ControlModifier);
         scrollTo(*window, 300);
 
         pressLink(*window, "toGamma");
@@ -271,9 +274,24 @@ private Q_SLOTS:
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(QStringLiteral("lorebook:.* leads to no page")));
             pressLink(*window, link);
-            clock->advanceMilliseconds(1000);
-            QTest::qWait(50); // the warning is the only sign; give the click its turn
         }
+        // A page cannot move the reader by itself, nor load anything from a release link. (The
+        // answers below also come after the clicks above have been reported.)
+        evaluate(viewer(*window), QStringLiteral("location.href = 'lorebook:node/3'"));
+        evaluate(viewer(*window),
+                 QStringLiteral("const image = new Image(); window.image = 'waiting'; "
+                                "image.onload = () => { window.image = 'loaded'; }; "
+                                "image.onerror = () => { window.image = 'refused'; }; "
+                                "image.src = 'lorebook:node/4';"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return evaluate(viewer(*window), QStringLiteral("window.image")) !=
+                       QStringLiteral("waiting");
+            },
+            10000));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.image")),
+                 QStringLiteral("refused"));
+        clock->advanceMilliseconds(1000);
         QVERIFY(showsPage(*window, "Alpha page"));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
         QVERIFY(desktop->openedUrls.isEmpty());
