@@ -8,13 +8,12 @@
 #include "System.h"
 #include "TesselSettings.h"
 #include "VersionChecker.h"
+#include "windowDatabases.h"
 #include "windowMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -114,19 +113,8 @@ QWidget* Application::openRelease(const QString& file) {
 }
 
 QWidget* Application::createCatalogueWindow() {
-    // Stands in for the release catalogue until that window exists: it tells the reader how
-    // to open a release file meanwhile.
-    auto* window = new QWidget;
-    window->setWindowTitle(QStringLiteral("Tesselware Documentation"));
-    auto* layout = new QVBoxLayout(window);
-    auto* text =
-        new QLabel(QStringLiteral("Downloaded releases will be listed here.\n\n"
-                                  "To read a release file now, start Lorebook with its path:\n"
-                                  "    lorebook FILE"),
-                   window);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text);
-    window->resize(520, 240);
+    auto* window = new windowDatabases(QString(AppIdentity::identifier));
+    window->openRelease = [this](const QString& file) { openRelease(file); };
     return window;
 }
 
@@ -142,6 +130,8 @@ void Application::activated() {
 }
 
 void Application::quitting() {
-    if (mDatabaseWindow)
+    if (auto* catalogue = qobject_cast<windowDatabases*>(mDatabaseWindow.data()))
+        catalogue->closeForQuit();
+    else if (mDatabaseWindow)
         mDatabaseWindow->close();
 }

@@ -7,7 +7,8 @@
 namespace TestSupport {
 
 // Points HOME, the XDG folders and TMPDIR at a fresh folder that is removed afterwards, so a
-// test never reads or writes the real home folder. Must exist before Qt starts.
+// test never reads or writes the real home folder, and the update server at a refused
+// loopback port. Must exist before Qt starts.
 class IsolatedEnvironment {
 public:
     IsolatedEnvironment();

@@ -1,0 +1,169 @@
+#include "CatalogueMerge.h"
+
+#include "UrlPolicy.h"
+
+#include <QHash>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A catalogue that is JSON but not shaped as a catalogue.
+struct MalformedCatalogue {
+    QString reason;
+};
+
+QString scalarText(const Json& value, const char* key) {
+    switch (value.type()) {
+    case Json::value_t::string:
+        return QString::fromStdString(value.get<std::string>());
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+    case Json::value_t::boolean:
+        return QString::fromStdString(value.dump());
+    case Json::value_t::null:
+        return {};
+    default:
+        throw MalformedCatalogue{
+            QStringLiteral("\"%1\" is not a single value").arg(QLatin1String(key))};
+    }
+}
+
+const Json& member(const Json& object, const char* key) {
+    if (!object.is_object())
+        throw MalformedCatalogue{
+            QStringLiteral("an entry holding \"%1\" is not an object").arg(QLatin1String(key))};
+    const auto found = object.find(key);
+    if (found == object.end())
+        throw MalformedCatalogue{QStringLiteral("\"%1\" is missing").arg(QLatin1String(key))};
+    return *found;
+}
+
+// The releases listed in insertion order, one per file name.
+class ReleaseMap {
+public:
+    void put(ReleaseRecord record) {
+        const auto found = mIndex.constFind(record.filename);
+        if (found != mIndex.constEnd()) {
+            mRecords[*found] = std::move(record);
+            return;
+        }
+        mIndex.insert(record.filename, mRecords.size());
+        mRecords.push_back(std::move(record));
+    }
+    bool contains(const QString& filename) const { return mIndex.contains(filename); }
+    std::vector<ReleaseRecord> take() { return std::move(mRecords); }
+
+private:
+    std::vector<ReleaseRecord> mRecords;
+    QHash<QString, size_t> mIndex;
+};
+
+// Why a catalogue release cannot be stored safely, or an empty text.
+QString refusal(const ReleaseRecord& record) {
+    if (!isAcceptableFileName(record.filename))
+        return QStringLiteral("its file name \"%1\" is not a plain file name").arg(record.filename);
+    const QString archive = UrlPolicy::lastPathSegment(record.url);
+    if (!isAcceptableFileName(archive))
+        return QStringLiteral("its archive name \"%1\" is not a plain file name").arg(archive);
+    // The archive lands in the versions folder under this name: as a database name it would
+    // overwrite a release, or be deleted in place of the one it just gave.
+    if (hasReleaseExtension(archive))
+        return QStringLiteral("its archive name \"%1\" is a release's name").arg(archive);
+    return {};
+}
+
+void readCatalogue(const Json& root, const std::vector<LocalEntry>& folder, ReleaseMap& releases,
+                   QStringList& problems) {
+    const auto isLocalFile = [&folder](const QString& name) {
+        return std::any_of(folder.begin(), folder.end(), [&name](const LocalEntry& entry) {
+            return entry.isFile && entry.name == name;
+        });
+    };
+    for (const Json& product : root) {
+        const QString name = scalarText(member(product, "name"), "name");
+        const Json& versions = member(product, "versions");
+        if (!versions.is_array())
+            throw MalformedCatalogue{QStringLiteral("\"versions\" is not an array")};
+        for (const Json& version : versions) {
+            ReleaseRecord record;
+            record.name = name;
+            record.number = scalarText(member(version, "number"), "number");
+            record.date = scalarText(member(version, "date"), "date");
+            record.filename = scalarText(member(version, "filename"), "filename");
+            record.url = scalarText(member(version, "url"), "url");
+            if (const QString why = refusal(record); !why.isEmpty()) {
+                problems.append(QStringLiteral("Release \"%1\" %2 is not listed: %3.")
+                                    .arg(record.name, record.number, why));
+                continue;
+            }
+            record.location = ReleaseRecord::locationText(isLocalFile(record.filename));
+            releases.put(std::move(record));
+        }
+    }
+}
+
+} // namespace
+
+bool isAcceptableFileName(const QString& name) {
+    return UrlPolicy::isPlainFileName(name) && !name.startsWith(QLatin1Char('.'));
+}
+
+bool hasReleaseExtension(const QString& name) {
+    return name.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive);
+}
+
+CatalogueListing mergeCatalogue(int status, const QByteArray& body,
+                                const std::vector<LocalEntry>& versionsFolder) {
+    CatalogueListing listing;
+    ReleaseMap releases;
+
+    if (status == 200 && !body.isEmpty()) {
+        const Json root = Json::parse(body.begin(), body.end(), nullptr, false);
+        if (root.is_discarded()) {
+            listing.problems.append(QStringLiteral("The catalogue is not valid JSON."));
+        } else if (!root.is_array()) {
+            // Only local releases then, as for any other unusable answer: a damaged catalogue
+            // must not hide what is already on disk.
+            listing.problems.append(QStringLiteral("The catalogue is not a JSON array."));
+        } else {
+            try {
+                ReleaseMap fromCatalogue;
+                readCatalogue(root, versionsFolder, fromCatalogue, listing.problems);
+                releases = std::move(fromCatalogue);
+            } catch (const MalformedCatalogue& malformed) {
+                listing.problems.append(
+                    QStringLiteral("The catalogue is malformed: %1.").arg(malformed.reason));
+            }
+        }
+    }
+
+    std::vector<LocalEntry> localOnly;
+    for (const LocalEntry& entry : versionsFolder) {
+        if (!entry.isFile || entry.name.startsWith(QLatin1Char('.')) ||
+            entry.name.startsWith(QLatin1Char('_')) || !hasReleaseExtension(entry.name) ||
+            releases.contains(entry.name))
+            continue;
+        localOnly.push_back(entry);
+    }
+    std::sort(localOnly.begin(), localOnly.end(), [](const LocalEntry& a, const LocalEntry& b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
+    for (const LocalEntry& entry : localOnly) {
+        ReleaseRecord record;
+        record.name = entry.name;
+        record.filename = entry.name;
+        record.date = entry.created.toString(Qt::ISODate);
+        record.location = ReleaseRecord::locationText(true);
+        releases.put(std::move(record));
+    }
+
+    listing.records = releases.take();
+    return listing;
+}

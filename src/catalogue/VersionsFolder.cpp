@@ -1,0 +1,75 @@
+#include "VersionsFolder.h"
+
+#include "DataPaths.h"
+#include "ReleaseUnpacker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString versionsName = QStringLiteral("versions");
+
+// The download layer's partial files are ".NAME.part"; the unpacker's ".NAME.unpacking",
+// with whatever journal files a check of it left.
+bool isLeftoverName(const QString& name) {
+    return name.startsWith(QLatin1Char('.')) &&
+           (name.endsWith(QStringLiteral(".part")) || ReleaseUnpacker::isTemporaryName(name) ||
+            name.contains(QStringLiteral(".unpacking-")));
+}
+
+} // namespace
+
+VersionsFolder::VersionsFolder(QString applicationFolder)
+    : mApplicationFolder(std::move(applicationFolder)) {}
+
+VersionsFolder VersionsFolder::forApplication(const QString& applicationIdentifier) {
+    return VersionsFolder(DataPaths::userDataFolder() + QLatin1Char('/') + applicationIdentifier);
+}
+
+QString VersionsFolder::path() const {
+    const QString folder = mApplicationFolder + QLatin1Char('/') + versionsName;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString VersionsFolder::localPath(const QString& fileName) const {
+    return path() + QLatin1Char('/') + fileName;
+}
+
+bool VersionsFolder::fileExists(const QString& fileName) const {
+    return !fileName.isEmpty() && QFileInfo(localPath(fileName)).isFile();
+}
+
+std::vector<LocalEntry> VersionsFolder::entries() const {
+    std::vector<LocalEntry> found;
+    QDirIterator items(path(),
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (items.hasNext()) {
+        const QFileInfo item(items.next());
+        const QDateTime born = item.birthTime();
+        found.push_back(
+            {item.fileName(), item.isFile(), (born.isValid() ? born : item.lastModified()).date()});
+    }
+    return found;
+}
+
+void VersionsFolder::removeLeftovers() const {
+    QDirIterator items(path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (items.hasNext()) {
+        const QFileInfo item(items.next());
+        if (isLeftoverName(item.fileName()))
+            QFile::remove(item.filePath());
+    }
+}
+
+bool VersionsFolder::removeRelease(const QString& fileName) const {
+    const QString file = localPath(fileName);
+    if (!QFileInfo(file).isFile() || !QFile::remove(file))
+        return false;
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(journal));
+    return true;
+}

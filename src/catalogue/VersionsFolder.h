@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CatalogueMerge.h"
+
+#include <QString>
+
+#include <vector>
+
+// The folder "versions" inside the application's data folder, where downloaded releases live.
+// Every path it hands out is created on the way, so callers can write at once.
+class VersionsFolder {
+public:
+    // `applicationFolder` is the per-application data folder that holds "versions".
+    explicit VersionsFolder(QString applicationFolder);
+    // The folder for this application identifier inside the user's data folder.
+    static VersionsFolder forApplication(const QString& applicationIdentifier);
+
+    // The folder itself, created with its parent when missing.
+    QString path() const;
+    // The file of that name in the folder, whether it exists or not.
+    QString localPath(const QString& fileName) const;
+    // Whether that name is an existing file (links followed); a folder does not count.
+    bool fileExists(const QString& fileName) const;
+    // Everything in the folder, hidden items included, for the merge to choose from.
+    std::vector<LocalEntry> entries() const;
+    // Removes the hidden partial files an interrupted download or unpacking left behind.
+    // Only while nothing is being downloaded or unpacked.
+    void removeLeftovers() const;
+    // Removes a release file and its journal files. False when it is not a file or stays.
+    bool removeRelease(const QString& fileName) const;
+
+private:
+    QString mApplicationFolder;
+};

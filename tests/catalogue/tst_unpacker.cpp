@@ -1,0 +1,253 @@
+#include "ReleaseGenerator.h"
+#include "ReleaseUnpacker.h"
+#include "TestMain.h"
+#include "ZipFixtures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
+
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+
+using ZipFixtures::Entry;
+
+namespace {
+
+QByteArray releaseBytes(const QString& folder, const QByteArray& pageName) {
+    const QString path = folder + QStringLiteral("/made.sqlite");
+    QFile::remove(path);
+    writeReleaseRows(path, {{1, std::nullopt, pageName, "<p>" + pageName + "</p>"}});
+    return ZipFixtures::readFile(path);
+}
+
+// Every file and folder under `root` with a digest of its bytes (links shown as links), so
+// that a comparison proves nothing was added, removed or changed anywhere.
+std::map<QString, QByteArray> snapshot(const QString& root) {
+    std::map<QString, QByteArray> files;
+    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QFileInfo info(walk.next());
+        const QString name = QDir(root).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            files[name] = "link to " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            files[name] = "folder";
+        else
+            files[name] = QCryptographicHash::hash(ZipFixtures::readFile(info.filePath()),
+                                                   QCryptographicHash::Sha256);
+    }
+    return files;
+}
+
+// Makes writes past `bytes` fail as a full disk would, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &mSaved);
+        mSavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mSaved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &mSaved);
+        std::signal(SIGXFSZ, mSavedHandler);
+    }
+
+private:
+    rlimit mSaved{};
+    void (*mSavedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class UnpackerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> mRoot;
+    QString mVersions;
+    QString mArchive;
+    QByteArray mOldRelease;
+    QByteArray mNewRelease;
+    QByteArray mOtherRelease;
+    // A SQLite database without the table of a release.
+    QByteArray mNotARelease;
+
+    QString versionsFile(const QString& name) const { return mVersions + QLatin1Char('/') + name; }
+    // Where an entry with an absolute path would land (inside this test's own temporary folder).
+    static QString absoluteTarget() {
+        return QDir::tempPath() + QStringLiteral("/absolute/release.sqlite");
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTemporaryDir scratch;
+        mOldRelease = releaseBytes(scratch.path(), "Old");
+        mNewRelease = releaseBytes(scratch.path(), "New");
+        mOtherRelease = releaseBytes(scratch.path(), "Other");
+        QVERIFY(mOldRelease != mNewRelease);
+        const QString otherTable = scratch.filePath(QStringLiteral("other-table.sqlite"));
+        SQLite::Database(QFile::encodeName(otherTable).constData(),
+                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+            .exec("CREATE TABLE pages (id INTEGER, name TEXT)");
+        mNotARelease = ZipFixtures::readFile(otherTable);
+        QVERIFY(mNotARelease.startsWith("SQLite format 3"));
+    }
+
+    // A versions folder holding the old release and another one, and a folder beside it that
+    // an escaping entry would reach.
+    void init() {
+        mRoot = std::make_unique<QTemporaryDir>();
+        QDir(mRoot->path()).mkpath(QStringLiteral("data/versions"));
+        QDir(mRoot->path()).mkpath(QStringLiteral("data/outside"));
+        mVersions = mRoot->path() + QStringLiteral("/data/versions");
+        mArchive = versionsFile(QStringLiteral("release.zip"));
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("release.sqlite")), mOldRelease);
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("other.sqlite")), mOtherRelease);
+    }
+
+    void goodArchiveReplacesTheOldReleaseOnly() {
+        for (const char* stale : {"-wal", "-shm", "-journal"})
+            ZipFixtures::writeFile(
+                versionsFile(QStringLiteral("release.sqlite")) + QLatin1String(stale), "stale");
+        ZipFixtures::writeZip(
+            mArchive, {{"docs/", {}, Entry::Kind::Folder},
+                       {"other.sqlite", "not the other release"},
+                       {"../outside/escaped.sqlite", mNewRelease},
+                       {"release.sqlite", mNewRelease},
+                       {"release.sqlite", "a second entry of the same name is never read"}});
+        // An entry exactly as large as the limit is still whole.
+        ReleaseUnpacker::unpackRelease(mArchive, QStringLiteral("release.sqlite"), mVersions,
+                                       mNewRelease.size());
+
+        QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("release.sqlite"))),
+                 mNewRelease);
+        QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("other.sqlite"))),
+                 mOtherRelease);
+        // The archive stays for its owner to delete; the stale journals are gone, and nothing
+        // else was written anywhere.
+        QCOMPARE(QDir(mVersions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("other.sqlite"), QStringLiteral("release.sqlite"),
+                              QStringLiteral("release.zip")}));
+        QVERIFY(QDir(mRoot->path() + QStringLiteral("/data/outside")).isEmpty());
+    }
+
+    void archiveThatYieldsNoReleaseChangesNothing_data() {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QByteArray>("rawArchive");
+        QTest::addColumn<qint64>("limit");
+        const qint64 noLimit = ReleaseUnpacker::defaultByteLimit;
+
+        QTest::newRow("entries climbing out with ..")
+            << QList<Entry>{{"../release.sqlite", mNewRelease},
+                            {"../outside/release.sqlite", mNewRelease},
+                            {"./../versions/release.sqlite", mNewRelease}}
+            << QByteArray() << noLimit;
+        QTest::newRow("absolute path")
+            << QList<Entry>{{QFile::encodeName(absoluteTarget()), mNewRelease}} << QByteArray()
+            << noLimit;
+        QTest::newRow("link named as the database")
+            << QList<Entry>{{"release.sqlite", {}, Entry::Kind::Symlink, "../outside/target"}}
+            << QByteArray() << noLimit;
+        QTest::newRow("folder named as the database")
+            << QList<Entry>{{"release.sqlite/", {}, Entry::Kind::Folder},
+                            {"release.sqlite/release.sqlite", mNewRelease}}
+            << QByteArray() << noLimit;
+        QTest::newRow("database under another name")
+            << QList<Entry>{{"renamed.sqlite", mNewRelease}, {"other.sqlite", mNewRelease}}
+            << QByteArray() << noLimit;
+        QTest::newRow("entry is not SQLite")
+            << QList<Entry>{{"release.sqlite", "just some text, not a database"}} << QByteArray()
+            << noLimit;
+        QTest::newRow("SQLite without the objects table")
+            << QList<Entry>{{"release.sqlite", mNotARelease}} << QByteArray() << noLimit;
+        QTest::newRow("small archive inflating past the limit")
+            << QList<Entry>{{"release.sqlite", mNewRelease + QByteArray(8 << 20, '\0')}}
+            << QByteArray() << qint64(1 << 20);
+        QTest::newRow("one byte over the limit") << QList<Entry>{{"release.sqlite", mNewRelease}}
+                                                 << QByteArray() << qint64(mNewRelease.size() - 1);
+        QTest::newRow("empty archive") << QList<Entry>{} << QByteArray() << noLimit;
+        QTest::newRow("not a ZIP")
+            << QList<Entry>{} << QByteArray("plain text, no archive") << noLimit;
+        QTest::newRow("ZIP signature before nonsense")
+            << QList<Entry>{} << QByteArray("PK\x03\x04 this is no archive at all") << noLimit;
+        QTest::newRow("empty file") << QList<Entry>{} << QByteArray("") << noLimit;
+
+        QTemporaryDir scratch;
+        const QString good = scratch.filePath(QStringLiteral("good.zip"));
+        ZipFixtures::writeZip(good, {{"release.sqlite", mNewRelease}});
+        const QByteArray whole = ZipFixtures::readFile(good);
+        QTest::newRow("truncated archive")
+            << QList<Entry>{} << whole.left(whole.size() / 2) << noLimit;
+    }
+    void archiveThatYieldsNoReleaseChangesNothing() {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QByteArray, rawArchive);
+        QFETCH(qint64, limit);
+        if (rawArchive.isNull())
+            ZipFixtures::writeZip(mArchive, entries);
+        else
+            ZipFixtures::writeFile(mArchive, rawArchive);
+        const auto before = snapshot(mRoot->path());
+
+        QVERIFY_THROWS_EXCEPTION(ArchiveContentError,
+                                 ReleaseUnpacker::unpackRelease(
+                                     mArchive, QStringLiteral("release.sqlite"), mVersions, limit));
+        QVERIFY(snapshot(mRoot->path()) == before);
+        QVERIFY(!QFileInfo::exists(absoluteTarget()));
+    }
+
+    void diskFaultsLeaveTheOldReleaseAlone() {
+        ZipFixtures::writeZip(mArchive,
+                              {{"release.sqlite", mNewRelease + QByteArray(1 << 20, 'x')}});
+        const auto before = snapshot(mRoot->path());
+        {
+            // The disk fills up part-way through the entry.
+            FileSizeLimit full(64 * 1024);
+            QVERIFY_THROWS_EXCEPTION(
+                IOError, ReleaseUnpacker::unpackRelease(mArchive, QStringLiteral("release.sqlite"),
+                                                        mVersions));
+        }
+        QVERIFY(snapshot(mRoot->path()) == before);
+
+        QVERIFY_THROWS_EXCEPTION(
+            IOError, ReleaseUnpacker::unpackRelease(mArchive, QStringLiteral("release.sqlite"),
+                                                    mVersions + QStringLiteral("/missing")));
+        QVERIFY(snapshot(mRoot->path()) == before);
+    }
+
+    void targetThatIsAFolderStaysAFolder() {
+        QDir(mVersions).mkdir(QStringLiteral("folder.sqlite"));
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("folder.sqlite/inside")), "kept");
+        ZipFixtures::writeZip(mArchive, {{"folder.sqlite", mNewRelease}});
+        const auto before = snapshot(mRoot->path());
+        QVERIFY_THROWS_EXCEPTION(
+            IOError,
+            ReleaseUnpacker::unpackRelease(mArchive, QStringLiteral("folder.sqlite"), mVersions));
+        QVERIFY(snapshot(mRoot->path()) == before);
+    }
+
+    void namesThatAreNotPlainAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("parent") << QStringLiteral("..");
+        QTest::newRow("hidden") << QStringLiteral(".release.sqlite");
+        QTest::newRow("separator") << QStringLiteral("sub/release.sqlite");
+        QTest::newRow("backslash") << QStringLiteral("sub\\release.sqlite");
+    }
+    void namesThatAreNotPlainAreRefused() {
+        QFETCH(QString, name);
+        ZipFixtures::writeZip(mArchive, {{"release.sqlite", mNewRelease}});
+        QVERIFY_THROWS_EXCEPTION(InvalidArgumentError,
+                                 ReleaseUnpacker::unpackRelease(mArchive, name, mVersions));
+    }
+};
+
+LOREBOOK_TEST_MAIN(UnpackerTest)
+#include "tst_unpacker.moc"
