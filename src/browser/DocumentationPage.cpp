@@ -6,9 +6,13 @@
 
 DocumentationPage::DocumentationPage(QObject* parent) : QWebEnginePage(parent) {}
 
-bool DocumentationPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool) {
+bool DocumentationPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                                bool isMainFrame) {
     if (ReleaseLink::isReleaseLink(url)) {
-        if (mFollowReleaseLink && (type == NavigationTypeLinkClicked || mIsProbe))
+        // The engine reports a script that sets the page's location as a link too; a frame
+        // loading one (a page's own doing, without the reader) is never followed.
+        const bool followed = mIsProbe || (isMainFrame && type == NavigationTypeLinkClicked);
+        if (followed && mFollowReleaseLink)
             mFollowReleaseLink(url);
         return false;
     }

@@ -6,9 +6,8 @@
 
 // The viewer's page: asks its owner before every navigation, so links to the web can go to
 // the user's browser instead of replacing the documentation. Links between pages of the
-// release are never loaded: a click on one is handed to the owner, which shows that page;
-// one that a page follows by itself (a script, a frame, a redirect) is dropped, so a page
-// cannot move the reader without a click.
+// release are never loaded: a click on one (or a script of the page setting its location to
+// one) is handed to the owner, which shows that page; one that a frame would load is dropped.
 class DocumentationPage : public QWebEnginePage {
     Q_OBJECT
 

@@ -141,7 +141,10 @@ void windowMain::showReleaseLink(const QUrl& url) {
 // Back and forward.
 
 double windowMain::pageScrollOffset() const {
-    return pages->currentIndex() == PanelViewer ? viewer->page()->scrollPosition().y() : 0;
+    if (pages->currentIndex() != PanelViewer)
+        return 0;
+    // The engine reports the offset in zoomed pixels; the page scrolls in its own.
+    return viewer->page()->scrollPosition().y() / viewer->zoomFactor();
 }
 
 void windowMain::noteNavigation(const QVariant& target) {

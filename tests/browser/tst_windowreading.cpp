@@ -52,6 +52,15 @@ std::vector<ReleaseRow> releaseRows(bool withBeta = true) {
     return rows;
 }
 
+// Counts the window's reports about release links that lead nowhere, and passes them on.
+int linkReports = 0;
+QtMessageHandler passOn = nullptr;
+void countLinkReports(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && qstrcmp(context.category, "lorebook.links") == 0)
+        ++linkReports;
+    passOn(type, context, text);
+}
+
 template <typename T> T* child(QWidget& window, const char* name) {
     T* found = window.findChild<T*>(QLatin1String(name));
     if (!found)
@@ -166,9 +175,10 @@ class WindowReadingTest : public QObject {
 
     void scrollTo(windowMain& window, int y) {
         evaluate(viewer(window), QStringLiteral("window.scrollTo(0, %1)").arg(y));
-        // The window reads the offset the page last reported.
+        // The window reads the offset the page last reported (in zoomed pixels).
+        QWebEnginePage* page = viewer(window)->page();
         QVERIFY(QTest::qWaitFor(
-            [&] { return qAbs(viewer(window)->page()->scrollPosition().y() - y) < 2; }, 10000));
+            [&] { return qAbs(page->scrollPosition().y() / page->zoomFactor() - y) < 2; }, 10000));
     }
 
     // Alpha shown from the tree, with the keyboard's focus in the page.
@@ -270,14 +280,19 @@ private Q_SLOTS:
         QVERIFY(showsPage(*window, "Alpha page"));
         QVERIFY(!forward->isEnabled());
 
+        passOn = qInstallMessageHandler(countLinkReports);
+        linkReports = 0;
         for (const char* link : {"toMissing", "toNothing"}) {
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(QStringLiteral("lorebook:.* leads to no page")));
+            const int before = linkReports;
             pressLink(*window, link);
+            QVERIFY(settle([&] { return linkReports == before + 1; }));
         }
-        // A page cannot move the reader by itself, nor load anything from a release link. (The
-        // answers below also come after the clicks above have been reported.)
-        evaluate(viewer(*window), QStringLiteral("location.href = 'lorebook:node/3'"));
+        qInstallMessageHandler(passOn);
+        // A frame cannot move the reader, and nothing loads from a release link.
+        evaluate(viewer(*window), QStringLiteral("document.body.insertAdjacentHTML('beforeend', "
+                                                 "'<iframe src=\"lorebook:node/3\"></iframe>')"));
         evaluate(viewer(*window),
                  QStringLiteral("const image = new Image(); window.image = 'waiting'; "
                                 "image.onload = () => { window.image = 'loaded'; }; "
