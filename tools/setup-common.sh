@@ -9,9 +9,10 @@ LOREBOOK_BUILD="$LOREBOOK_ROOT/build/$LOREBOOK_PRESET"
 LOREBOOK_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev qt6-webengine-dev libqt6svg6 qt6-qpa-plugins
+    qt6-base-private-dev
     libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libarchive-dev
     qt6-httpserver-dev qt6-websockets-dev libcmark-dev cmark libxml2-dev curl libarchive-tools
-    librsvg2-bin xvfb xauth fonts-dejavu-core
+    librsvg2-bin xvfb xauth fonts-dejavu-core dbus-daemon
     dpkg-dev lintian desktop-file-utils appstream file
 )
 

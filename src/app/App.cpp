@@ -4,13 +4,16 @@
 #include "BundlePictures.h"
 #include "DataPaths.h"
 #include "Errors.h"
+#include "MainMenuBar.h"
 #include "ServerAddress.h"
 #include "System.h"
 #include "TesselSettings.h"
 #include "VersionChecker.h"
+#include "windowAbout.h"
 #include "windowDatabases.h"
 #include "windowMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -41,14 +44,19 @@ Application* App() {
     return theApplication;
 }
 
-Application::Application() {
+Application::Application() : mMenuBar(std::make_unique<MainMenuBar>()) {
     theApplication = this;
+    // The desktop's settings are asked now, once, and never while a window paints.
+    System::instance();
+    connect(mMenuBar->FileNew, &QAction::triggered, this, &Application::FileNew);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     activated();
             });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::quitting);
+    // The quit request reaches the application before its windows are asked to close.
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::closing);
 }
 
 Application::~Application() {
@@ -60,7 +68,7 @@ Application::~Application() {
     delete mDatabaseWindow.data();
 }
 
-bool Application::opened() {
+bool Application::opened(const QStringList& releaseFiles) {
     try {
         mSettings = std::make_unique<TesselSettings>(QString(AppIdentity::identifier));
     } catch (const LorebookError& error) {
@@ -74,7 +82,10 @@ bool Application::opened() {
     // An installer was opened and the program is to end: nothing more opens.
     if (System::instance().quitRequested())
         return true;
-    showDatabaseWindow();
+    if (releaseFiles.isEmpty())
+        showDatabaseWindow();
+    for (const QString& file : releaseFiles)
+        openRelease(file);
     return true;
 }
 
@@ -96,42 +107,62 @@ void Application::runVersionCheck(const QString& downloadFolder) {
 }
 
 void Application::showDatabaseWindow() {
-    if (!mDatabaseWindow)
+    if (!mDatabaseWindow) {
         mDatabaseWindow = createCatalogueWindow();
+        mMenuBar->showIn(mDatabaseWindow);
+    }
     mDatabaseWindow->show();
     mDatabaseWindow->raise();
+}
+
+bool Application::FileNew() {
+    showDatabaseWindow();
+    return true;
 }
 
 QWidget* Application::openRelease(const QString& file) {
     auto* window = new windowMain(QFileInfo(file).absoluteFilePath(), settings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->checkForUpdates = [this] { checkForUpdates(); };
+    window->showAbout = &Application::showAbout;
+    mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
     return window;
 }
 
-QWidget* Application::createCatalogueWindow() {
+void Application::showAbout(QWidget* over) {
+    windowAbout about(over);
+    System::instance().showModalWindow(about);
+}
+
+windowDatabases* Application::createCatalogueWindow() {
     auto* window = new windowDatabases(QString(AppIdentity::identifier));
     window->openRelease = [this](const QString& file) { openRelease(file); };
     return window;
 }
 
-bool Application::catalogueReturnsOnActivation(int windows, bool catalogueExists,
-                                               bool catalogueVisible) {
-    return windows == 1 && catalogueExists && !catalogueVisible;
-}
-
 void Application::activated() {
-    if (catalogueReturnsOnActivation(windowCount(), mDatabaseWindow != nullptr,
-                                     mDatabaseWindow && mDatabaseWindow->isVisible()))
+    // Only the hidden catalogue is left: the user closed every other window and came back.
+    if (windowCount() == 1 && mDatabaseWindow && !mDatabaseWindow->isVisible())
         mDatabaseWindow->show();
 }
 
-void Application::quitting() {
-    if (auto* catalogue = qobject_cast<windowDatabases*>(mDatabaseWindow.data()))
-        catalogue->closeForQuit();
-    else if (mDatabaseWindow)
-        mDatabaseWindow->close();
+void Application::quitRequested() {
+    // For good: otherwise the catalogue only hides itself.
+    if (mDatabaseWindow)
+        mDatabaseWindow->closeForQuit();
+}
+
+void Application::closing() {
+    if (mDatabaseWindow)
+        mDatabaseWindow->closeForQuit();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // Never cancels the quit: the filter lets the event through.
+    if (watched == qApp && event->type() == QEvent::Quit)
+        quitRequested();
+    return QObject::eventFilter(watched, event);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "windowDatabases.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class MainMenuBar;
 class TesselSettings;
 
-// The application object: opens the settings store, runs the update check, shows the
-// catalogue window, and brings that window back or closes it as the application is activated
-// or quits. Everything else reaches it through App().
+// The application object: installs the menu bar, opens the settings store, runs the update
+// check, shows the catalogue window, and brings that window back or closes it as the
+// application is activated or quits. Everything else reaches it through App().
 class Application : public QObject {
     Q_OBJECT
 
@@ -19,36 +23,43 @@ public:
     Application();
     ~Application() override;
 
-    // The opening sequence: settings, then the update check, then the catalogue window.
+    // The opening sequence: settings, then the update check, then the catalogue window, or,
+    // when release files are given, a browser window for each instead of the catalogue.
     // Returns false when the settings store cannot be opened; the user has then been told why.
-    // When the update check opened an installer, the catalogue is not shown and
+    // When the update check opened an installer, no window opens and
     // System::quitRequested() says the program is to end.
-    bool opened();
+    bool opened(const QStringList& releaseFiles = {});
 
     TesselSettings& settings() const { return *mSettings; }
-    QWidget* databaseWindow() const { return mDatabaseWindow; }
+    windowDatabases* databaseWindow() const { return mDatabaseWindow; }
+    MainMenuBar& menuBar() const { return *mMenuBar; }
 
     void checkForUpdates();
     void showDatabaseWindow();
     // Opens a release file in a browser window of its own and returns that window; a file
     // that cannot be read says so on the window's loading page.
     QWidget* openRelease(const QString& file);
+    // Shows the About window modally over `over`; a new one each time.
+    static void showAbout(QWidget* over);
 
-    // Activation: with only the hidden catalogue window left, show it again.
-    void activated();
-    // Quit request and closing: the catalogue window closes for good.
-    void quitting();
+    // File > New, whichever window is in front: the catalogue window. Always handled.
+    bool FileNew();
 
-    // Whether activation should bring the catalogue back, given the windows the process has.
-    static bool catalogueReturnsOnActivation(int windowCount, bool catalogueExists,
-                                             bool catalogueVisible);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runVersionCheck(const QString& downloadFolder);
-    QWidget* createCatalogueWindow();
+    // The desktop's notifications.
+    void activated();
+    void quitRequested();
+    void closing();
 
+    void runVersionCheck(const QString& downloadFolder);
+    windowDatabases* createCatalogueWindow();
+
+    std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<TesselSettings> mSettings;
-    QPointer<QWidget> mDatabaseWindow;
+    QPointer<windowDatabases> mDatabaseWindow;
     std::vector<QPointer<QWidget>> mReleaseWindows;
 };
 

@@ -26,12 +26,13 @@ void Anchors::add(QWidget* control, const QRect& design, Qt::Edges edges) {
     mEntries.append({control, design, edges});
 }
 
-void Anchors::rebase(QWidget* control, QSize parentSize) {
+void Anchors::rebase(QWidget* control, const QRect& area) {
+    const QSize parentSize = area.size();
     for (Entry& entry : mEntries) {
         if (entry.control != control)
             continue;
         // The design place that `place` turns into the present geometry at this size.
-        const QRect now = control->geometry();
+        const QRect now = control->geometry().translated(-area.topLeft());
         QRect design = now;
         if (entry.edges.testFlag(Qt::RightEdge)) {
             const int rightGap = parentSize.width() - (now.x() + now.width());
@@ -51,8 +52,9 @@ void Anchors::rebase(QWidget* control, QSize parentSize) {
     }
 }
 
-void Anchors::apply(QSize parentSize) const {
+void Anchors::apply(const QRect& area) const {
     for (const Entry& entry : mEntries)
         if (entry.control)
-            entry.control->setGeometry(place(entry.design, entry.edges, mDesignParent, parentSize));
+            entry.control->setGeometry(place(entry.design, entry.edges, mDesignParent, area.size())
+                                           .translated(area.topLeft()));
 }

@@ -18,8 +18,12 @@ public:
     void add(QWidget* control, const QRect& design, Qt::Edges edges);
     // Takes the control's present geometry as its design place for the present parent size,
     // for a control that code has moved for good.
-    void rebase(QWidget* control, QSize parentSize);
-    void apply(QSize parentSize) const;
+    void rebase(QWidget* control, QSize parentSize) { rebase(control, QRect({}, parentSize)); }
+    void apply(QSize parentSize) const { apply(QRect({}, parentSize)); }
+    // The same within `area` of the parent: a window whose top holds a menu bar lays its
+    // content out below it, and design places count from the area's top-left corner.
+    void rebase(QWidget* control, const QRect& area);
+    void apply(const QRect& area) const;
 
 private:
     struct Entry {

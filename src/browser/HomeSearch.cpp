@@ -1,6 +1,7 @@
 #include "HomeSearch.h"
 
 #include "DeferredCalls.h"
+#include "FontPoints.h"
 #include "TesselColors.h"
 #include "TesselFontAwesome.h"
 #include "TesselSVG.h"
@@ -47,7 +48,7 @@ HomeSearch::HomeSearch(QWidget* parent) : QWidget(parent) {
     mFieldSearch->setFrame(false);
     mFieldSearch->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont font = mFieldSearch->font();
-    font.setPointSizeF(18);
+    FontPoints::apply(font, 18);
     mFieldSearch->setFont(font);
     QPalette palette = mFieldSearch->palette();
     palette.setColor(QPalette::Base, TesselColors::fromHex(0xFEFEFE));

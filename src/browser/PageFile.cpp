@@ -70,3 +70,9 @@ bool PageFile::write(const QByteArray& page) {
     }
     return true;
 }
+
+QUrl PageFile::url(quint64 visit) const {
+    QUrl address = url();
+    address.setQuery(QStringLiteral("visit=%1").arg(visit));
+    return address;
+}

@@ -29,6 +29,10 @@ public:
     QString folderPath() const { return mFolder; }
     QString filePath() const;
     QUrl url() const { return QUrl::fromLocalFile(filePath()); }
+    // The file's address for the visit-th page shown from it. The web engine gives a page
+    // loaded again at the same address the scroll offset it had; a new page gets a new
+    // address, so it opens at its top, while a page re-rendered in place keeps its offset.
+    QUrl url(quint64 visit) const;
 
     // Replaces the file's text with the page; false (see errorString) when it cannot.
     bool write(const QByteArray& page);

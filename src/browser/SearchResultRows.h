@@ -19,9 +19,9 @@ QColor nameColour(bool selected, bool dark);
 // "in" and the parent's name on the second line.
 QColor parentColour(bool selected, bool dark);
 
-// Sizes in device-independent pixels: the two lines have to fit a row of RowHeight.
-constexpr int NamePixelSize = 18;
-constexpr int ParentPixelSize = 15;
+// Font sizes in layout points (FontPoints): the two lines have to fit a row of RowHeight.
+constexpr int NamePoints = 18;
+constexpr int ParentPoints = 15;
 constexpr int NameX = 4;
 constexpr int ParentX = 14;
 

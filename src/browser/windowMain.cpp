@@ -3,6 +3,7 @@
 #include "DataPaths.h"
 #include "DocumentationDatabase.h"
 #include "DocumentationPage.h"
+#include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageFile.h"
@@ -39,7 +40,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     if (pointSize > 0)
-        font.setPointSizeF(pointSize);
+        FontPoints::apply(font, pointSize);
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
@@ -212,8 +213,9 @@ void windowMain::Event_Opening() {
     colorMode = settings.Lookup(QStringLiteral("colorMode"), QStringLiteral("Auto")).toString();
     updateColorMode();
 
-    // The design size is below the minimum width; the window opens at its minimum, centred.
-    resize(MinimumSize);
+    // The design width is below the minimum width: the window opens at the minimum width and
+    // the design height, centred.
+    resize(OpeningSize);
     const QList<QRect> displays = System::instance().displayAreas();
     if (!displays.isEmpty())
         move(displays.first().center() - QPoint(width() / 2, height() / 2));
@@ -223,9 +225,7 @@ void windowMain::Event_Opening() {
     const QString releaseName = fileName.section(QLatin1Char('.'), 0, 0);
     setWindowTitle(QStringLiteral("Tesselware Documentation [%1]").arg(releaseName));
     labelTitle->setText(windowTitle());
-    mAnchors.apply(size());
-    pages_Opening();
-    positionLabels();
+    layoutContent();
 
     mPageFile = std::make_unique<PageFile>(DataPaths::temporaryFolder());
     if (!mPageFile->isValid())

@@ -42,6 +42,7 @@ public:
     static constexpr QSize DesignSize{886, 676};
     static constexpr QSize MinimumSize{950, 675};
     static constexpr QSize MaximumSize{32000, 32000};
+    static constexpr QSize OpeningSize = DesignSize.expandedTo(MinimumSize);
     // Panels of `pages`.
     enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
 
@@ -165,6 +166,7 @@ protected:
 
 private:
     void createControls();
+    void layoutContent();
     void Event_Opening();
     void restoreBounds();
     void addNodeRow(const DocumentationObjectPtr& node);
@@ -200,6 +202,8 @@ private:
     std::unique_ptr<PageFile> mPageFile;
     std::unique_ptr<QPrinter> mPrinter;
     bool mCloseAfterPrint = false;
+    // Counts the pages shown; part of each new page's address.
+    quint64 mPageVisit = 0;
     static constexpr int PrintWaitMilliseconds = 30000;
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;

@@ -120,8 +120,14 @@ void windowMain::selectParent(const DocumentationObjectPtr& node) {
     if (!node)
         return;
     if (node == lastSelected) {
-        // The page is already shown and the caller scrolls it; nothing is left to wait for.
+        // The page is already loaded and the caller scrolls it; nothing is left to wait for.
+        // It may be hidden behind the search results, though: it comes forward as it is.
         scrollTarget.clear();
+        if (pages->currentIndex() != PanelViewer) {
+            pages->setCurrentIndex(PanelViewer);
+            labelBreadcrumb->setText(getBreadcrumb(*node));
+            buttonPrint->show();
+        }
         return;
     }
     lastSelected = node;

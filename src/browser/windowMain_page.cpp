@@ -17,8 +17,12 @@ void windowMain::loadContent(const QByteArray& content) {
         PageComposer::modeText(colorMode, System::instance().isDarkAppearance());
     const QByteArray page =
         PageHeader::composer().compose(modeText, content, HomeSearch1->SearchText());
+    // A re-render of the page shown (its highlights following the query) keeps its address,
+    // and with it the reader's place; any other page opens at its top.
+    if (!fromSearch)
+        ++mPageVisit;
     if (mPageFile && mPageFile->write(page))
-        viewer->load(mPageFile->url());
+        viewer->load(mPageFile->url(mPageVisit));
     else
         System::instance().showMessage(this, QStringLiteral("The page cannot be shown"),
                                        mPageFile ? mPageFile->errorString() : QString());

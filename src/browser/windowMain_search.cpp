@@ -4,6 +4,7 @@
 
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseSearch.h"
@@ -45,8 +46,11 @@ void windowMain::HomeSearch1_EnterPressed() {
         return;
     // While the field is still on its way to the header, the search it started is about to run
     // with whatever the field holds then; another switch now would pull the panel apart.
-    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing)
+    // That search answers this Enter too, so nothing is left changed for the next one.
+    if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing) {
+        HomeSearch1->isChanged = false;
         return;
+    }
     toSearchPanel = false;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
@@ -79,7 +83,7 @@ void windowMain::dockSearchField() {
     const QRect undocked = pages->geometry();
     const int dockedHeight = std::max(0, height() - (y + h));
     pages->setGeometry(undocked.x(), y + h, undocked.width(), dockedHeight);
-    mAnchors.rebase(pages, size());
+    mAnchors.rebase(pages, contentsRect());
 
     if (TesselColors::MacOS::IsReducedMotion()) {
         HomeSearch1->setGeometry(breadcrumb.left(), y, breadcrumb.width(), h);
@@ -123,7 +127,7 @@ void windowMain::dockSearchField() {
 void windowMain::anchorSearchField() {
     // From now on the field follows the window's right edge, like the breadcrumb above it.
     mAnchors.add(HomeSearch1, HomeSearch1->geometry(), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    mAnchors.rebase(HomeSearch1, size());
+    mAnchors.rebase(HomeSearch1, contentsRect());
 }
 
 void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
@@ -177,7 +181,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     };
 
     QFont nameFont = g.font();
-    nameFont.setPixelSize(SearchResultRows::NamePixelSize);
+    FontPoints::apply(nameFont, SearchResultRows::NamePoints);
     nameFont.setBold(true);
     g.setFont(nameFont);
     g.setPen(SearchResultRows::nameColour(selected, dark));
@@ -188,7 +192,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     const QString parentLine = SearchResultRows::parentLine(*node);
     if (!parentLine.isEmpty()) {
         QFont parentFont = nameFont;
-        parentFont.setPixelSize(SearchResultRows::ParentPixelSize);
+        FontPoints::apply(parentFont, SearchResultRows::ParentPoints);
         parentFont.setBold(false);
         g.setFont(parentFont);
         g.setPen(SearchResultRows::parentColour(selected, dark));

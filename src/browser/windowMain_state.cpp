@@ -229,14 +229,21 @@ void windowMain::moveEvent(QMoveEvent* event) {
 
 void windowMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    mAnchors.apply(size());
+    layoutContent();
+    updateBounds();
+}
+
+void windowMain::layoutContent() {
+    // The content lies in the contents rectangle: below the menu bar where the window shows one.
+    mAnchors.apply(contentsRect());
     pages_Opening();
     positionLabels();
-    updateBounds();
 }
 
 void windowMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ContentsRectChange)
+        layoutContent();
     // Another window may have changed the zoom every window shares.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         applyStoredZoom();

@@ -54,7 +54,6 @@ windowDatabases::~windowDatabases() {
 
 void windowDatabases::createControls() {
     Label1 = new QLabel(CatalogueTexts::instructions, this);
-    Label1->setGeometry(20, 39, 624, 41);
     QFont labelFont = Label1->font();
     labelFont.setPixelSize(16);
     labelFont.setBold(true);
@@ -66,10 +65,8 @@ void windowDatabases::createControls() {
     Label1->setPalette(labelColours);
 
     ProgressWheel1 = new ProgressWheel(this);
-    ProgressWheel1->setGeometry(324, 212, 16, 16);
 
     listVersions = new ListBox(this);
-    listVersions->setGeometry(20, 92, 624, 256);
     listVersions->setColumnCount(ColumnCount);
     listVersions->setColumnWidths({156, 156, 156, 156});
     listVersions->setDefaultRowHeight(38);
@@ -102,7 +99,6 @@ void windowDatabases::createControls() {
     listVersions->hide();
 
     buttonContinue = new TesselBadge(this);
-    buttonContinue->setGeometry(255, 360, 154, 32);
     buttonContinue->setText(CatalogueTexts::continueCaption);
     buttonContinue->setBackgroundColor(TesselColorPair(QColor::fromRgb(0x00B880)));
     buttonContinue->setTextColor(TesselColorPair(QColor(Qt::white)));
@@ -119,6 +115,21 @@ void windowDatabases::createControls() {
     connect(buttonContinue, &TesselBadge::MouseExit, this,
             &windowDatabases::buttonContinue_MouseExit);
     buttonContinue_Opening();
+    placeControls();
+}
+
+void windowDatabases::placeControls() {
+    const QPoint origin = contentsRect().topLeft();
+    Label1->setGeometry(QRect(20, 39, 624, 41).translated(origin));
+    ProgressWheel1->setGeometry(QRect(324, 212, 16, 16).translated(origin));
+    listVersions->setGeometry(QRect(20, 92, 624, 256).translated(origin));
+    buttonContinue->setGeometry(QRect(255, 360, 154, 32).translated(origin));
+}
+
+void windowDatabases::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ContentsRectChange)
+        placeControls();
 }
 
 void windowDatabases::showEvent(QShowEvent* event) {

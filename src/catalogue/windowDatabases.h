@@ -89,9 +89,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the controls in their places, measured from the top of the contents rectangle:
+    // below the menu bar where the window shows one.
+    void placeControls();
     void createControls();
     void Event_Opening();
     void showList(bool shown);

@@ -11,10 +11,7 @@ SQLite::Statement ObjectQueries::childrenOf(SQLite::Database& db, qint64 id) {
     return query;
 }
 
-namespace {
-
-// The steps of SQLite's plan for `sql`, in lower case.
-QList<QByteArray> planSteps(SQLite::Database& db, const char* sql) {
+QList<QByteArray> ObjectQueries::planSteps(SQLite::Database& db, const char* sql) {
     SQLite::Statement plan(db, QByteArray("EXPLAIN QUERY PLAN ").append(sql).constData());
     QList<QByteArray> steps;
     while (plan.executeStep())
@@ -22,14 +19,23 @@ QList<QByteArray> planSteps(SQLite::Database& db, const char* sql) {
     return steps;
 }
 
-} // namespace
+bool ObjectQueries::isOneScan(const QList<QByteArray>& steps) {
+    // One step only: a second one (a temporary b-tree for ORDER BY or DISTINCT, a join, a
+    // subquery) means an order that no walk over the table reproduces. A virtual table's
+    // order is its own business.
+    return steps.size() == 1 && steps.first().startsWith("scan ") &&
+           !steps.first().startsWith("scan virtual table") && !steps.first().contains(" subquery");
+}
 
-bool ObjectQueries::isPlainTableScan(SQLite::Database& db, const char* sql) {
-    const QList<QByteArray> steps = planSteps(db, sql);
-    // SQLite before 3.36 wrote "SCAN TABLE objects"; anything more ("USING INDEX",
-    // "VIRTUAL TABLE", another table behind a view) means another order.
-    return steps.size() == 1 &&
-           (steps.first() == "scan objects" || steps.first() == "scan table objects");
+QByteArray ObjectQueries::scannedTable(const QList<QByteArray>& steps) {
+    if (!isOneScan(steps))
+        return {};
+    // SQLite before 3.36 wrote "SCAN TABLE t".
+    QList<QByteArray> words = steps.first().split(' ');
+    words.removeFirst();
+    if (!words.isEmpty() && words.first() == "table")
+        words.removeFirst();
+    return words.isEmpty() ? QByteArray() : words.first();
 }
 
 bool ObjectQueries::isCoveredByIndex(SQLite::Database& db, const char* sql) {

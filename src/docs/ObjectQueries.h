@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <SQLiteCpp/Database.h>
@@ -17,9 +19,16 @@ inline constexpr const char* everyRow = "SELECT * FROM objects";
 // roots instead.
 SQLite::Statement childrenOf(SQLite::Database& db, qint64 id);
 
-// True when SQLite answers `sql` by walking the table `objects` itself from start to end, so
-// its rows come in the table's stored order, the same order a bare pass over the table gives.
-bool isPlainTableScan(SQLite::Database& db, const char* sql);
+// The steps of SQLite's plan for `sql` (EXPLAIN QUERY PLAN), in lower case.
+QList<QByteArray> planSteps(SQLite::Database& db, const char* sql);
+
+// True when a plan is one scan from start to end (of the table `objects`, of the table behind
+// a view of that name, or of an index), with no index search and no sorting: its rows come in
+// the order of that walk.
+bool isOneScan(const QList<QByteArray>& steps);
+
+// The table or index a one-step scan walks ("scan t", "scan table t", "scan t using index i").
+QByteArray scannedTable(const QList<QByteArray>& steps);
 
 // True when SQLite answers `sql` from an index alone, without reading the table's rows.
 bool isCoveredByIndex(SQLite::Database& db, const char* sql);

@@ -81,13 +81,16 @@ public:
             return tree;
         }
 
-        // Statistics of sqlite_stat4 let SQLite choose a plan per bound value, so the plan
-        // shown for an unbound parameter would prove nothing.
-        const bool onePass = !mDb.tableExists("sqlite_stat4") &&
-                             ObjectQueries::isPlainTableScan(mDb, ObjectQueries::children) &&
-                             ObjectQueries::isPlainTableScan(mDb, onePassQuery);
+        // The children query's own plan decides. A scan from start to end gives every
+        // parent's rows in the order of that walk: one pass over the same walk gives them all
+        // at once. An index search is cheap for each node: the query runs per node.
+        const QList<QByteArray> childrenPlan =
+            ObjectQueries::planSteps(mDb, ObjectQueries::children);
+        const bool onePass = ObjectQueries::isOneScan(childrenPlan) &&
+                             ObjectQueries::planSteps(mDb, onePassQuery) == childrenPlan &&
+                             !valuesMayChangeThePlan(childrenPlan);
         tree.rootsFromOnePass =
-            onePass && ObjectQueries::isPlainTableScan(mDb, ObjectQueries::roots);
+            onePass && ObjectQueries::planSteps(mDb, ObjectQueries::roots) == childrenPlan;
         if (onePass) {
             tree.childrenSource = ChildrenSource::OnePass;
             readOnePass(tree.rootsFromOnePass ? &tree.roots : nullptr);
@@ -109,6 +112,17 @@ public:
     }
 
 private:
+    // A SQLite built with STAT4 plans a query again for each bound value when sqlite_stat4
+    // holds samples: with an index on the scanned table, some parent might then be served by
+    // that index, in its order. Such a file keeps the query per node.
+    bool valuesMayChangeThePlan(const QList<QByteArray>& childrenPlan) {
+        if (!sqlite3_compileoption_used("ENABLE_STAT4") || !mDb.tableExists("sqlite_stat4"))
+            return false;
+        SQLite::Statement indexes(mDb, "SELECT COUNT(*) FROM pragma_index_list(?)");
+        indexes.bind(1, ObjectQueries::scannedTable(childrenPlan).toStdString());
+        return !indexes.executeStep() || indexes.getColumn(0).getInt() > 0;
+    }
+
     void checkStop() {
         if (mStopRequested())
             throw Stopped{};

@@ -16,10 +16,16 @@ qint64 systemMicroseconds() {
         timer.start();
         return timer;
     }();
-    return started.nsecsElapsed() / 1000;
+    return Clock::readingAfter(started.nsecsElapsed() / 1000);
 }
 
+constexpr qint64 epochMicroseconds = 1'000'000;
+
 } // namespace
+
+qint64 Clock::readingAfter(qint64 elapsed) {
+    return epochMicroseconds + elapsed;
+}
 
 qint64 Clock::microseconds() {
     if (const ManualClock* manual = manualClock.load(std::memory_order_acquire))

@@ -10,6 +10,10 @@
 namespace Clock {
 
 qint64 microseconds();
+// What the clock reads `elapsed` microseconds after the program first asked it. Its epoch
+// lies one second before that first reading, so no reading is ever 0: the animator and the
+// SVG renderer take 0 to mean "not started".
+qint64 readingAfter(qint64 elapsed);
 inline qint64 milliseconds() {
     return microseconds() / 1000;
 }

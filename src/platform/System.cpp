@@ -1,8 +1,8 @@
 #include "System.h"
 
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include "DesktopSettings.h"
+
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
@@ -32,30 +32,21 @@ std::optional<bool> environmentSwitch(const char* name, QLatin1StringView onWord
     return std::nullopt;
 }
 
-// Reads one value from the XDG desktop portal's settings, which GNOME, KDE and others serve.
-// A short timeout keeps a missing portal from stalling the first paint.
-std::optional<QVariant> portalSetting(const QString& group, const QString& key) {
-    QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"),
-                          QStringLiteral("/org/freedesktop/portal/desktop"),
-                          QStringLiteral("org.freedesktop.portal.Settings"));
-    if (!portal.isValid())
-        return std::nullopt;
-    portal.setTimeout(300);
-    QDBusReply<QDBusVariant> reply = portal.call(QStringLiteral("Read"), group, key);
-    if (!reply.isValid())
-        return std::nullopt;
-    QVariant value = reply.value().variant();
-    // The portal wraps the value in one more variant.
-    if (value.canConvert<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
-
 } // namespace
 
+System::System() : System(QDBusConnection::sessionBus()) {}
+
+System::System(const QDBusConnection& bus) : mDesktop(std::make_unique<DesktopSettings>(bus)) {}
+
+System::System(AnswersItself) {}
+
+System::~System() = default;
+
 System& System::instance() {
-    static System desktop;
-    return replacement ? *replacement : desktop;
+    // Made on first use and kept to the very end: the bus connection it holds must not be
+    // torn down after the application object.
+    static System* const desktop = new System();
+    return replacement ? *replacement : *desktop;
 }
 
 void System::setInstance(System* system) {
@@ -77,19 +68,18 @@ bool System::isReducedMotion() const {
 }
 
 bool System::desktopPrefersDark() const {
-    // 1 means "prefer dark" in the portal's colour-scheme setting.
-    if (auto scheme = portalSetting(QStringLiteral("org.freedesktop.appearance"),
-                                    QStringLiteral("color-scheme")))
-        return scheme->toUInt() == 1;
+    if (mDesktop)
+        if (const std::optional<bool> dark = mDesktop->prefersDark())
+            return *dark;
+    // Without a portal the toolkit's palette, which follows the desktop's theme, tells.
     const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() <
            palette.color(QPalette::WindowText).lightness();
 }
 
 bool System::desktopReducesMotion() const {
-    if (auto animations = portalSetting(QStringLiteral("org.gnome.desktop.interface"),
-                                        QStringLiteral("enable-animations")))
-        return !animations->toBool();
+    if (mDesktop)
+        return mDesktop->reducesMotion().value_or(false);
     return false;
 }
 

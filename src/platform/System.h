@@ -4,6 +4,10 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
+class DesktopSettings;
+class QDBusConnection;
 class QDialog;
 class QPoint;
 class QPrinter;
@@ -22,9 +26,19 @@ struct PopUpMenuItem {
 // opening things with their default handler, and the modal questions it puts to the user.
 // Windows reach it through System::instance(); tests install a subclass that records what was
 // asked and answers without blocking.
+//
+// The desktop's appearance and motion settings are asked once, when the object is made, and
+// then followed as the desktop reports changes: the answers below cost nothing, so painting
+// may ask them at every row.
 class System {
 public:
-    virtual ~System() = default;
+    // The desktop of the session bus.
+    System();
+    // The desktop whose settings portal is on `bus`.
+    explicit System(const QDBusConnection& bus);
+    virtual ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
 
     static System& instance();
     // Installs a replacement (not owned); nullptr restores the desktop's own.
@@ -53,10 +67,15 @@ public:
     virtual bool quitRequested() const;
 
 protected:
+    // For a subclass that answers the desktop's questions itself: asks the desktop nothing.
+    struct AnswersItself {};
+    explicit System(AnswersItself);
+
     // The desktop's own answers, before the environment overrides.
     virtual bool desktopPrefersDark() const;
     virtual bool desktopReducesMotion() const;
 
 private:
+    std::unique_ptr<DesktopSettings> mDesktop;
     bool mQuitRequested = false;
 };

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 namespace {
 
@@ -25,6 +29,36 @@ std::string utf8(const QString& text) {
 
 QString text(const SQLite::Column& column) {
     return QString::fromUtf8(column.getText(), column.getBytes());
+}
+
+// A JSON item is stored as its JSON text. QVariant's own text conversion knows none of Qt's
+// JSON types nor maps and lists, and would store them as "".
+QString encoded(const QVariant& value) {
+    auto jsonText = [](const QJsonDocument& document) {
+        return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+    };
+    switch (value.typeId()) {
+    case QMetaType::QJsonObject:
+        return jsonText(QJsonDocument(value.toJsonObject()));
+    case QMetaType::QJsonArray:
+        return jsonText(QJsonDocument(value.toJsonArray()));
+    case QMetaType::QJsonDocument:
+        return jsonText(value.toJsonDocument());
+    case QMetaType::QVariantMap:
+        return jsonText(QJsonDocument(QJsonObject::fromVariantMap(value.toMap())));
+    case QMetaType::QVariantList:
+        return jsonText(QJsonDocument(QJsonArray::fromVariantList(value.toList())));
+    case QMetaType::QJsonValue: {
+        const QJsonValue json = value.toJsonValue();
+        if (json.isObject())
+            return jsonText(QJsonDocument(json.toObject()));
+        if (json.isArray())
+            return jsonText(QJsonDocument(json.toArray()));
+        return json.toVariant().toString();
+    }
+    default:
+        return value.toString();
+    }
 }
 
 } // namespace
@@ -157,7 +191,7 @@ QVariant TesselSettings::Value(const QString& key) {
 }
 
 void TesselSettings::setValue(const QString& key, const QVariant& value) {
-    write(key, value.toString());
+    write(key, encoded(value));
 }
 
 void TesselSettings::write(const QString& key, const QString& encoded) {

@@ -36,7 +36,8 @@ public:
     void RemoveKey(const QString& key);
     // The stored text of a key that must exist.
     QVariant Value(const QString& key);
-    // Stores the value's text form under the key, replacing an existing row.
+    // Stores the value under the key, replacing an existing row: a JSON item (Qt's JSON types,
+    // a QVariantMap or a QVariantList) as its JSON text, anything else as its text form.
     void setValue(const QString& key, const QVariant& value);
     // Stores a JSON object or array as its JSON text, members in their order. (A template so
     // that plain numbers and texts never convert to JSON by accident.)

@@ -1,21 +1,86 @@
+// The application object with real windows: the opening sequence, the menu bar in every
+// window, File > New, the Edit commands, activation and quitting through the application's
+// own signals, and the command line. One executable, because every start of the web engine
+// costs seconds.
 #include "App.h"
 #include "AppIdentity.h"
 #include "DataPaths.h"
+#include "EditCommands.h"
 #include "LoopbackServer.h"
+#include "MainMenuBar.h"
 #include "ReleaseScheme.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "VersionChecker.h"
 #include "windowMain.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace {
+
+QList<windowMain*> browserWindows() {
+    QList<windowMain*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<windowMain*>(widget))
+            windows.append(window);
+    return windows;
+}
+
+bool activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The desktop reports that the application became active or inactive: the user clicked it, or
+// went to another program.
+void desktopReports(Qt::ApplicationState state) {
+    QWindowSystemInterface::handleApplicationStateChanged<
+        QWindowSystemInterface::SynchronousDelivery>(state);
+}
+
+QVariant evaluate(QWebEngineView* view, const QString& script) {
+    std::optional<QVariant> result;
+    view->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        return QStringLiteral("<no answer>");
+    return *result;
+}
+
+QString lorebookProgram() {
+    return qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") + QStringLiteral("/src/app/lorebook");
+}
+
+} // namespace
 
 class AppTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() {
+        // Windows a test left open go with it, so the next one counts its own.
+        QTest::qWait(0);
+        for (windowMain* window : browserWindows())
+            delete window;
+    }
+
     // The values come from the build's one version source; the package is named after them.
     void identityIsTheReleasedOne() {
         QCOMPARE(QString(AppIdentity::identifier),
@@ -45,61 +110,291 @@ private Q_SLOTS:
                  DataPaths::userDataFolder() + QStringLiteral("/com.tesselwaresolutions.lorebook"));
         QVERIFY(QFileInfo(downloads).isDir());
         QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
+        // The catalogue shows the menu bar at its top.
+        auto* bar = app.databaseWindow()->findChild<QMenuBar*>();
+        QVERIFY(bar && bar->isVisible() && bar->y() == 0);
+        QCOMPARE(app.databaseWindow()->contentsMargins().top(), bar->height());
+        // Its content keeps its size and places below the bar.
+        QCOMPARE(app.databaseWindow()->contentsRect().size(), windowDatabases::WindowSize);
+        QCOMPARE(app.databaseWindow()->Label1->geometry(), QRect(20, 39 + bar->height(), 624, 41));
 
-        // A second check reuses the folder; New shows the one catalogue window again.
+        // A second check reuses the folder.
         app.checkForUpdates();
+        QVERIFY(QFileInfo(downloads).isDir());
+    }
+
+    void menusHaveTheirCaptionsOrderAndShortcuts() {
+        MainMenuBar menus;
+        QCOMPARE(MainMenuBar::instance(), &menus);
+        auto describe = [](QMenu* menu) {
+            QStringList items{menu->objectName() + QLatin1Char(' ') + menu->title()};
+            for (QAction* action : menu->actions())
+                items.append(action->isSeparator() ? action->objectName() + QStringLiteral(" -")
+                                                   : QStringLiteral("%1 %2 [%3]")
+                                                         .arg(action->objectName(), action->text(),
+                                                              action->shortcut().toString()));
+            return items;
+        };
+        QCOMPARE(describe(menus.FileMenu),
+                 QString::fromUtf8("FileMenu &File|FileNew New [Ctrl+N]|FileQuit &Quit [Ctrl+Q]")
+                     .split(QLatin1Char('|')));
+        QCOMPARE(describe(menus.EditMenu),
+                 QString::fromUtf8("EditMenu &Edit|EditUndo &Undo [Ctrl+Z]|EditSeparator1 -|"
+                                   "EditCut Cu&t [Ctrl+X]|EditCopy &Copy [Ctrl+C]|"
+                                   "EditPaste &Paste [Ctrl+V]|EditClear &Delete []|"
+                                   "EditSeparator2 -|EditSelectAll Select &All [Ctrl+A]")
+                     .split(QLatin1Char('|')));
+        QCOMPARE(describe(menus.HelpMenu), QStringList{QStringLiteral("HelpMenu &Help")});
+        QCOMPARE(menus.FileQuit->menuRole(), QAction::QuitRole);
+
+        // Every window shows the same menus, File, Edit, Help, in that order. A window of fixed
+        // size stays fixed, its content as large as before.
+        QWidget first;
+        QWidget fixed;
+        fixed.setFixedSize(300, 200);
+        for (QWidget* window : {&first, &fixed}) {
+            QMenuBar* bar = menus.showIn(window);
+            QVERIFY(bar);
+            QCOMPARE(bar->actions(),
+                     (QList<QAction*>{menus.FileMenu->menuAction(), menus.EditMenu->menuAction(),
+                                      menus.HelpMenu->menuAction()}));
+        }
+        fixed.show();
+        QCOMPARE(fixed.minimumSize(), fixed.maximumSize());
+        QCOMPARE(fixed.contentsRect().size(), QSize(300, 200));
+    }
+
+    void browserWindowContentStartsBelowTheMenuBar() {
+        TestSystem system;
+        TesselSettings settings(QStringLiteral("com.tesselware.apptest"));
+        MainMenuBar menus;
+        windowMain window(QString(), settings);
+        const QPoint designTopLeft = window.canvasLogo->pos();
+        const int minimumHeight = window.minimumHeight();
+        QMenuBar* bar = menus.showIn(&window);
+        window.show();
+        QVERIFY(bar->height() > 0);
+        QCOMPARE(window.canvasLogo->pos(), designTopLeft + QPoint(0, bar->height()));
+        QCOMPARE(window.rectHeader->y(), bar->height());
+        QCOMPARE(window.minimumHeight(), minimumHeight + bar->height());
+        // The page panel still reaches the bottom edge, and the bar follows the width.
+        QCOMPARE(window.pages->geometry().bottom(), window.height() - 1);
+        window.resize(window.width() + 100, window.height() + 50);
+        QCOMPARE(bar->width(), window.width());
+        QCOMPARE(window.pages->geometry().bottom(), window.height() - 1);
+        QCOMPARE(window.canvasLogo->y(), bar->height());
+    }
+
+    void editItemsActOnTheFocusedTextField() {
+        MainMenuBar menus;
+        QWidget window;
+        auto* field = new QLineEdit(QStringLiteral("some words"), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        menus.showIn(&window);
+        window.show();
+        QVERIFY(activate(&window));
+        field->setFocus();
+        QTRY_VERIFY(menus.EditCut->isEnabled());
+
+        menus.EditSelectAll->trigger();
+        QCOMPARE(field->selectedText(), QStringLiteral("some words"));
+        menus.EditCut->trigger();
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("some words"));
+        menus.EditPaste->trigger();
+        menus.EditPaste->trigger();
+        QCOMPARE(field->text(), QStringLiteral("some wordssome words"));
+        menus.EditUndo->trigger();
+        QCOMPARE(field->text(), QStringLiteral("some words"));
+        field->setSelection(0, 5);
+        menus.EditClear->trigger();
+        QCOMPARE(field->text(), QStringLiteral("words"));
+        menus.EditCopy->trigger(); // nothing selected: the clipboard keeps what it had
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("some words"));
+
+        // A control that answers none of them turns the items off.
+        auto* button = new QWidget(&window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(button);
+        button->setFocus();
+        QTRY_VERIFY(!menus.EditCopy->isEnabled());
+        QVERIFY(!EditCommands::perform(EditCommands::Command::Copy, button));
+    }
+
+    void copyAndSelectAllActOnTheFocusedPage() {
+        MainMenuBar menus;
+        QWidget window;
+        auto* view = new QWebEngineView(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        menus.showIn(&window);
+        window.resize(600, 400);
+        window.show();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->setHtml(QStringLiteral("<p id='first'>First paragraph</p><p>Second one</p>"));
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(activate(&window));
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && menus.EditCopy->isEnabled());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(!menus.EditUndo->isEnabled()); // the page's own undo is not the menu's
+
+        // Ctrl+C with a selection in the page copies its text.
+        QGuiApplication::clipboard()->clear();
+        evaluate(view, QStringLiteral("getSelection().selectAllChildren("
+                                      "document.getElementById('first')); 1"));
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
+                                  QStringLiteral("First paragraph"), 10000);
+
+        // Ctrl+A selects the whole page; Copy from the menu takes all of it.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, QStringLiteral("getSelection().toString()")).toString().simplified(),
+            QStringLiteral("First paragraph Second one"), 10000);
+        evaluate(view, QStringLiteral("getSelection().removeAllRanges(); 1"));
+        menus.EditSelectAll->trigger();
+        menus.EditCopy->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text().simplified(),
+                                  QStringLiteral("First paragraph Second one"), 10000);
+    }
+
+    void releaseFilesOpenInsteadOfTheCatalogueAndNewBringsItOnce() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened({QStringLiteral("no-such-release.sqlite")}));
+        QVERIFY(!app.databaseWindow());
+        const QList<windowMain*> windows = browserWindows();
+        QCOMPARE(windows.size(), 1);
+        windowMain* window = windows.first();
+        QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
+        QCOMPARE(window->path,
+                 QFileInfo(QStringLiteral("no-such-release.sqlite")).absoluteFilePath());
+
+        // Ctrl+N in the browser window shows the catalogue; again, the same one.
+        QVERIFY(activate(window));
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
         QWidget* catalogue = app.databaseWindow();
+        QVERIFY(catalogue && catalogue->isVisible());
         catalogue->hide();
-        app.showDatabaseWindow();
+        QVERIFY(activate(window));
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(app.databaseWindow(), catalogue);
         QVERIFY(catalogue->isVisible());
+        // Ctrl+N in the catalogue itself changes nothing.
+        QVERIFY(activate(catalogue));
+        QTest::keyClick(catalogue, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(app.databaseWindow(), catalogue);
+        int catalogues = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            catalogues += widget->windowTitle() == catalogue->windowTitle() ? 1 : 0;
+        QCOMPARE(catalogues, 1);
 
-        app.quitting();
-        QVERIFY(!catalogue->isVisible());
-    }
-
-    void activationBringsTheCatalogueBackOnlyWhenItIsAlone_data() {
-        QTest::addColumn<int>("windows");
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<bool>("visible");
-        QTest::addColumn<bool>("shows");
-        QTest::newRow("only the hidden catalogue") << 1 << true << false << true;
-        QTest::newRow("a browser window is open") << 2 << true << false << false;
-        QTest::newRow("catalogue already visible") << 1 << true << true << false;
-        QTest::newRow("no catalogue yet") << 1 << false << false << false;
-    }
-    void activationBringsTheCatalogueBackOnlyWhenItIsAlone() {
-        QFETCH(int, windows);
-        QFETCH(bool, exists);
-        QFETCH(bool, visible);
-        QFETCH(bool, shows);
-        QCOMPARE(Application::catalogueReturnsOnActivation(windows, exists, visible), shows);
-    }
-
-    void activationShowsTheHiddenCatalogue() {
-        TestSystem system;
-        Application app;
-        QVERIFY(app.opened());
-        app.databaseWindow()->hide();
-        app.activated();
-        QVERIFY(app.databaseWindow()->isVisible());
-    }
-
-    void openedReleaseWindowReachesTheApplication() {
-        TestSystem system;
-        Application app;
-        QVERIFY(app.opened());
+        // The browser window's settings menu opens the About window, modally, new each time.
+        system.menuChoice = QStringLiteral("About");
+        window->buttonSettings_Pressed();
+        window->buttonSettings_Pressed();
+        QCOMPARE(system.modalWindows,
+                 QStringList(2, QStringLiteral("About Tesselware Documentation")));
+        // Its "Check for Updates" item runs the application's check.
         const QString downloads =
             DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
         QDir(downloads).removeRecursively();
-        app.openRelease(QStringLiteral("no-such-release.sqlite"));
-        windowMain* window = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* release = qobject_cast<windowMain*>(widget))
-                window = release;
-        QVERIFY(window && window->isVisible());
-        window->checkForUpdates();
+        system.menuChoice = QStringLiteral("Check for Updates");
+        window->buttonSettings_Pressed();
         QVERIFY(QFileInfo(downloads).isDir());
+    }
+
+    void activationShowsTheHiddenCatalogueOnlyWhenItIsTheOnlyWindow() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        QWidget* catalogue = app.databaseWindow();
+
+        // Closed by the user, it is hidden; coming back to the application brings it back.
+        catalogue->close();
+        QVERIFY(!catalogue->isVisible());
+        desktopReports(Qt::ApplicationInactive);
+        desktopReports(Qt::ApplicationActive);
+        QVERIFY(catalogue->isVisible());
+
+        // With a browser window open, hidden or not, activation leaves the catalogue hidden.
+        app.openRelease(QStringLiteral("no-such-release.sqlite"));
+        windowMain* window = browserWindows().first();
+        catalogue->close();
+        desktopReports(Qt::ApplicationInactive);
+        desktopReports(Qt::ApplicationActive);
+        QVERIFY(!catalogue->isVisible());
+        window->hide();
+        desktopReports(Qt::ApplicationInactive);
+        desktopReports(Qt::ApplicationActive);
+        QVERIFY(!catalogue->isVisible());
+
+        // Once the last browser window has closed, the next activation shows it.
+        window->close();
+        QTRY_VERIFY(browserWindows().isEmpty()); // it deletes itself on close
+        desktopReports(Qt::ApplicationInactive);
+        desktopReports(Qt::ApplicationActive);
+        QVERIFY(catalogue->isVisible());
+    }
+
+    void quittingClosesTheCatalogueAndIsNeverRefused() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened({QStringLiteral("no-such-release.sqlite")}));
+        app.showDatabaseWindow();
+        QPointer<windowDatabases> catalogue = app.databaseWindow();
+        QPointer<windowMain> window = browserWindows().first();
+        // File > Quit, chosen once the event loop runs; the loop ends when the quit goes through.
+        QTimer::singleShot(0, &app, [&app] { app.menuBar().FileQuit->trigger(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        // Closing the last window asked to quit once more; the tests after this one go on.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QVERIFY(catalogue && !catalogue->isVisible());
+        QVERIFY(!window || !window->isVisible());
+        // Closed for good: it no longer only hides itself.
+        QVERIFY(catalogue->close());
+    }
+
+    // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
+    // opens once the check's wait is over at the latest.
+    void catalogueFollowsAnUnansweredCheckWithinItsWait_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("connection refused") << false;
+        QTest::newRow("server never answers") << true;
+    }
+    void catalogueFollowsAnUnansweredCheckWithinItsWait() {
+        QFETCH(bool, silent);
+        TestSystem system;
+        LoopbackServer server;
+        const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
+        server.serveSilence(feed);
+        const QUrl base = silent ? server.url(QString()) : LoopbackServer::refusedUrl(QString());
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", base.toEncoded());
+
+        Application app;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(app.opened());
+        const auto took = std::chrono::milliseconds(clock.elapsed());
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+
+        QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
+        QVERIFY(system.messages.isEmpty());
+        QVERIFY(system.modalWindows.isEmpty());
+        QCOMPARE(server.requests(feed), silent ? 1 : 0);
+        // Waiting for a silent server takes the whole wait (a coarse timer may end it up to 5 %
+        // early), and not much more.
+        if (silent)
+            QVERIFY(took >= VersionChecker::feedWait * 9 / 10);
+        QVERIFY2(took < VersionChecker::feedWait + std::chrono::milliseconds(2500),
+                 qPrintable(QString::number(took.count())));
     }
 
     // The start-up check against a feed that announces a build: a newer one is offered, and
@@ -177,6 +472,46 @@ private Q_SLOTS:
         QVERIFY(system.messages.first().contains(
             QStringLiteral("Unable to create or locate application data folder.")));
         QFile::remove(folder);
+    }
+
+    void commandLineAnswersHelpAndVersionWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("--version")
+            << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("Lorebook 1.0.0\n");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                                << QStringLiteral("[options] [FILE...]");
+        QTest::newRow("-v before a file") << QStringList{QStringLiteral("-v"), QStringLiteral("x")}
+                                          << 0 << QStringLiteral("Lorebook 1.0.0\n");
+    }
+    void commandLineAnswersHelpAndVersionWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+        QProcess lorebook;
+        // A window system that cannot be reached: starting one would end the program.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        lorebook.setProcessEnvironment(environment);
+        lorebook.start(lorebookProgram(), arguments);
+        QVERIFY(lorebook.waitForFinished(30000));
+        QCOMPARE(lorebook.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lorebook.exitCode(), exitCode);
+        QVERIFY2(QString::fromLocal8Bit(lorebook.readAllStandardOutput()).contains(printed),
+                 qPrintable(printed));
+    }
+
+    void commandLineRefusesAnUnknownOption() {
+        QProcess lorebook;
+        lorebook.start(lorebookProgram(), {QStringLiteral("--no-such-option")});
+        QVERIFY(lorebook.waitForFinished(30000));
+        QCOMPARE(lorebook.exitStatus(), QProcess::NormalExit);
+        QVERIFY(lorebook.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(lorebook.readAllStandardError())
+                    .contains(QLatin1String("Unknown option 'no-such-option'")));
     }
 };
 

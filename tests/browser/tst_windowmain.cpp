@@ -2,6 +2,7 @@
 // every start of the web engine costs seconds.
 #include "CategoryRows.h"
 #include "Clock.h"
+#include "FakePortal.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "TesselAnimatorControl.h"
@@ -17,7 +18,9 @@
 #include "ReleaseScheme.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QWebEnginePage>
@@ -40,7 +43,7 @@ QString writeFixture(const QString& folder) {
          "<h2 id=\"overview\">Overview</h2><p id=\"alphatext\">Alpha page about markers</p>" +
              filler + "<h2 id=\"it's-methods\">It's Methods</h2>" + filler,
          "{\"Overview\":{},\"It\x27s Methods\":[\"Run\"],\"Plain\":7}"},
-        {2, 1, "Beta", "<p>Beta page</p>", ""},
+        {2, 1, "Beta", "<p>Beta page</p>" + filler, ""},
         {3, 2, "Gamma", "<p>Gamma page</p>", ""},
         {4, std::nullopt, "Empty", "", ""},
         {5, std::nullopt, "Links",
@@ -120,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
         QCOMPARE(window->labelTitle->text(), window->windowTitle());
         QCOMPARE(window->minimumSize(), QSize(950, 675));
-        QCOMPARE(window->size(), QSize(950, 675));
+        // The minimum width and the design height.
+        QCOMPARE(window->size(), QSize(950, 676));
         QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
         QCOMPARE(window->listCategories->rowCount(), 3);
         QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Alpha"));
@@ -184,6 +188,32 @@ private Q_SLOTS:
                  QStringLiteral("com.tesselware.docs"));
     }
 
+    // Font sizes are layout points, i.e. pixels: every label's and field's text fits the
+    // height the layout gives it.
+    void textFitsItsControls() {
+        auto window = openWindow({});
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const QFontMetrics metrics(label->font());
+            const int needed = label->wordWrap()
+                                   ? metrics
+                                         .boundingRect(QRect(0, 0, label->width(), 10000),
+                                                       Qt::TextWordWrap, label->text())
+                                         .height()
+                                   : metrics.height();
+            QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                                               .arg(label->objectName())
+                                                               .arg(needed)
+                                                               .arg(label->height())));
+        }
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            const int needed = QFontMetrics(field->font()).height();
+            QVERIFY2(needed <= field->height(), qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                                               .arg(field->objectName())
+                                                               .arg(needed)
+                                                               .arg(field->height())));
+        }
+    }
+
     void logoAndLabelsTakeTheirPlaces() {
         auto window = openWindow({});
         const QImage logo = window->canvasLogo->grab().toImage();
@@ -220,15 +250,21 @@ private Q_SLOTS:
     void rowsArePaintedInBothModes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<quint32>("section");
-        QTest::newRow("light") << "Light" << quint32(0xDDDDDD);
-        QTest::newRow("dark") << "Dark" << quint32(0x121212);
+        QTest::addColumn<quint32>("background");
+        QTest::newRow("light") << "Light" << quint32(0xDDDDDD) << quint32(0xFFFFFF);
+        QTest::newRow("dark") << "Dark" << quint32(0x121212) << quint32(0x121212);
     }
 
     void rowsArePaintedInBothModes() {
         QFETCH(QString, mode);
         QFETCH(quint32, section);
+        QFETCH(quint32, background);
         settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = loadedWindow();
+        // The window's own background shows through the home panel.
+        const QImage whole = window->grab().toImage();
+        QVERIFY2(nearColour(whole.pixelColor(300, 60), background),
+                 qPrintable(whole.pixelColor(300, 60).name()));
         ListBox* list = window->listCategories;
         list->setExpanded(0, true); // Alpha: Beta, then the sections Overview and It's Methods
         QCOMPARE(list->rowCount(), 6);
@@ -454,6 +490,26 @@ private Q_SLOTS:
         QCOMPARE(loads.count(), 0);
     }
 
+    // Every page comes from the same file; a new page must not take over the offset the
+    // engine remembers for it.
+    void aNewPageOpensAtItsTop() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
+        window->navigateTo(alpha);
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
+                    .toDouble() > 3000);
+        window->navigateTo(alpha->Children.front());
+        finishSwitch(*window, clock);
+        QVERIFY(waitForPage(*window, "Beta page"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(window->viewer, QStringLiteral("document.readyState")).toString(),
+            QStringLiteral("complete"), 10000);
+        QCOMPARE(evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble(), 0.0);
+    }
+
     void webLinksGoToTheSystemBrowserOnly() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
@@ -550,6 +606,33 @@ private Q_SLOTS:
         qunsetenv("LOREBOOK_APPEARANCE");
     }
 
+    // Painting asks the appearance at every row: the answer must come without a call to the
+    // desktop's portal, and still follow the portal when the desktop changes it.
+    void autoFollowsThePortalWithoutAskingItWhilePainting() {
+        FakePortal portal;
+        QVERIFY(portal.isRunning());
+        desktop.reset();
+        System system(portal.clientBus());
+        System::setInstance(&system);
+        const auto restore = qScopeGuard([] { System::setInstance(nullptr); });
+        const int asked = portal.readCalls();
+        QCOMPARE(asked, 2); // appearance and motion, once each
+
+        auto window = loadedWindow(); // "Auto"
+        window->listCategories->setExpanded(0, true);
+        auto background = [&] { return window->grab().toImage().pixelColor(300, 60); };
+        for (int paint = 0; paint < 5; ++paint) {
+            QVERIFY(nearColour(background(), 0xFFFFFF));
+            window->listCategories->grab();
+        }
+        QCOMPARE(portal.readCalls(), asked);
+
+        portal.setColorScheme(1);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isDarkDrawing(), 10000);
+        QVERIFY(nearColour(background(), 0x121212));
+        QCOMPARE(portal.readCalls(), asked);
+    }
+
     void boundsAreSavedOnMoveAndResize() {
         auto window = openWindow({});
         window->move(120, 80);
@@ -566,7 +649,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QRect>("expected");
         QTest::addColumn<bool>("maximized");
-        const QRect centred(QRect(0, 0, 1920, 1080).center() - QPoint(475, 337), QSize(950, 675));
+        const QRect centred(QRect(0, 0, 1920, 1080).center() - QPoint(475, 338), QSize(950, 676));
         QTest::newRow("inside a display")
             << R"({"left":100,"top":50,"width":1000.0,"height":700.0})" << QRect(100, 50, 1000, 700)
             << false;

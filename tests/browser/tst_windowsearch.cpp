@@ -11,6 +11,7 @@
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselColors.h"
+#include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
@@ -38,7 +39,10 @@ QString writeFixture(const QString& folder) {
     const QString path = folder + QStringLiteral("/Searchable.sqlite");
     const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(400);
     const std::vector<ReleaseRow> rows = {
-        {1, std::nullopt, "Alpha", "<p id=\"alphatext\">Alpha page about markers</p>" + filler},
+        {1, std::nullopt, "Alpha",
+         "<p id=\"alphatext\">Alpha page about markers</p>" + filler +
+             "<h2 id=\"overview\">Overview</h2>" + filler,
+         "{\"Overview\":{}}"},
         {2, 1, "Beta", "<p>Beta page, an alpha helper</p>"},
         {3, 2, "Gamma", "<p>Gamma page: alpha alpha</p>"},
         {4, 1, "Delta", "<p>Delta page</p>"},
@@ -181,16 +185,23 @@ private Q_SLOTS:
         QVERIFY(window->pages->y() > panelTop);
         QVERIFY(window->pages->y() < dockedTop + 60);
         QCOMPARE(window->pages->currentIndex(), 1); // the search runs once the field is docked
-        // Enter meanwhile starts no switch that would pull the panel apart.
+        // An edit that leaves the query as it was, then Enter meanwhile: it starts no switch
+        // that would pull the panel apart, and the search about to run answers it.
+        QTest::keyClick(window->HomeSearch1->fieldSearch(), Qt::Key_Left);
+        QVERIFY(window->HomeSearch1->isChanged);
         const qint64 queued = window->panelAnimator->animator()->OperationCount(false);
         pressEnter(*window);
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), queued);
+        QVERIFY(!window->HomeSearch1->isChanged);
 
         runAnimations(*window, clock);
         verifyDocked(*window);
         QCOMPARE(window->pages->currentIndex(), 3);
         QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
         QVERIFY(!window->HomeSearch1->isChanged);
+        // So the next Enter, with nothing changed, does not run the search again.
+        pressEnter(*window);
+        QVERIFY(!animating(window->panelAnimator));
 
         // The docked field and the panel under it keep their places as the window grows.
         window->resize(1300, 820);
@@ -255,6 +266,35 @@ private Q_SLOTS:
             QCOMPARE(window->listSearchResults->selectedRow(), -1);
             // Choosing the page shown before animates again (second round).
         }
+    }
+
+    // The page shown last is still loaded behind the results; choosing one of its sections
+    // shows it there.
+    void aSectionOfThePageShownLastOpensFromTheResults() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        ManualClock clock;
+        window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
+        runAnimations(*window, clock);
+        QCOMPARE(window->pages->currentIndex(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
+                                 20000);
+        pressEnter(*window); // back to the results
+        runAnimations(*window, clock);
+        QCOMPARE(window->pages->currentIndex(), 3);
+
+        ListBox* tree = window->listCategories;
+        tree->setExpanded(0, true);
+        int overview = -1;
+        for (int row = 0; row < tree->rowCount() && overview < 0; ++row)
+            if (tree->cellText(row, 0) == QLatin1String("Overview"))
+                overview = row;
+        QVERIFY(overview > 0);
+        tree->setSelectedRow(overview);
+        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha"));
+        QVERIFY(!window->buttonPrint->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 1000, 10000);
     }
 
     void typingWhileAPageShowsRefreshesItsHighlights() {

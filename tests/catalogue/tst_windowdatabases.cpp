@@ -12,6 +12,7 @@
 #include "windowDatabases.h"
 #include "windowMain.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using ZipFixtures::Entry;
 
@@ -472,6 +475,46 @@ private Q_SLOTS:
         QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("ui.sqlite"))});
     }
 
+    void fullDiskSaysWhyAndKeepsTheOldRelease() {
+        mServer->serve(
+            cataloguePath,
+            catalogueOf(QStringLiteral("P"), {{QStringLiteral("1"), QStringLiteral("ui.sqlite"),
+                                               archiveUrl(QStringLiteral("ui.zip"))},
+                                              {QStringLiteral("2"), QStringLiteral("new.sqlite"),
+                                               archiveUrl(QStringLiteral("new.zip"))}}));
+        // Small to download, too large to unpack on a disk that holds 256 KiB more.
+        mServer->serve(QStringLiteral("/zips/new.zip"),
+                       zipOf({{"new.sqlite", mRelease + QByteArray(2 << 20, 'x')}}));
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("ui.sqlite")), mRelease);
+        windowDatabases& window = openWindow();
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &full);
+        selectRows({1});
+        window.downloadSelected();
+        const bool ended = waitForRunEnd();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+        QVERIFY(ended);
+
+        QCOMPARE(mSystem->messages.size(), 1);
+        const QString message = mSystem->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("Tesselware Documentation Viewer: Failed to "
+                                                   "extract file new.zip.\n\nLorebook could "
+                                                   "not write the release into")),
+                 qPrintable(message));
+        QVERIFY(
+            message.endsWith(QStringLiteral("Please open a support ticket or try again later.")));
+        QCOMPARE(window.listVersions->cellText(1, 3), QStringLiteral("Location is Remote"));
+        QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("ui.sqlite"))), mRelease);
+        QCOMPARE(QDir(mVersions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("ui.sqlite")});
+    }
+
     void contextMenuOffersWhatTheRowAllows() {
         mServer->serve(
             cataloguePath,
@@ -501,6 +544,13 @@ private Q_SLOTS:
         // Below the rows there is no menu.
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(100, 240));
         QCOMPARE(mSystem->menus.size(), 2);
+        // The menu key offers the selected row's menu.
+        list.setSelectedRow(0);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  list.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&list, &menuKey);
+        QCOMPARE(mSystem->menus.size(), 3);
+        QCOMPARE(captions().first(), QStringLiteral("Download"));
 
         mSystem->menuChoice = QStringLiteral("View");
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cellCentre(list, 1, 0));

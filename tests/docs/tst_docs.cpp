@@ -107,25 +107,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("handWritten");
         QTest::addColumn<bool>("index");
         QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<QString>("storage"); // "view", "stat4" or empty
         QTest::addColumn<QStringList>("extraSql");
         QTest::addColumn<ChildrenSource>("source");
         QTest::addColumn<bool>("rootsFromOnePass");
 
         const QStringList none;
         QTest::newRow("no index: one pass in table order")
-            << none << false << false << none << ChildrenSource::OnePass << true;
+            << none << false << false << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("index on parent: one seek per node")
-            << none << true << false << none << ChildrenSource::PerNodeQueries << false;
+            << none << true << false << QString() << none << ChildrenSource::PerNodeQueries
+            << false;
         QTest::newRow("rows stored out of id order, no index")
-            << none << false << true << none << ChildrenSource::OnePass << true;
+            << none << false << true << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("rows stored out of id order, index on parent")
-            << none << true << true << none << ChildrenSource::PerNodeQueries << false;
+            << none << true << true << QString() << none << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("index ordering children by name, descending")
-            << none << false << true
+            << none << false << true << QString()
             << QStringList{QStringLiteral("CREATE INDEX by_name ON objects (parent, name DESC)")}
             << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("partial index serving only the roots")
-            << none << false << true
+            << none << false << true << QString()
             << QStringList{QStringLiteral("CREATE INDEX roots_by_name ON objects (parent, name "
                                           "DESC) WHERE parent IS NULL")}
             << ChildrenSource::OnePass << false;
@@ -139,7 +141,31 @@ private Q_SLOTS:
                                "(4, 'Decimal', 'c', '1.0', ''), (5, 'Under two', 'd', '2', ''), "
                                "(6, 'Trailing blanks', 'e', '1  ', ''), (7, 'Huge', 'f', "
                                "'99999999999999999999', '')")}
-            << false << false << none << ChildrenSource::OnePass << true;
+            << false << false << QString() << none << ChildrenSource::OnePass << true;
+        const QStringList zeroRows{
+            objectsTable, QStringLiteral("INSERT INTO objects VALUES (0, 'Zero', 'z', NULL, ''), "
+                                         "(1, 'Under zero', 'a', 0, ''), (2, 'Also under zero', "
+                                         "'b', 0, ''), (3, 'Under one', 'c', 1, '')")};
+        // Without an index the children query scans, whatever the statistics or a view
+        // make of it: one pass in that scan's order, never a scan per node.
+        QTest::newRow("statistics with sqlite_stat4, no index")
+            << none << false << true << QStringLiteral("stat4") << none << ChildrenSource::OnePass
+            << true;
+        QTest::newRow("statistics with sqlite_stat4, index on parent")
+            << none << true << true << QStringLiteral("stat4") << none
+            << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("objects is a view over a table without index")
+            << none << false << true << QStringLiteral("view") << none << ChildrenSource::OnePass
+            << true;
+        QTest::newRow("objects is a view over a table with an index on parent")
+            << none << true << true << QStringLiteral("view") << none
+            << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("a node with id 0 keeps its children")
+            << zeroRows << false << false << QString() << none << ChildrenSource::OnePass << true;
+        QTest::newRow("a node with id 0 keeps its children, index on parent")
+            << zeroRows << false << false << QString()
+            << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("untyped parent holding reals and text")
             << QStringList{QStringLiteral(
                                "CREATE TABLE objects (id, name, content, parent, tableofcontents)"),
@@ -148,12 +174,13 @@ private Q_SLOTS:
                                           "'1', ''), (4, 'Half', 'c', 1.5, ''), (5, 'Integer one', "
                                           "'d', 1, ''), ('6', 'Text id', 'e', 2, ''), (7, 'Under "
                                           "text id', 'f', 6, '')")}
-            << false << false << none << ChildrenSource::OnePass << true;
+            << false << false << QString() << none << ChildrenSource::OnePass << true;
     }
     void sameTreeAsThePerNodeQueries() {
         QFETCH(QStringList, handWritten);
         QFETCH(bool, index);
         QFETCH(bool, shuffle);
+        QFETCH(QString, storage);
         QFETCH(QStringList, extraSql);
         QFETCH(ChildrenSource, source);
         QFETCH(bool, rootsFromOnePass);
@@ -163,6 +190,8 @@ private Q_SLOTS:
             ReleaseShape shape = smallShape();
             shape.indexOnParent = index;
             shape.shuffleRows = shuffle;
+            shape.objectsView = storage == QLatin1String("view");
+            shape.statistics4 = storage == QLatin1String("stat4");
             shape.seed = 7;
             writeRelease(path, shape);
         } else {

@@ -12,6 +12,15 @@ class PlatformTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // 0 would read as "not started" to the animator and the renderer.
+    void theClockNeverReadsZero() {
+        QVERIFY(Clock::readingAfter(0) > 0);
+        QCOMPARE(Clock::readingAfter(250) - Clock::readingAfter(0), 250);
+        const qint64 now = Clock::microseconds();
+        QVERIFY(now > 0);
+        QVERIFY(Clock::microseconds() >= now);
+    }
+
     void deferredCallRunsOnlyWhenDue() {
         ManualClock clock;
         QObject target;

@@ -36,7 +36,8 @@ void writeSampleTree(const QString& root) {
               "<html><head><title>ignored</title></head><body>"
               "<h1>Usage<a class=\"headerlink\" href=\"#usage\">\xc2\xb6</a></h1>"
               "<h2 id=\"own\">Some Part</h2><p>See <a href=\"../01-Start.md#first-steps\">start"
-              "</a>.<h2>Another   Part</h2><img src=\"_static/pic.png\"></body></html>");
+              "</a>.<h2>Another   Part</h2><img src=\"_static/pic.png\">"
+              "<img src=\"../../outside.png\"></body></html>");
     writeFile(root, QStringLiteral("guides/broken.html"), "<h1>Broken<p>one<div>two<p>three");
     writeFile(root, QStringLiteral("guides/latin.html"),
               "<html><head><meta charset=\"iso-8859-1\"></head><body><h1>Caf\xe9</h1>");
@@ -45,6 +46,8 @@ void writeSampleTree(const QString& root) {
     writeFile(root, QStringLiteral("guides/_static/pic.png"), pictureBytes);
     writeFile(root, QStringLiteral("guides/_static/theme.html"), "<h1>machinery</h1>");
     writeFile(root, QStringLiteral(".git/HEAD.md"), "# not documentation");
+    // Beside the folder, not in it: no page may carry it into a release.
+    writeFile(root, QStringLiteral("../outside.png"), pictureBytes);
     writeFile(root, QStringLiteral("empty/readme.txt"), "no pages here");
 }
 
@@ -160,6 +163,11 @@ private Q_SLOTS:
             QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pictureBytes.toBase64());
         QVERIFY(row(QStringLiteral("Start Here")).content.contains(data));
         QVERIFY(row(QStringLiteral("Usage")).content.contains(data));
+        QVERIFY(row(QStringLiteral("Usage"))
+                    .content.contains(QStringLiteral("src=\"../../outside.png\"")));
+        QVERIFY(mReport.messages.contains(QStringLiteral(
+            "guides/usage.html: the image \"../../outside.png\" is not a file inside "
+            "the documentation folder; its address is kept.")));
     }
 
     void foldersListTheirPagesOrShowTheirIndex() {

@@ -8,9 +8,13 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
 
 using PublishFixtures::writeFile;
 
@@ -137,6 +141,9 @@ private Q_SLOTS:
         QCOMPARE(answer.contentLength, qint64(15));
         QCOMPARE(answer.contentType, QByteArray("application/xml; charset=utf-8"));
         QVERIFY(answer.body.isEmpty());
+        const Answer missing = rawRequest(mPort, "HEAD", "/nothing.zip");
+        QCOMPARE(missing.status, 404);
+        QVERIFY(missing.body.isEmpty());
         QCOMPARE(rawRequest(mPort, "POST", "/docs/index.html").status, 405);
     }
 
@@ -173,6 +180,43 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(LorebookError,
                                  secure.useTls(mSite + QStringLiteral("/docs/index.html"),
                                                mSite + QStringLiteral("/docs/index.html")));
+    }
+
+    void theCommandPrintsItsAddressAndStopsOnASignal_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void theCommandPrintsItsAddressAndStopsOnASignal() {
+        QFETCH(int, signalNumber);
+        QProcess server;
+        server.start(
+            qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") +
+                QStringLiteral("/tools/publish/lorebook-publish"),
+            {QStringLiteral("serve"), mSite, QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(server.waitForStarted(10000));
+        QByteArray output;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                output += server.readAllStandardOutput();
+                return output.contains('\n') || server.state() == QProcess::NotRunning;
+            },
+            20000));
+        const QRegularExpressionMatch address =
+            QRegularExpression(QStringLiteral("^Serving .* at (http://127\\.0\\.0\\.1:\\d+)/\n"))
+                .match(QString::fromUtf8(output));
+        QVERIFY2(address.hasMatch(), output.constData());
+        const HttpResponse response =
+            blockingGet(QUrl(address.captured(1) + QStringLiteral("/docs/index.html")),
+                        std::chrono::seconds(10));
+        QCOMPARE(response.body, QByteArray("<h1>site</h1>"));
+        ::kill(pid_t(server.processId()), signalNumber);
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+        output += server.readAllStandardOutput();
+        QVERIFY(output.contains("GET /docs/index.html 200\n"));
+        QVERIFY(output.endsWith("Stopped.\n"));
     }
 
 private:

@@ -56,6 +56,8 @@ private Q_SLOTS:
             << QStringLiteral("abababab") << QStringLiteral("abab") << 2;
         QTest::newRow("term at the very end")
             << QStringLiteral("zzzzq") << QStringLiteral("Q") << 1;
+        QTest::newRow("upper-case Z folds like the other letters")
+            << QStringLiteral("Zoom ZOOM zoom") << QStringLiteral("zoom") << 3;
         QTest::newRow("term longer than text")
             << QStringLiteral("ab") << QStringLiteral("abc") << 0;
     }
@@ -101,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("a later term still finds what the earlier missed")
             << QStringLiteral("alpha,widget")
             << QStringList{QStringLiteral("Alpha Beta=1003"), QStringLiteral("WIDGET=1000")};
+        QTest::newRow("a root matched by two terms is listed once")
+            << QStringLiteral("widget,WIDGET") << QStringList{QStringLiteral("WIDGET=1000")};
         QTest::newRow("grandchildren are never listed") << QStringLiteral("deep") << QStringList{};
         QTest::newRow("a root's own page is not searched")
             << QStringLiteral("rootpage") << QStringList{};

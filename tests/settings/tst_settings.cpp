@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -143,6 +146,66 @@ private Q_SLOTS:
         settings.setValue(hostile, hostile);
         QCOMPARE(settings.Value(hostile).toString(), hostile);
         QVERIFY(settings.HasKey(QStringLiteral("count")));
+    }
+
+    void eachValueIsStoredAsItsText_data() {
+        QTest::addColumn<QVariant>("earlier");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        const QJsonObject bounds{{QStringLiteral("left"), 10},
+                                 {QStringLiteral("maximized"), false}};
+        const QJsonArray pair{1, QStringLiteral("two")};
+        const QString boundsText = QStringLiteral(R"({"left":10,"maximized":false})");
+        const QString pairText = QStringLiteral(R"([1,"two"])");
+        QTest::newRow("text") << QVariant() << QVariant(QStringLiteral("Dark"))
+                              << QStringLiteral("Dark");
+        QTest::newRow("number") << QVariant() << QVariant(42) << QStringLiteral("42");
+        QTest::newRow("replacing the value under an existing key")
+            << QVariant(QStringLiteral("Light")) << QVariant(QStringLiteral("Dark"))
+            << QStringLiteral("Dark");
+        QTest::newRow("QJsonObject") << QVariant() << QVariant(bounds) << boundsText;
+        QTest::newRow("QJsonArray") << QVariant() << QVariant(pair) << pairText;
+        QTest::newRow("QJsonDocument")
+            << QVariant() << QVariant(QJsonDocument(bounds)) << boundsText;
+        QTest::newRow("QVariantMap") << QVariant() << QVariant(bounds.toVariantMap()) << boundsText;
+        QTest::newRow("QVariantList") << QVariant() << QVariant(pair.toVariantList()) << pairText;
+    }
+    void eachValueIsStoredAsItsText() {
+        QFETCH(QVariant, earlier);
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        TesselSettings settings(identifier);
+        const QString key = QStringLiteral("key");
+        if (earlier.isValid())
+            settings.setValue(key, earlier);
+        settings.setValue(key, value);
+        QCOMPARE(settings.LastIndex(), 0);
+        const QVariant read = settings.Value(key);
+        QCOMPARE(read.typeId(), QMetaType::QString);
+        QCOMPARE(read.toString(), stored);
+    }
+
+    void theTableIsCreatedByItsOwnStatement() {
+        QString file;
+        {
+            TesselSettings settings(identifier);
+            file = settings.filePath();
+        }
+        const std::string statement =
+            R"(CREATE TABLE "keystore" ("key" TEXT UNIQUE, "value" TEXT))";
+        auto storedSchema = [&file] {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+            return db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'keystore'")
+                .getString();
+        };
+        QCOMPARE(storedSchema(), statement);
+        // A file that lost its table gets it back by the same statement.
+        {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE keystore");
+        }
+        TesselSettings repaired(identifier);
+        QCOMPARE(storedSchema(), statement);
     }
 
     void absentKeysAndIndexes() {

@@ -12,7 +12,7 @@
 // program asked to open or show instead of doing it. Installs itself while it lives.
 class TestSystem : public System {
 public:
-    TestSystem() { System::setInstance(this); }
+    TestSystem() : System(AnswersItself{}) { System::setInstance(this); }
     ~TestSystem() override { System::setInstance(nullptr); }
 
     bool dark = false;

@@ -53,7 +53,10 @@ void writeReleaseArchive(const QString& zipPath, const QString& releaseFile,
     if (archive_write_set_format_zip(zip.get()) != ARCHIVE_OK ||
         // The fastest deflate: a release compresses to about a quarter either way, and the
         // higher levels take several times as long for a few per cent less.
-        archive_write_set_options(zip.get(), "zip:compression=deflate,zip:compression-level=1") !=
+        // The entry name is stored as UTF-8 and flagged so, whatever the locale: a reader would
+        // otherwise take a name like "Guide-\u00e9.sqlite" for an old DOS code page.
+        archive_write_set_options(
+            zip.get(), "zip:compression=deflate,zip:compression-level=1,zip:hdrcharset=UTF-8") !=
             ARCHIVE_OK ||
         archive_write_open2(zip.get(), &target, nullptr, writeToSaveFile, nullptr, nullptr) !=
             ARCHIVE_OK)

@@ -79,7 +79,8 @@ private:
         return bytes;
     }
 
-    // Keeps what it reads for the conversion, so each page is read once.
+    // Keeps what it reads for the conversion, so each page is read once; a documentation
+    // tree is held in memory whole for the time of the import.
     bool readable(const QString& path) {
         std::optional<QByteArray> bytes = readPage(path);
         if (bytes)

@@ -54,26 +54,25 @@ void StaticSiteServer::answer(const QHttpServerRequest& request, QTcpSocket* soc
         Q_EMIT answered(QStringLiteral("other"), requested, 405);
         return;
     }
-    const std::optional<QString> path = siteFile(mRoot, request.url().path(QUrl::FullyEncoded));
+    const std::optional<QString> path = siteFile(mRoot, requested);
     auto file = path ? std::make_unique<QFile>(*path) : nullptr;
-    if (!file || !file->open(QIODevice::ReadOnly)) {
-        responder.write(QByteArrayLiteral("Not found\n"), QByteArrayLiteral("text/plain"),
-                        QHttpServerResponder::StatusCode::NotFound);
-        Q_EMIT answered(method, requested, 404);
-        return;
-    }
-    const QByteArray type = contentTypeFor(*path);
-    if (head) {
-        responder.writeStatusLine();
-        responder.writeHeader("Content-Type", type);
-        responder.writeHeader("Content-Length", QByteArray::number(file->size()));
-        responder.writeBody(QByteArray());
-        Q_EMIT answered(method, requested, 200);
+    const bool found = file && file->open(QIODevice::ReadOnly);
+    const QByteArray notFound = QByteArrayLiteral("Not found\n");
+    if (head || !found) {
+        // A HEAD answer carries the headers of the GET answer and never a body.
+        using Status = QHttpServerResponder::StatusCode;
+        responder.writeStatusLine(found ? Status::Ok : Status::NotFound);
+        responder.writeHeader("Content-Type",
+                              found ? contentTypeFor(*path) : QByteArrayLiteral("text/plain"));
+        responder.writeHeader("Content-Length",
+                              QByteArray::number(found ? file->size() : notFound.size()));
+        responder.writeBody(head ? QByteArray() : notFound);
+        Q_EMIT answered(method, requested, found ? 200 : 404);
         return;
     }
     // The responder reads the file in pieces as the socket drains, so a large release is
     // never held in memory whole; it sends the length of the (non-sequential) file.
-    responder.write(file.release(), {{"Content-Type", type}});
+    responder.write(file.release(), {{"Content-Type", contentTypeFor(*path)}});
     Q_EMIT answered(method, requested, 200);
 }
 

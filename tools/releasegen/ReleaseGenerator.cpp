@@ -95,6 +95,20 @@ std::vector<Row> planRows(const ReleaseShape& shape) {
     return rows;
 }
 
+// ANALYZE's statistics and a `sqlite_stat4` table with one sample. This build of SQLite may
+// not write that table itself, and its name is reserved, so it is made under another name
+// and renamed in the schema.
+void addStatistics4(SQLite::Database& db) {
+    db.exec("ANALYZE");
+    db.exec("CREATE TABLE lorebook_stat4 (tbl, idx, neq, nlt, ndlt, sample)");
+    db.exec("INSERT INTO lorebook_stat4 VALUES ('objects', 'objects', '1', '0', '0', X'0101')");
+    db.exec("PRAGMA writable_schema = ON");
+    db.exec("UPDATE sqlite_master SET name = 'sqlite_stat4', tbl_name = 'sqlite_stat4', "
+            "sql = replace(sql, 'lorebook_stat4', 'sqlite_stat4') "
+            "WHERE name = 'lorebook_stat4'");
+    db.exec("PRAGMA writable_schema = OFF");
+}
+
 void writeRows(const QString& path, const ReleaseShape& shape, const std::vector<Row>& rows,
                GeneratedRelease& written) {
     SQLite::Database db(QFile::encodeName(path).constData(),
@@ -102,11 +116,16 @@ void writeRows(const QString& path, const ReleaseShape& shape, const std::vector
     db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     // `kind` is a column the viewer does not read; `id` is not the rowid, so the table's
     // order can differ from id order and ids can repeat.
-    db.exec("CREATE TABLE objects (id INTEGER, kind TEXT, name TEXT, content TEXT, "
-            "parent INTEGER, tableofcontents TEXT)");
+    const std::string table = shape.objectsView ? "objects_rows" : "objects";
+    db.exec("CREATE TABLE " + table +
+            " (id INTEGER, kind TEXT, name TEXT, content TEXT, parent INTEGER, "
+            "tableofcontents TEXT)");
+    if (shape.objectsView)
+        db.exec("CREATE VIEW objects AS SELECT * FROM objects_rows");
     SQLite::Transaction transaction(db);
-    SQLite::Statement insert(db, "INSERT INTO objects (id, kind, name, content, parent, "
-                                 "tableofcontents) VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(db, "INSERT INTO " + table +
+                                     " (id, kind, name, content, parent, "
+                                     "tableofcontents) VALUES (?, ?, ?, ?, ?, ?)");
     const QByteArray sectionsText = tableOfContentsText(shape.tableOfContents).toUtf8();
     const bool anchored = shape.tableOfContents == ReleaseShape::TableOfContents::Valid;
     for (const Row& row : rows) {
@@ -133,8 +152,10 @@ void writeRows(const QString& path, const ReleaseShape& shape, const std::vector
         written.contentBytes += page.size();
     }
     if (shape.indexOnParent)
-        db.exec("CREATE INDEX objects_parent ON objects (parent)");
+        db.exec("CREATE INDEX objects_parent ON " + table + " (parent)");
     transaction.commit();
+    if (shape.statistics4)
+        addStatistics4(db);
 }
 
 } // namespace

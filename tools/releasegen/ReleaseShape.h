@@ -19,6 +19,12 @@ struct ReleaseShape {
     TableOfContents tableOfContents = TableOfContents::Valid;
     // Adds an index on `parent`, so SQLite answers the children query by seeks.
     bool indexOnParent = false;
+    // Stores the rows in the table `objects_rows`, which has no index, and makes `objects` a
+    // view over it, as some exporters write releases.
+    bool objectsView = false;
+    // Adds the statistics of ANALYZE with a `sqlite_stat4` table, as SQLite builds with STAT4
+    // write them.
+    bool statistics4 = false;
     // Adds a chain this deep: one root, each further node the only child of the one before.
     int chainDepth = 0;
     // Adds a root and a member with negative ids, each with a row under it that must never

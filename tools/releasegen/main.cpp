@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
         QStringLiteral("kind"), QStringLiteral("valid")));
     parser.addOption(
         QCommandLineOption(QStringLiteral("index"), QStringLiteral("Adds an index on parent.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("view"),
+        QStringLiteral("Stores the rows in objects_rows, without index, behind a view objects.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("stat4"), QStringLiteral("Adds statistics with a sqlite_stat4 table.")));
     parser.addOption(QCommandLineOption(QStringLiteral("negative-ids"),
                                         QStringLiteral("Adds rows with negative ids.")));
     parser.addOption(QCommandLineOption(
@@ -111,6 +116,8 @@ int main(int argc, char** argv) {
     shape.seed = quint64(*seed);
     shape.tableOfContents = *toc;
     shape.indexOnParent = parser.isSet(QStringLiteral("index"));
+    shape.objectsView = parser.isSet(QStringLiteral("view"));
+    shape.statistics4 = parser.isSet(QStringLiteral("stat4"));
     shape.negativeIds = parser.isSet(QStringLiteral("negative-ids"));
     shape.duplicateLoop = parser.isSet(QStringLiteral("duplicate-loop"));
     shape.shuffleRows = parser.isSet(QStringLiteral("shuffle"));

@@ -1,6 +1,7 @@
 #include "TesselBadge.h"
 
 #include "BadgeTextFit.h"
+#include "FontPoints.h"
 #include "TesselColors.h"
 
 #include <QFontMetricsF>
@@ -19,12 +20,6 @@ constexpr double disabledShift = 75;
 QColor contrasted(const QColor& color) {
     return TesselColors::IsDark(color) ? TesselColors::Lighten(color, feedbackShift)
                                        : TesselColors::Darken(color, feedbackShift);
-}
-
-// Font sizes count points of the drawing surface, whatever the screen's dots per inch, so the
-// fitting and the drawing agree on one unit.
-void setFontPoints(QFont& font, double points, const QPaintDevice* device) {
-    font.setPointSizeF(points * 72.0 / device->logicalDpiY());
 }
 
 } // namespace
@@ -191,12 +186,12 @@ void TesselBadge::setFontSize(QPainter& g) {
 
     const QSizeF size(width(), height());
     const auto measure = [&](double points) {
-        setFontPoints(font, points, this);
+        FontPoints::apply(font, points, this);
         const QFontMetricsF metrics(font, this);
         return QSizeF(metrics.horizontalAdvance(mText), metrics.height());
     };
     const double points = BadgeTextFit::fitFontSize(
         size, BadgeTextFit::margins(size, devicePixelRatioF(), mTextPadding, mIsPill), measure);
-    setFontPoints(font, points, this);
+    FontPoints::apply(font, points, this);
     g.setFont(font);
 }

@@ -43,9 +43,8 @@ QImage TesselFontAwesome::render(IconTypes family, const QString& name,
                            QString::number(width) + QLatin1Char('x') + QString::number(height));
 
     const nlohmann::ordered_json& icons = IconDocument::member(mIcons, typeToString(family));
-    auto found = icons.find(bareName.toStdString());
-    if (found == icons.end())
-        found = icons.find(bareName.toLower().toStdString());
+    // Names are matched exactly, as Font Awesome publishes them; only the prefix ignores case.
+    const auto found = icons.find(bareName.toStdString());
     if (found == icons.end())
         throw KeyNotFoundError(QStringLiteral("Icon name '") + bareName +
                                QStringLiteral("' does not exist."));

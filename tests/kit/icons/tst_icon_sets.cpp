@@ -124,8 +124,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("prefix") << QStringLiteral("fa-folder");
         QTest::newRow("upper-case prefix") << QStringLiteral("FA-folder");
-        QTest::newRow("upper-case name") << QStringLiteral("fa-FOLDER");
-        QTest::newRow("mixed case, no prefix") << QStringLiteral("Folder");
     }
     void fontAwesomeNameForms() {
         QFETCH(QString, name);
@@ -159,6 +157,13 @@ private Q_SLOTS:
         QTest::newRow("message names the icon without its prefix")
             << Family::brands << QStringLiteral("fa-no-such-icon") << 24.0 << 24.0 << true
             << QStringLiteral("Icon name 'no-such-icon' does not exist.");
+        // Only the prefix ignores letter case; names are matched as published.
+        QTest::newRow("name in mixed case")
+            << Family::solid << QStringLiteral("Folder") << 24.0 << 24.0 << true
+            << QStringLiteral("Icon name 'Folder' does not exist.");
+        QTest::newRow("name in upper case after the prefix")
+            << Family::solid << QStringLiteral("fa-FOLDER") << 24.0 << 24.0 << true
+            << QStringLiteral("Icon name 'FOLDER' does not exist.");
     }
     void fontAwesomeErrors() {
         QFETCH(Family, family);
