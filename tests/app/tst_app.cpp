@@ -454,6 +454,45 @@ private Q_SLOTS:
         QVERIFY(!app.databaseWindow());
     }
 
+    // Without a dock to come back through, a program whose last window is gone ends; the
+    // catalogue only hides, so the application itself sees to it.
+    void closingTheLastWindowEndsTheProgram_data() {
+        QTest::addColumn<bool>("withBrowserWindow");
+        QTest::newRow("the catalogue alone") << false;
+        QTest::newRow("the catalogue, then the browser window") << true;
+    }
+    void closingTheLastWindowEndsTheProgram() {
+        QFETCH(bool, withBrowserWindow);
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        QPointer<windowDatabases> catalogue = app.databaseWindow();
+        QPointer<QWidget> window;
+        if (withBrowserWindow)
+            window = app.openRelease(QStringLiteral("no-such-release.sqlite"));
+        bool browserWindowOpenAtQuit = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, &app,
+                [&] { browserWindowOpenAtQuit = window && window->isVisible(); });
+        QTimer::singleShot(0, &app, [&] {
+            catalogue->close();
+            // After the catalogue has gone, the browser window is closed too.
+            QTimer::singleShot(0, &app, [&] {
+                QTimer::singleShot(0, &app, [&] {
+                    if (window)
+                        window->close();
+                });
+            });
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QVERIFY(!browserWindowOpenAtQuit);
+        QVERIFY(catalogue && !catalogue->isVisible());
+    }
+
     void unopenableSettingsStopTheStartWithAMessage() {
         TestSystem system;
         // A plain file where the settings folder belongs.
