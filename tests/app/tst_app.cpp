@@ -10,6 +10,7 @@
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
 #include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
 #include "TesselBadge.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
@@ -606,5 +607,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(AppTest)
+LOREBOOK_TEST_MAIN_WITH(AppTest, ReleaseScheme::registerScheme())
 #include "tst_app.moc"
