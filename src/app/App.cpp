@@ -17,21 +17,42 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
 Application* theApplication = nullptr;
 
-// Top-level windows of the process, hidden ones included; menus and tool tips are not windows.
-int windowCount() {
+// Top-level windows of the process, hidden ones included unless only visible ones are asked
+// for; menus and tool tips are not windows.
+int windowCount(bool visibleOnly = false) {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = widget->windowType();
-        if (type == Qt::Window || type == Qt::Dialog)
+        if ((type == Qt::Window || type == Qt::Dialog) && (!visibleOnly || widget->isVisible()))
             ++count;
     }
     return count;
 }
+
+// Tells when the widget it watches (its parent) is hidden.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QObject* watched, std::function<void()> hidden)
+        : QObject(watched), mHidden(std::move(hidden)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            mHidden();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mHidden;
+};
 
 RunningVersion runningVersion() {
     return {AppIdentity::majorVersion, AppIdentity::minorVersion, AppIdentity::bugVersion,
@@ -110,6 +131,8 @@ void Application::showDatabaseWindow() {
     if (!mDatabaseWindow) {
         mDatabaseWindow = createCatalogueWindow();
         mMenuBar->showIn(mDatabaseWindow);
+        auto* watcher = new HideWatcher(mDatabaseWindow, [this] { catalogueHidden(); });
+        mDatabaseWindow->installEventFilter(watcher);
     }
     mDatabaseWindow->show();
     mDatabaseWindow->raise();
@@ -161,9 +184,23 @@ void Application::closing() {
         mDatabaseWindow->closeForQuit();
 }
 
+void Application::catalogueHidden() {
+#ifdef Q_OS_MACOS
+    // The application stays in the dock, and activation brings the catalogue back.
+#else
+    // The catalogue hides instead of closing, so the toolkit never sees the last window go.
+    // Without a dock to come back through, a program with no window left is only in the way:
+    // it ends, as it would had the catalogue really closed. Checked once the hiding is done.
+    QTimer::singleShot(0, this, [this] {
+        if (mDatabaseWindow && !mDatabaseWindow->isVisible() && windowCount(true) == 0)
+            QCoreApplication::quit();
+    });
+#endif
+}
+
 bool Application::eventFilter(QObject* watched, QEvent* event) {
     // Never cancels the quit: the filter lets the event through.
-    if (watched == qApp && event->type() == QEvent::Quit)
+    if (event->type() == QEvent::Quit && watched == qApp)
         quitRequested();
     return QObject::eventFilter(watched, event);
 }

@@ -53,6 +53,7 @@ private:
     void activated();
     void quitRequested();
     void closing();
+    void catalogueHidden();
 
     void runVersionCheck(const QString& downloadFolder);
     windowDatabases* createCatalogueWindow();

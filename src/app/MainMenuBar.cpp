@@ -185,6 +185,13 @@ QMenuBar* MainMenuBar::showIn(QWidget* window) {
 #else
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("menuBar"));
+    // The desktop's own menu colours, not the window's background (the catalogue's is blue).
+    QPalette menuColours = QApplication::palette(bar);
+    for (QPalette::ColorRole role :
+         {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+        menuColours.setColor(role, menuColours.color(role)); // set, so not taken from the window
+    bar->setPalette(menuColours);
+    bar->setAutoFillBackground(true);
     for (QMenu* menu : {FileMenu, EditMenu, HelpMenu})
         bar->addMenu(menu);
     new MenuBarPlacement(window, bar);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 constexpr QByteArrayView HeaderPlaceholder("%header%");
@@ -151,6 +153,10 @@ QString PageComposer::javaScriptStringContent(const QString& text) {
 QString PageComposer::scrollIntoViewScript(const QString& elementId) {
     return QLatin1String("document.getElementById('") + javaScriptStringContent(elementId) +
            QLatin1String("').scrollIntoView();");
+}
+
+QString PageComposer::scrollToOffsetScript(double offset) {
+    return QStringLiteral("window.scrollTo(0, %1);").arg(std::isfinite(offset) ? offset : 0.0);
 }
 
 PageComposer::PageComposer(QByteArray header) : mHeader(std::move(header)) {}

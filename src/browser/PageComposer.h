@@ -32,6 +32,8 @@ public:
     static QString javaScriptStringContent(const QString& text);
     // The script that scrolls the element with this id into view.
     static QString scrollIntoViewScript(const QString& elementId);
+    // The script that scrolls the page to this vertical offset, in page pixels.
+    static QString scrollToOffsetScript(double offset);
 
     explicit PageComposer(QByteArray header);
 

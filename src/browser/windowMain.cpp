@@ -174,6 +174,7 @@ void windowMain::createControls() {
     viewer->setObjectName(QStringLiteral("viewer"));
     auto* page = new DocumentationPage(viewer);
     page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
+    page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
     viewer->setPage(page);
     QWebEngineSettings* web = viewer->settings();
     // A page of a release may not read other local files nor open windows by script.
@@ -205,6 +206,7 @@ void windowMain::createControls() {
             &windowMain::listSearchResults_SelectionChanged);
 
     pages->setCurrentIndex(PanelLoading);
+    setUpReading();
 }
 
 void windowMain::Event_Opening() {
@@ -242,6 +244,7 @@ void windowMain::Event_Opening() {
     }
 
     loadIcons();
+    applyStoredZoom();
     mBoundsReady = true;
 }
 

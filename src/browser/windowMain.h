@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "DocumentationObject.h"
+#include "NavigationHistory.h"
 #include "System.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class DocumentationDatabase;
+class FindBar;
 class HomeSearch;
 class ListBox;
 class PageFile;
@@ -32,7 +34,7 @@ class TesselSettings;
 // page viewer, search results) filling the rest. Its methods are spread over files by concern:
 // windowMain.cpp (controls, opening, closing), windowMain_state.cpp (bounds, colour mode,
 // settings menu, logo), windowMain_tree.cpp, windowMain_page.cpp, windowMain_navigation.cpp
-// and windowMain_search.cpp.
+// windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place).
 class windowMain : public QWidget {
     Q_OBJECT
 
@@ -92,6 +94,8 @@ public:
     HomeSearch* HomeSearch1 = nullptr;
     QWebEngineView* viewer = nullptr;
     ListBox* listSearchResults = nullptr;
+    TesselMaterialIconsButton* buttonBack = nullptr;
+    TesselMaterialIconsButton* buttonForward = nullptr;
 
     // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
     bool isDarkDrawing() const;
@@ -169,6 +173,25 @@ private:
     void restoreBounds();
     void addNodeRow(const DocumentationObjectPtr& node);
     void canvasLogo_Paint();
+    // Reading comfort (windowMain_reading.cpp).
+    void setUpReading();
+    void followReleaseLink(const QUrl& url);
+    void showReleaseLink(const QUrl& url);
+    // Remembers the move to a target of navigateTo / to a place, with the section shown.
+    void noteNavigation(const QVariant& target);
+    void noteVisit(const NavigationHistory::Entry& destination, const QString& section = {});
+    void goBack();
+    void goForward();
+    void showHistoryEntry(const NavigationHistory::Entry& entry);
+    void restorePendingScroll();
+    void updateHistoryButtons();
+    // After loading: the history starts, at the place the reader left the release.
+    void startHistory();
+    double pageScrollOffset() const;
+    void openFindBar();
+    void zoomBy(int steps);
+    void setZoom(double factor);
+    void applyStoredZoom();
     void stopLoading();
     void dockSearchField();
     void anchorSearchField();
@@ -187,4 +210,17 @@ private:
     static constexpr int PrintWaitMilliseconds = 30000;
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
+
+    NavigationHistory mHistory;
+    // Set while a navigation that is no new visit, or one already noted, is under way.
+    bool mVisitNoted = false;
+    // Where to scroll the node's page once it has loaded: the anchor, else the offset.
+    struct PendingScroll {
+        DocumentationObjectPtr node;
+        double offset = 0;
+        QString anchor;
+    };
+    PendingScroll mPendingScroll;
+    FindBar* mFindBar = nullptr;
+    double mZoom = 1.0;
 };

@@ -28,6 +28,7 @@ void windowMain::navigateTo(const QVariant& target) {
         runPageScript(PageComposer::scrollIntoViewScript(QStringLiteral("tesseldocs_backtotop")));
         return;
     }
+    noteNavigation(target);
     selectItem(target);
     auto keyframe = std::make_shared<TesselAnimatorKeyframe>(QStringLiteral("panelSwitch"), 0);
     keyframe->Tag = target;

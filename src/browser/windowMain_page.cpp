@@ -36,6 +36,7 @@ void windowMain::viewer_DocumentComplete(const QUrl&) {
     if (!scrollTarget.isEmpty())
         runPageScript(PageComposer::scrollIntoViewScript(scrollTarget));
     scrollTarget.clear();
+    restorePendingScroll();
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {

@@ -59,6 +59,7 @@ void windowMain::HomeSearch1_EnterPressed() {
             navigateTo(QVariant(int(PanelSearchResults)));
         }
     } else {
+        noteVisit(NavigationHistory::Entry::results(HomeSearch1->SearchText()));
         dockSearchField();
     }
     HomeSearch1->isChanged = false;

@@ -229,6 +229,9 @@ void windowMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ContentsRectChange)
         layoutContent();
+    // Another window may have changed the zoom every window shares.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        applyStoredZoom();
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (windowState().testFlag(Qt::WindowMinimized)) {

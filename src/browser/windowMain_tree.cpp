@@ -29,6 +29,7 @@ void windowMain::onDatabaseLoaded(DocumentationDatabase* loader) {
     for (const DocumentationObjectPtr& root : loader->Items())
         addNodeRow(root);
     pages->setCurrentIndex(PanelHome);
+    startHistory();
 }
 
 void windowMain::onDatabaseLoadFailed(DocumentationDatabase*, const QString& message) {
@@ -95,8 +96,10 @@ void windowMain::listCategories_SelectionChanged() {
     const QVariant tag = listCategories->rowTag(row);
     if (const auto section = CategoryRows::sectionOf(tag)) {
         scrollTarget = section->id;
-        if (const DocumentationObjectPtr node = section->parentRef.lock())
+        if (const DocumentationObjectPtr node = section->parentRef.lock()) {
+            noteVisit(NavigationHistory::Entry::page(node), section->id);
             selectParent(node);
+        }
         runPageScript(PageComposer::scrollIntoViewScript(section->id));
         return;
     }

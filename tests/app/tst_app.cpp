@@ -6,12 +6,17 @@
 #include "AppIdentity.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "ListBox.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
+#include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
+#include "TesselBadge.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionChecker.h"
+#include "ZipFixtures.h"
 #include "windowMain.h"
 
 #include <QAction>
@@ -19,6 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +34,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -360,6 +369,51 @@ private Q_SLOTS:
         QVERIFY(catalogue->close());
     }
 
+    // The whole start against a server on this machine: the catalogue lists its release, and
+    // the downloaded release opens in a browser window of the application's, menu bar and all.
+    void aRemoteReleaseDownloadsAndOpensThroughTheApplication() {
+        TestSystem system;
+        LoopbackServer server;
+        QTemporaryDir scratch;
+        const QString release = scratch.filePath(QStringLiteral("guide.sqlite"));
+        writeReleaseRows(release, {{1, std::nullopt, "Welcome", "<p>Welcome page</p>"}});
+        const QString archive = scratch.filePath(QStringLiteral("guide.zip"));
+        ZipFixtures::writeZip(archive, {{"guide.sqlite", ZipFixtures::readFile(release)}});
+        server.serve(QStringLiteral("/zips/guide.zip"), ZipFixtures::readFile(archive));
+        const QJsonObject version{
+            {QStringLiteral("number"), QStringLiteral("1.0")},
+            {QStringLiteral("date"), QStringLiteral("2026-12-01")},
+            {QStringLiteral("filename"), QStringLiteral("guide.sqlite")},
+            {QStringLiteral("url"), server.url(QStringLiteral("/zips/guide.zip")).toString()}};
+        server.serve(QStringLiteral("/updater/lorebook/databases/releases.json"),
+                     QJsonDocument(
+                         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Guide")},
+                                                {QStringLiteral("versions"), QJsonArray{version}}}})
+                         .toJson());
+        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
+        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+
+        Application app;
+        QVERIFY(app.opened());
+        windowDatabases* catalogue = app.databaseWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue->listVersions->isVisible(), 15000);
+        qputenv("LOREBOOK_SERVER_URL", usualServer);
+        QCOMPARE(catalogue->listVersions->rowCount(), 1);
+        catalogue->listVersions->setSelectedRow(0);
+        Q_EMIT catalogue->buttonContinue->Pressed();
+        QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
+
+        windowMain* window = browserWindows().first();
+        QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
+        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), int(windowMain::PanelHome), 20000);
+        QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Welcome"));
+        system.menuChoice = QStringLiteral("About");
+        window->buttonSettings_Pressed();
+        QCOMPARE(system.modalWindows,
+                 QStringList{QStringLiteral("About Tesselware Documentation")});
+        QVERIFY(system.messages.isEmpty());
+    }
+
     // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
     // opens once the check's wait is over at the latest.
     void catalogueFollowsAnUnansweredCheckWithinItsWait_data() {
@@ -453,6 +507,45 @@ private Q_SLOTS:
         QVERIFY(!app.databaseWindow());
     }
 
+    // Without a dock to come back through, a program whose last window is gone ends; the
+    // catalogue only hides, so the application itself sees to it.
+    void closingTheLastWindowEndsTheProgram_data() {
+        QTest::addColumn<bool>("withBrowserWindow");
+        QTest::newRow("the catalogue alone") << false;
+        QTest::newRow("the catalogue, then the browser window") << true;
+    }
+    void closingTheLastWindowEndsTheProgram() {
+        QFETCH(bool, withBrowserWindow);
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        QPointer<windowDatabases> catalogue = app.databaseWindow();
+        QPointer<QWidget> window;
+        if (withBrowserWindow)
+            window = app.openRelease(QStringLiteral("no-such-release.sqlite"));
+        bool browserWindowOpenAtQuit = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, &app,
+                [&] { browserWindowOpenAtQuit = window && window->isVisible(); });
+        QTimer::singleShot(0, &app, [&] {
+            catalogue->close();
+            // After the catalogue has gone, the browser window is closed too.
+            QTimer::singleShot(0, &app, [&] {
+                QTimer::singleShot(0, &app, [&] {
+                    if (window)
+                        window->close();
+                });
+            });
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QVERIFY(!browserWindowOpenAtQuit);
+        QVERIFY(catalogue && !catalogue->isVisible());
+    }
+
     void unopenableSettingsStopTheStartWithAMessage() {
         TestSystem system;
         // A plain file where the settings folder belongs.
@@ -514,5 +607,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(AppTest)
+LOREBOOK_TEST_MAIN_WITH(AppTest, ReleaseScheme::registerScheme())
 #include "tst_app.moc"

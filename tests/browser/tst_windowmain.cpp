@@ -15,6 +15,7 @@
 #include "windowMain.h"
 
 #include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -694,5 +695,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(WindowMainTest)
+LOREBOOK_TEST_MAIN_WITH(WindowMainTest, ReleaseScheme::registerScheme())
 #include "tst_windowmain.moc"

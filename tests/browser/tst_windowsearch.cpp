@@ -7,6 +7,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselColors.h"
@@ -367,5 +368,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(WindowSearchTest)
+LOREBOOK_TEST_MAIN_WITH(WindowSearchTest, ReleaseScheme::registerScheme())
 #include "tst_windowsearch.moc"

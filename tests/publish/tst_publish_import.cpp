@@ -41,6 +41,11 @@ void writeSampleTree(const QString& root) {
     writeFile(root, QStringLiteral("guides/broken.html"), "<h1>Broken<p>one<div>two<p>three");
     writeFile(root, QStringLiteral("guides/latin.html"),
               "<html><head><meta charset=\"iso-8859-1\"></head><body><h1>Caf\xe9</h1>");
+    // Plain Markdown, and Markdown that carries HTML of its own.
+    writeFile(root, QStringLiteral("guides/plain.md"),
+              "# Plain *page*\n\n## Use \"quotes\" & `code`\n\n## use \"Quotes\" & `code`\n");
+    writeFile(root, QStringLiteral("guides/raw.md"),
+              "# Raw\n\n<div><a href=\"usage.html#own\">usage</a></div>\n\n## Part\n");
     writeFile(root, QStringLiteral("guides/binary.html"), QByteArray("GIF89a\0\0\x01", 9));
     writeFile(root, QStringLiteral("guides/notes.txt"), "not a page");
     writeFile(root, QStringLiteral("guides/_static/pic.png"), pictureBytes);
@@ -110,19 +115,20 @@ private Q_SLOTS:
             QStringLiteral("Start Here"),  QStringLiteral("API Reference"),
             QStringLiteral("  Widget"),    QStringLiteral("  button"),
             QStringLiteral("guides"),      QStringLiteral("  Broken"),
-            QStringLiteral("  Caf\u00e9"), QStringLiteral("  Usage"),
+            QStringLiteral("  Caf\u00e9"), QStringLiteral("  Plain page"),
+            QStringLiteral("  Raw"),       QStringLiteral("  Usage"),
         };
         QCOMPARE(treeLines(tree->roots), expected);
     }
 
     void reportCountsWhatItSkipped() {
-        QCOMPARE(mReport.pages, 6);
+        QCOMPARE(mReport.pages, 8);
         QCOMPARE(mReport.categories, 2);
         QCOMPARE(mReport.skipped, 1);
         QVERIFY(mReport.messages.join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Skipped guides/binary.html: it is not text.")));
         QCOMPARE(importSummary(mReport),
-                 QStringLiteral("Imported 6 pages in 2 categories; skipped 1 file."));
+                 QStringLiteral("Imported 8 pages in 2 categories; skipped 1 file."));
     }
 
     void headingsBecomeSectionsWithTheViewersAnchors() {
@@ -139,6 +145,21 @@ private Q_SLOTS:
             QStringLiteral("<h2 id=\"own\"><a id=\"some-part\"></a>Some Part</h2>")));
         QVERIFY(usage.content.contains(QStringLiteral("<h2 id=\"another-part\">")));
         QVERIFY(!usage.content.contains(QStringLiteral("ignored"))); // only the body is taken
+
+        // Headings whose anchors would clash: the first carries it; text goes into the
+        // attribute escaped.
+        const Row& plain = row(QStringLiteral("Plain page"));
+        QCOMPARE(
+            plain.sections,
+            QStringLiteral("{\"Use \\\"quotes\\\" & code\":{},\"use \\\"Quotes\\\" & code\":{}}"));
+        QVERIFY(plain.content.contains(
+            QStringLiteral("<h2 id=\"use-&quot;quotes&quot;-&amp;-code\">Use &quot;quotes&quot;")));
+        QVERIFY(plain.content.contains(QStringLiteral("<h2>use &quot;Quotes&quot;")));
+        // HTML inside Markdown is read like an HTML page: its links and headings count too.
+        const Row& raw = row(QStringLiteral("Raw"));
+        QVERIFY(raw.content.contains(
+            QStringLiteral("href=\"lorebook:node/%1#own\"").arg(row(QStringLiteral("Usage")).id)));
+        QVERIFY(raw.content.contains(QStringLiteral("<h2 id=\"part\">Part</h2>")));
 
         // A page without sections stores no table of contents.
         QCOMPARE(row(QStringLiteral("Widget")).sections, QString());

@@ -1,0 +1,512 @@
+// Reading comfort on a real window with the real web view: links between pages, back and
+// forward, find in page, zoom, and opening a release where it was left. Driven by keys, the
+// mouse and the page's own links, as a reader does; controls are found by their names.
+#include "CategoryRows.h"
+#include "Clock.h"
+#include "ListBox.h"
+#include "ReleaseGenerator.h"
+#include "ReleaseScheme.h"
+#include "TesselSettings.h"
+#include "TestMain.h"
+#include "TestSystem.h"
+#include "WindowTestSupport.h"
+#include "windowMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using WindowTestSupport::evaluate;
+
+const QByteArray Filler = QByteArray("<p>Filler line.</p>\n").repeated(200);
+
+// Alpha > Beta > Gamma and a root Delta. Alpha's page links to the others; Beta has a section.
+std::vector<ReleaseRow> releaseRows(bool withBeta = true) {
+    std::vector<ReleaseRow> rows = {
+        {1, std::nullopt, "Alpha",
+         "<p>Alpha page</p><p>"
+         "<a id=\"toGamma\" href=\"lorebook:node/3\">gamma</a> "
+         "<a id=\"toUsage\" href=\"lorebook:node/2#usage\">usage</a> "
+         "<a id=\"toMissing\" href=\"lorebook:node/999#x\">missing</a> "
+         "<a id=\"toNothing\" href=\"lorebook:nowhere\">nothing</a> "
+         "<a id=\"toBottom\" href=\"lorebook:node/1#bottom\">bottom</a></p>" +
+             Filler + "<p id=\"bottom\">marker one, marker two</p>" + Filler +
+             "<p>marker three</p>",
+         ""},
+        {2, 1, "Beta", "<p>Beta page</p>" + Filler + "<h2 id=\"usage\">Usage</h2>" + Filler,
+         "{\"Usage\":{}}"},
+        {3, 2, "Gamma", "<p>Gamma page</p>" + Filler, ""},
+        {4, std::nullopt, "Delta", "<p>Delta page</p>" + Filler, ""},
+    };
+    if (!withBeta)
+        rows.erase(rows.begin() + 1, rows.begin() + 3);
+    return rows;
+}
+
+// Counts the window's reports about release links that lead nowhere, and passes them on.
+int linkReports = 0;
+QtMessageHandler passOn = nullptr;
+void countLinkReports(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && qstrcmp(context.category, "lorebook.links") == 0)
+        ++linkReports;
+    passOn(type, context, text);
+}
+
+template <typename T> T* child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control named %s", name);
+    return found;
+}
+
+} // namespace
+
+class WindowReadingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString release;
+    std::unique_ptr<TestSystem> desktop;
+    std::unique_ptr<TesselSettings> settings;
+    std::unique_ptr<ManualClock> clock;
+
+    std::unique_ptr<windowMain> openWindow(const QString& file) {
+        auto window = std::make_unique<windowMain>(file, *settings);
+        window->show();
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        return window;
+    }
+
+    // Waits for a condition while time runs on the manual clock, so panel switches finish
+    // at once whatever the machine's speed.
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                clock->advanceMilliseconds(20);
+                return done();
+            },
+            20000);
+    }
+
+    static QStackedWidget* pages(windowMain& window) {
+        return child<QStackedWidget>(window, "pages");
+    }
+    static QWebEngineView* viewer(windowMain& window) {
+        return child<QWebEngineView>(window, "viewer");
+    }
+    static QString breadcrumb(windowMain& window) {
+        return child<QLabel>(window, "labelBreadcrumb")->text();
+    }
+    static QString bodyText(windowMain& window) {
+        return evaluate(viewer(window), QStringLiteral("document.body ? document.body.innerText "
+                                                       ": ''"))
+            .toString();
+    }
+    static double scrollY(windowMain& window) {
+        return evaluate(viewer(window), QStringLiteral("window.scrollY")).toDouble();
+    }
+    // The top of an element relative to the top of the page shown.
+    static double elementTop(windowMain& window, const char* id) {
+        return evaluate(viewer(window),
+                        QStringLiteral("document.getElementById('%1').getBoundingClientRect().top")
+                            .arg(QLatin1String(id)))
+            .toDouble();
+    }
+
+    // The window is loaded, the panel is open again and the page shown begins with `text`.
+    bool showsPage(windowMain& window, const char* text) {
+        return settle([&] {
+            return pages(window)->currentIndex() == windowMain::PanelViewer &&
+                   pages(window)->height() == window.height() - pages(window)->y() &&
+                   bodyText(window).startsWith(QLatin1String(text));
+        });
+    }
+
+    std::unique_ptr<windowMain> loadedWindow(const QString& file) {
+        auto window = openWindow(file);
+        [&] {
+            // The loader hands the tree over through a deferred call, on the manual clock.
+            QVERIFY(
+                settle([&] { return child<ListBox>(*window, "listCategories")->rowCount() > 0; }));
+        }();
+        return window;
+    }
+
+    static QString firstResult(ListBox* results) {
+        const DocumentationObjectPtr node =
+            results->rowCount() > 0 ? CategoryRows::nodeOf(results->rowTag(0)) : nullptr;
+        return node ? node->Name : QString();
+    }
+
+    // Clicks a row of a list, as the mouse does.
+    static void clickRow(ListBox* list, int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // Follows a link of the page with the keyboard: the link gets the focus, Return opens it.
+    void pressLink(windowMain& window, const char* id) {
+        QWebEngineView* view = viewer(window);
+        view->setFocus();
+        QVERIFY(evaluate(view, QStringLiteral("var link = document.getElementById('%1'); "
+                                              "link.focus({preventScroll: true}); "
+                                              "document.activeElement === link")
+                                   .arg(QLatin1String(id)))
+                    .toBool());
+        QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    }
+
+    // A key as the widget with the focus receives it, shortcuts first.
+    static void key(Qt::Key code, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, code, modifiers);
+    }
+
+    void scrollTo(windowMain& window, int y) {
+        evaluate(viewer(window), QStringLiteral("window.scrollTo(0, %1)").arg(y));
+        // The window reads the offset the page last reported (in zoomed pixels).
+        QWebEnginePage* page = viewer(window)->page();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return qAbs(page->scrollPosition().y() / page->zoomFactor() - y) < 2; }, 10000));
+    }
+
+    // Alpha shown from the tree, with the keyboard's focus in the page.
+    std::unique_ptr<windowMain> windowOnAlpha() {
+        auto window = loadedWindow(release);
+        clickRow(child<ListBox>(*window, "listCategories"), 0);
+        [&] { QVERIFY(showsPage(*window, "Alpha page")); }();
+        viewer(*window)->setFocus();
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        release = folder.filePath(QStringLiteral("Guide.v1.sqlite"));
+        writeReleaseRows(release, releaseRows());
+    }
+
+    void init() {
+        desktop = std::make_unique<TestSystem>();
+        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.readingtest"));
+        settings->RemoveAll();
+        clock = std::make_unique<ManualClock>();
+    }
+
+    void cleanup() {
+        clock.reset();
+        settings.reset();
+        desktop.reset();
+    }
+
+    void aLinkShowsItsPageAndBackReturnsToTheOffset() {
+        auto window = windowOnAlpha();
+        auto* tree = child<ListBox>(*window, "listCategories");
+        auto* back = child<QWidget>(*window, "buttonBack");
+        auto* forward = child<QWidget>(*window, "buttonForward");
+        QVERIFY(back->isEnabled()); // home is behind Alpha
+        QVERIFY(!forward->isEnabled());
+        // Offsets are the page's own, whatever the zoom.
+        key(Qt::Key_Equal, Qt::ControlModifier);
+        key(Qt::Key_Equal, Qt::ControlModifier);
+        scrollTo(*window, 300);
+
+        pressLink(*window, "toGamma");
+        QVERIFY(showsPage(*window, "Gamma page"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha > Beta > Gamma"));
+        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Gamma"));
+        QVERIFY(desktop->openedUrls.isEmpty());
+        scrollTo(*window, 150);
+
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 300) < 2; }));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Alpha"));
+        QVERIFY(forward->isEnabled());
+
+        key(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(showsPage(*window, "Gamma page"));
+        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 150) < 2; }));
+        QVERIFY(!forward->isEnabled());
+
+        // The header's buttons do the same with the mouse, and home is the first place.
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home"));
+        QCOMPARE(tree->selectedRow(), -1);
+        QVERIFY(!back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton); // disabled: nothing happens
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
+    }
+
+    void linksWithAnAnchorScrollToIt() {
+        auto window = windowOnAlpha();
+        pressLink(*window, "toUsage");
+        QVERIFY(showsPage(*window, "Beta page"));
+        QVERIFY(settle([&] { return qAbs(elementTop(*window, "usage")) < 2; }));
+        QVERIFY(scrollY(*window) > 1000);
+
+        // An anchor on the page shown scrolls without a reload, and back returns.
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        // A mark that a reload of the page would wipe.
+        evaluate(viewer(*window), QStringLiteral("window.notReloaded = true"));
+        pressLink(*window, "toBottom");
+        QVERIFY(settle([&] { return qAbs(elementTop(*window, "bottom")) < 2; }));
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(settle([&] { return scrollY(*window) < 2; }));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.notReloaded === true")), true);
+    }
+
+    void linksToNoPageDoNothingButSaySo() {
+        auto window = windowOnAlpha();
+        auto* forward = child<QWidget>(*window, "buttonForward");
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        key(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QVERIFY(!forward->isEnabled());
+
+        passOn = qInstallMessageHandler(countLinkReports);
+        linkReports = 0;
+        for (const char* link : {"toMissing", "toNothing"}) {
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("lorebook:.* leads to no page")));
+            const int before = linkReports;
+            pressLink(*window, link);
+            QVERIFY(settle([&] { return linkReports == before + 1; }));
+        }
+        qInstallMessageHandler(passOn);
+        // A frame cannot move the reader, and nothing loads from a release link.
+        evaluate(viewer(*window), QStringLiteral("document.body.insertAdjacentHTML('beforeend', "
+                                                 "'<iframe src=\"lorebook:node/3\"></iframe>')"));
+        evaluate(viewer(*window),
+                 QStringLiteral("const image = new Image(); window.image = 'waiting'; "
+                                "image.onload = () => { window.image = 'loaded'; }; "
+                                "image.onerror = () => { window.image = 'refused'; }; "
+                                "image.src = 'lorebook:node/4';"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return evaluate(viewer(*window), QStringLiteral("window.image")) !=
+                       QStringLiteral("waiting");
+            },
+            10000));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.image")),
+                 QStringLiteral("refused"));
+        clock->advanceMilliseconds(1000);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QVERIFY(desktop->openedUrls.isEmpty());
+        // No visit was recorded: the history still ends here.
+        QVERIFY(!forward->isEnabled());
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+    }
+
+    void backAndForwardCoverResultsAndTheMouseButtons() {
+        auto window = loadedWindow(release);
+        auto* field = child<QLineEdit>(*window, "fieldSearch");
+        auto* results = child<ListBox>(*window, "listSearchResults");
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("delta"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle([&] {
+            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
+                   results->rowCount() == 1;
+        }));
+        clickRow(results, 0);
+        QVERIFY(showsPage(*window, "Delta page"));
+        scrollTo(*window, 200);
+
+        // A new query, then back to the page and to the first query's results.
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("beta"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settle([&] {
+            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
+                   firstResult(results) == QLatin1String("Beta");
+        }));
+        QWidget* page = viewer(*window)->focusProxy();
+        QTest::mouseClick(page, Qt::BackButton);
+        QVERIFY(showsPage(*window, "Delta page"));
+        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 200) < 2; }));
+        QTest::mouseClick(page, Qt::BackButton);
+        QVERIFY(settle([&] {
+            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
+                   field->text() == QLatin1String("delta") &&
+                   firstResult(results) == QLatin1String("Delta");
+        }));
+        QTest::mouseClick(window.get(), Qt::ForwardButton);
+        QVERIFY(showsPage(*window, "Delta page"));
+        QTest::mouseClick(window.get(), Qt::ForwardButton);
+        QVERIFY(settle([&] {
+            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
+                   field->text() == QLatin1String("beta");
+        }));
+    }
+
+    void theFindBarCountsAndStepsWithoutTouchingTheHighlights() {
+        auto window = loadedWindow(release);
+        // A query in the field highlights the pages opened afterwards.
+        QTest::keyClicks(child<QLineEdit>(*window, "fieldSearch"), QStringLiteral("marker"));
+        clickRow(child<ListBox>(*window, "listCategories"), 0);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        const QString countHighlights =
+            QStringLiteral("document.querySelectorAll('.text-bg-warning').length");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return evaluate(viewer(*window), countHighlights).toInt() == 3; }, 10000));
+
+        auto* bar = child<QWidget>(*window, "findBar");
+        auto* field = child<QLineEdit>(*window, "findField");
+        auto* count = child<QLabel>(*window, "findCount");
+        QVERIFY(bar->isHidden());
+        viewer(*window)->setFocus();
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QRect panel = pages(*window)->rect();
+        QVERIFY(panel.contains(bar->geometry()));
+        QVERIFY(bar->geometry().bottom() > panel.bottom() - 40); // over the bottom of the page
+
+        QTest::keyClicks(field, QStringLiteral("marker"));
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 of 3"), 10000);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("2 of 3"), 10000);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 of 3"), 10000);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("3 of 3"), 10000);
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("No matches"), 10000);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(bar->isHidden());
+        QVERIFY(viewer(*window)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == viewer(*window));
+        QCOMPARE(evaluate(viewer(*window), countHighlights).toInt(), 3);
+
+        // Reopened, it selects what it held; off the page panel Ctrl+F has nothing to find.
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(field->selectedText(), QStringLiteral("markerzz"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isHidden());
+    }
+
+    void zoomFollowsKeysAndTheWheelWithinBoundsForEveryWindow() {
+        auto window = windowOnAlpha();
+        QWebEngineView* view = viewer(*window);
+        const auto zoomStored = [&] { return settings->Lookup(QStringLiteral("viewer.zoom"), {}); };
+        QCOMPARE(view->zoomFactor(), 1.0);
+
+        key(Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 1.1);
+        key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 1.25);
+        QCOMPARE(zoomStored().toString(), QStringLiteral("1.25"));
+        key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 1.1);
+        key(Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 1.0);
+        for (int press = 0; press < 12; ++press)
+            key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 0.5);
+        QCOMPARE(zoomStored().toString(), QStringLiteral("0.5"));
+
+        // The wheel with Ctrl over the page zooms by whole notches; without Ctrl it scrolls.
+        QWidget* page = view->focusProxy();
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            return QApplication::sendEvent(page, &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 0.67);
+        wheel(60, Qt::ControlModifier); // half a notch waits for the other half
+        QCOMPARE(view->zoomFactor(), 0.67);
+        wheel(60, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 0.75);
+        wheel(-240, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 0.5);
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(view->zoomFactor(), 0.5);
+
+        for (int press = 0; press < 20; ++press)
+            key(Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 3.0);
+        key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->zoomFactor(), 2.5);
+
+        // Another window opens at the same zoom, keeps it on its pages, and a change there
+        // reaches this window when it is used again.
+        auto other = windowOnAlpha();
+        QCOMPARE(viewer(*other)->zoomFactor(), 2.5);
+        QVERIFY(showsPage(*other, "Alpha page"));
+        QCOMPARE(viewer(*other)->zoomFactor(), 2.5);
+        key(Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(viewer(*other)->zoomFactor(), 1.0);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(view->zoomFactor(), 1.0);
+    }
+
+    void aReleaseReopensWhereItWasLeft() {
+        {
+            auto window = windowOnAlpha();
+            pressLink(*window, "toUsage");
+            QVERIFY(showsPage(*window, "Beta page"));
+        }
+        {
+            auto window = loadedWindow(release);
+            QVERIFY(showsPage(*window, "Beta page"));
+            QVERIFY(settle([&] { return qAbs(elementTop(*window, "usage")) < 2; }));
+            QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha > Beta"));
+            auto* tree = child<ListBox>(*window, "listCategories");
+            QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
+            // The reopened page is where the history starts.
+            QVERIFY(!child<QWidget>(*window, "buttonBack")->isEnabled());
+        }
+    }
+
+    void aPlaceThatIsGoneOpensAtHome() {
+        {
+            auto window = windowOnAlpha();
+            pressLink(*window, "toGamma");
+            QVERIFY(showsPage(*window, "Gamma page"));
+        }
+        // The same release file name, published again without Beta and Gamma.
+        QTemporaryDir other;
+        const QString again = other.filePath(QStringLiteral("Guide.v1.sqlite"));
+        writeReleaseRows(again, releaseRows(false));
+        auto window = loadedWindow(again);
+        clock->advanceMilliseconds(2000);
+        QTest::qWait(50);
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home"));
+        QVERIFY(!child<QWidget>(*window, "buttonBack")->isEnabled());
+        // The first release still opens where it was left.
+        auto first = loadedWindow(release);
+        QVERIFY(showsPage(*first, "Gamma page"));
+    }
+};
+
+LOREBOOK_TEST_MAIN_WITH(WindowReadingTest, ReleaseScheme::registerScheme())
+
+#include "tst_windowreading.moc"
