@@ -12,29 +12,35 @@ QColor brandBlue() {
 
 Mode mode(bool dark) {
     if (dark)
-        return {fromHex(0x121212),
-                fromHex(0x333333),
-                fromHex(0xEEEEEE),
-                fromHex(0xFFFFFE),
-                fromHex(0x121212),
-                fromHex(0xFFFFFF),
-                fromHex(0x333333),
-                fromHex(0x222222),
-                fromHex(0xFFFFFF),
-                fromHex(0xBBBBBB),
-                "dark"};
+        return {.windowBackground = fromHex(0x121212),
+                .header = fromHex(0x333333),
+                .breadcrumbText = fromHex(0xEEEEEE),
+                .labelText = fromHex(0xFFFFFE),
+                .sectionRow = fromHex(0x121212),
+                .sectionText = fromHex(0xFFFFFF),
+                .resultEven = fromHex(0x333333),
+                .resultOdd = fromHex(0x222222),
+                .resultName = fromHex(0xFFFFFF),
+                .resultParent = fromHex(0xBBBBBB),
+                .buttonDisabled = fromHex(0x4A5A62),
+                .findBarBorder = fromHex(0x555555),
+                .findBarFill = fromHex(0x333333),
+                .pageTheme = "dark"};
     // Not quite black and white: the labels' colours stay apart from the toolkit's defaults.
-    return {fromHex(0xFFFFFF),
-            fromHex(0xEEEEEE),
-            fromHex(0x222222),
-            fromHex(0x000001),
-            fromHex(0xDDDDDD),
-            fromHex(0x333333),
-            fromHex(0xFFFFFF),
-            fromHex(0xEEEEEE),
-            fromHex(0x000000),
-            fromHex(0x555555),
-            "light"};
+    return {.windowBackground = fromHex(0xFFFFFF),
+            .header = fromHex(0xEEEEEE),
+            .breadcrumbText = fromHex(0x222222),
+            .labelText = fromHex(0x000001),
+            .sectionRow = fromHex(0xDDDDDD),
+            .sectionText = fromHex(0x333333),
+            .resultEven = fromHex(0xFFFFFF),
+            .resultOdd = fromHex(0xEEEEEE),
+            .resultName = fromHex(0x000000),
+            .resultParent = fromHex(0x555555),
+            .buttonDisabled = fromHex(0xB5D3DF),
+            .findBarBorder = fromHex(0xBBBBBB),
+            .findBarFill = fromHex(0xEEEEEE),
+            .pageTheme = "light"};
 }
 
 QColor nodeText(bool selected) {

@@ -25,6 +25,11 @@ struct Mode {
     QColor resultOdd;
     QColor resultName;
     QColor resultParent;
+    // A header button that cannot be used now (back, forward at the end of the history).
+    QColor buttonDisabled;
+    // The find bar: its frame and fill (its text is the breadcrumb's).
+    QColor findBarBorder;
+    QColor findBarFill;
     // The page's data-bs-theme.
     const char* pageTheme;
 };

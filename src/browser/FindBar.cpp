@@ -1,5 +1,7 @@
 #include "FindBar.h"
 
+#include "BrowserPalette.h"
+
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 
@@ -14,8 +16,6 @@
 
 namespace {
 
-const QColor BrandBlue = TesselColors::fromHex(0x2596BE);
-
 TesselMaterialIconsButton* makeButton(QWidget* parent, const char* objectName,
                                       TesselMaterialIconsButton::IconCategories category,
                                       const char* icon) {
@@ -24,8 +24,8 @@ TesselMaterialIconsButton* makeButton(QWidget* parent, const char* objectName,
     button->setFixedSize(24, 24);
     button->setBorderRadius(8);
     button->setPadding(8);
-    button->setBackgroundColor(TesselColorPair(BrandBlue));
-    button->setBackgroundColorHover(TesselColorPair(TesselColors::Lighten(BrandBlue, 25)));
+    button->setBackgroundColor(TesselColorPair(BrowserPalette::brandBlue()));
+    button->setBackgroundColorHover(TesselColorPair(BrowserPalette::buttonHover()));
     button->setIconCategory(category);
     button->setIconName(QString::fromLatin1(icon));
     return button;
@@ -94,7 +94,7 @@ QString FindBar::findText() const {
 void FindBar::open(bool dark) {
     mDark = dark;
     QPalette palette = mCount->palette();
-    palette.setColor(QPalette::WindowText, TesselColors::fromHex(dark ? 0xEEEEEE : 0x222222));
+    palette.setColor(QPalette::WindowText, BrowserPalette::mode(dark).breadcrumbText);
     mCount->setPalette(palette);
     place();
     show();
@@ -161,7 +161,7 @@ void FindBar::place() {
 void FindBar::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(TesselColors::fromHex(mDark ? 0x555555 : 0xBBBBBB), 1));
-    g.setBrush(TesselColors::fromHex(mDark ? 0x333333 : 0xEEEEEE));
+    g.setPen(QPen(BrowserPalette::mode(mDark).findBarBorder, 1));
+    g.setBrush(BrowserPalette::mode(mDark).findBarFill);
     g.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }

@@ -3,6 +3,7 @@
 // ViewerZoom, ReadingPlaces, ReleaseLink, FindBar and PointerGestures; this is the glue.
 #include "windowMain.h"
 
+#include "BrowserPalette.h"
 #include "DocumentationDatabase.h"
 #include "FindBar.h"
 #include "HomeSearch.h"
@@ -29,7 +30,6 @@ Q_LOGGING_CATEGORY(lcReleaseLinks, "lorebook.links")
 
 namespace {
 
-const QColor BrandBlue = TesselColors::fromHex(0x2596BE);
 constexpr Qt::KeyboardModifiers KeypadControl = Qt::ControlModifier | Qt::KeypadModifier;
 
 // Keeps a flag set for the life of a scope, so every way out of it clears the flag.
@@ -231,12 +231,12 @@ void windowMain::restorePendingScroll() {
 
 void windowMain::updateHistoryButtons() {
     // A button with nowhere to go fades into the header and takes no clicks.
-    const QColor faded = TesselColors::fromHex(isDarkDrawing() ? 0x4A5A62 : 0xB5D3DF);
+    const QColor faded = BrowserPalette::mode(isDarkDrawing()).buttonDisabled;
     const auto update = [&](TesselMaterialIconsButton* button, bool enabled) {
         button->setEnabled(enabled);
-        button->setBackgroundColor(TesselColorPair(enabled ? BrandBlue : faded));
+        button->setBackgroundColor(TesselColorPair(enabled ? BrowserPalette::brandBlue() : faded));
         button->setBackgroundColorHover(
-            TesselColorPair(enabled ? TesselColors::Lighten(BrandBlue, 25) : faded));
+            TesselColorPair(enabled ? BrowserPalette::buttonHover() : faded));
     };
     update(buttonBack, mHistory.canGoBack());
     update(buttonForward, mHistory.canGoForward());

@@ -80,7 +80,7 @@ class WindowReadingTest : public QObject {
     std::unique_ptr<ManualClock> clock;
 
     std::unique_ptr<windowMain> openWindow(const QString& file) {
-        auto window = std::make_unique<windowMain>(file, *settings);
+        auto window = std::make_unique<windowMain>(file, *settings, System::instance());
         window->show();
         window->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
