@@ -3,6 +3,7 @@
 
 #include "BrowserPalette.h"
 #include "BundlePictures.h"
+#include "HomeLayout.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "TesselColors.h"
@@ -93,25 +94,18 @@ void windowMain::moveToNearestDisplay() {
 
 void windowMain::positionLabels() {
     const QRect r = pages->geometry();
-    const int centreY = r.top() + r.height() / 2;
-    // Results are in window coordinates; the controls sit on their panel, which starts at r's
-    // top-left corner.
+    const HomeLayout::Places places =
+        HomeLayout::place(r, {labelWait->height(), progressWait->size(),
+                              labelInstructions->height(), HomeSearch1->size()});
+    // The places are in window coordinates; the controls sit on their panel, which starts at
+    // r's top-left corner.
     const QPoint panel = r.topLeft();
-
-    labelWait->setGeometry(
-        QRect(r.left(), centreY - labelWait->height(), r.width(), labelWait->height())
-            .translated(-panel));
-    progressWait->move(QPoint((r.width() - progressWait->width()) / 2 + r.left(),
-                              centreY + progressWait->height()) -
-                       panel);
-    const int instructionsTop = centreY - (labelInstructions->height() + HomeSearch1->height()) / 2;
-    labelInstructions->setGeometry(
-        QRect(r.left() + 20, instructionsTop, r.width() - 40, labelInstructions->height())
-            .translated(-panel));
-    if (!HomeSearch1->isFullWidth() && HomeSearch1->parentWidget() == pages->widget(PanelHome)) {
-        const int left = std::max(r.left(), (r.width() - HomeSearch1->width()) / 2 + r.left());
-        HomeSearch1->move(QPoint(left, instructionsTop + labelInstructions->height()) - panel);
-    }
+    labelWait->setGeometry(places.wait.translated(-panel));
+    progressWait->move(places.progress - panel);
+    labelInstructions->setGeometry(places.instructions.translated(-panel));
+    // In its full-width state the field stays where the search put it.
+    if (!HomeSearch1->isFullWidth() && HomeSearch1->parentWidget() == pages->widget(PanelHome))
+        HomeSearch1->move(places.search - panel);
 }
 
 void windowMain::updateColorMode() {

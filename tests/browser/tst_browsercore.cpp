@@ -1,5 +1,6 @@
 #include "CategoryRows.h"
 #include "CoreTestMain.h"
+#include "HomeLayout.h"
 #include "PageComposer.h"
 #include "PageFile.h"
 #include "WebLink.h"
@@ -29,6 +30,29 @@ class BrowserCoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void homeControlsAreCentredOnThePanel_data() {
+        QTest::addColumn<QRect>("panel");
+        QTest::addColumn<QRect>("wait");
+        QTest::addColumn<QPoint>("progress");
+        QTest::addColumn<QRect>("instructions");
+        QTest::addColumn<QPoint>("search");
+        QTest::newRow("a wide panel")
+            << QRect(234, 43, 716, 633) << QRect(234, 321, 716, 38) << QPoint(425, 379)
+            << QRect(254, 303, 676, 53) << QPoint(267, 356);
+        QTest::newRow("a panel narrower than the field keeps it at its left edge")
+            << QRect(234, 43, 500, 400) << QRect(234, 205, 500, 38) << QPoint(317, 263)
+            << QRect(254, 187, 460, 53) << QPoint(234, 240);
+    }
+    void homeControlsAreCentredOnThePanel() {
+        QFETCH(QRect, panel);
+        const HomeLayout::Places places =
+            HomeLayout::place(panel, {38, QSize(333, 20), 53, QSize(650, 60)});
+        QTEST(places.wait, "wait");
+        QTEST(places.progress, "progress");
+        QTEST(places.instructions, "instructions");
+        QTEST(places.search, "search");
+    }
+
     void breadcrumbRunsFromHomeToTheNode() {
         const auto a = node("A");
         const auto b = node("B", a);
