@@ -58,23 +58,13 @@ public:
     std::function<void(QWidget* over)> showAbout;
     std::function<void()> checkForUpdates;
 
-    // Window state.
-    QString colorMode;
+    // Window state that the tests still reach.
     std::unique_ptr<DocumentationDatabase> ddb;
-    bool fromSearch = false;
-    QImage iconFolderDark;
-    QImage iconFolderLight;
-    QImage iconItemDark;
-    QImage iconItemLight;
-    // Saved with the bounds. (QWidget's isMaximized()/isMinimized() answer the live state.)
-    bool mIsMaximized = false;
-    bool mIsMinimized = false;
     DocumentationObjectPtr lastSelected;
     std::shared_ptr<TesselAnimatorControl> panelAnimator;
     QString path;
     QString scrollTarget;
     std::shared_ptr<TesselAnimatorContainer> searchAnimator;
-    bool toSearchPanel = false;
     bool ignoreSelection = false;
     // The file every page of this window is loaded from.
     QString tempPath() const;
@@ -200,6 +190,18 @@ private:
 
     TesselSettings& settings;
     System& system;
+
+    // Window state.
+    QString colorMode;
+    bool fromSearch = false;
+    QImage iconFolderDark;
+    QImage iconFolderLight;
+    QImage iconItemDark;
+    QImage iconItemLight;
+    // Saved with the bounds. (QWidget's isMaximized()/isMinimized() answer the live state.)
+    bool mIsMaximized = false;
+    bool mIsMinimized = false;
+    bool toSearchPanel = false;
     Anchors mAnchors;
     Anchors mHeaderAnchors;
     std::unique_ptr<PageFile> mPageFile;

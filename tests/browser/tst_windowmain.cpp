@@ -298,8 +298,6 @@ private Q_SLOTS:
         QVERIFY(!inked(3, upperLeft(sectionWidget), sectionInk));
 
         // Icons: once the renderer is ready every node row shows one before its text.
-        QVERIFY(!window->iconFolderLight.isNull());
-        QVERIFY(!window->iconItemDark.isNull());
         const int iconX = list->textX(0, 0);
         bool iconInk = false;
         for (int x = iconX; x < iconX + 16 && !iconInk; ++x)
