@@ -1,12 +1,14 @@
 #include "NodeFiller.h"
 
+#include <algorithm>
+
 namespace {
 
 // A batch goes to the helper at about this many bytes or nodes, whichever comes first.
-constexpr size_t batchBytes = 1 << 20;
+constexpr size_t batchBytes = 1 << 18;
 constexpr size_t batchNodes = 2048;
 // Batches waiting for the helper, at most: bounds the memory when it falls behind.
-constexpr size_t batchesInFlight = 4;
+constexpr size_t batchesInFlight = 2;
 
 } // namespace
 
@@ -20,6 +22,13 @@ NodeFiller::~NodeFiller() {
 }
 
 void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
+    const size_t rowBytes = texts.name.size() + texts.content.size() + texts.tableOfContents.size();
+    if (mFillHereBytes > 0) {
+        // Straight from SQLite's buffer: no copy into a batch the helper has no time for.
+        fillObject(*node, texts);
+        mFillHereBytes -= std::min(mFillHereBytes, rowBytes + batchBytes / batchNodes);
+        return;
+    }
     Batch& batch = *mCurrent;
     batch.bytes.append(texts.name).append(texts.content).append(texts.tableOfContents);
     batch.entries.push_back(
@@ -30,7 +39,19 @@ void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
 
 void NodeFiller::finish() {
     if (!mCurrent->entries.empty())
-        handOver();
+        fill(*mCurrent);
+    // The batches still queued are shared out between this thread and the helper.
+    while (true) {
+        std::unique_ptr<Batch> batch;
+        {
+            const std::lock_guard lock(mMutex);
+            if (mFull.empty() || mFailure)
+                break;
+            batch = std::move(mFull.back());
+            mFull.pop_back();
+        }
+        fill(*batch);
+    }
     stopHelper();
     if (mFailure)
         std::rethrow_exception(mFailure);
@@ -38,9 +59,19 @@ void NodeFiller::finish() {
 
 void NodeFiller::handOver() {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mFull.size() < batchesInFlight || mFailure; });
     if (mFailure)
         std::rethrow_exception(mFailure);
+    if (mFull.size() >= batchesInFlight) {
+        // The helper is behind, mostly waiting for fresh memory. Rather than wait for it, this
+        // thread fills this batch and the next batch's worth of rows as they are read, then
+        // offers the helper work again: both threads share the cost.
+        lock.unlock();
+        fill(*mCurrent);
+        mCurrent->bytes.clear();
+        mCurrent->entries.clear();
+        mFillHereBytes = batchBytes;
+        return;
+    }
     mFull.push_back(std::move(mCurrent));
     if (!mEmpty.empty()) {
         mCurrent = std::move(mEmpty.back());

@@ -19,7 +19,10 @@
 //
 // The reader hands over each row's texts, copied into a reused buffer (warm memory, so that
 // copy is cheap); the helper makes the nodes' own copies. The helper writes only those three
-// fields, so the reader may meanwhile link the same nodes into the tree.
+// fields, so the reader may meanwhile link the same nodes into the tree. Large pages cost the
+// helper more than SQLite costs the reader: when the helper falls behind, the reader fills a
+// share of the nodes itself instead of waiting, and at the end it takes its share of the
+// batches still queued.
 class NodeFiller {
 public:
     NodeFiller();
@@ -51,6 +54,8 @@ private:
     void stopHelper();
 
     std::unique_ptr<Batch> mCurrent;
+    // Bytes of rows this thread still fills itself, because the helper was behind.
+    size_t mFillHereBytes = 0;
     // Standard primitives rather than Qt's: thread checkers see through them.
     std::mutex mMutex;
     std::condition_variable mChanged;

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("handWritten");
         QTest::addColumn<bool>("index");
         QTest::addColumn<bool>("shuffle");
-        QTest::addColumn<QString>("storage"); // "view", "stat4" or empty
+        QTest::addColumn<QString>("storage"); // "view", "stat4", "large pages" or empty
         QTest::addColumn<QStringList>("extraSql");
         QTest::addColumn<ChildrenSource>("source");
         QTest::addColumn<bool>("rootsFromOnePass");
@@ -160,6 +160,11 @@ private Q_SLOTS:
         QTest::newRow("objects is a view over a table with an index on parent")
             << none << true << true << QStringLiteral("view") << none
             << ChildrenSource::PerNodeQueries << false;
+        // Megabytes of pages: more than the filling helper keeps up with, so both threads
+        // fill nodes, and every page must still land on its own node.
+        QTest::newRow("large pages, filled on both threads")
+            << none << false << true << QStringLiteral("large pages") << none
+            << ChildrenSource::OnePass << true;
         QTest::newRow("a node with id 0 keeps its children")
             << zeroRows << false << false << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("a node with id 0 keeps its children, index on parent")
@@ -193,6 +198,12 @@ private Q_SLOTS:
             shape.objectsView = storage == QLatin1String("view");
             shape.statistics4 = storage == QLatin1String("stat4");
             shape.seed = 7;
+            if (storage == QLatin1String("large pages")) {
+                shape.children = 20;
+                shape.grandchildren = 0;
+                shape.rootPageBytes = 75'000;
+                shape.childPageBytes = 75'000;
+            }
             writeRelease(path, shape);
         } else {
             writeDatabase(path, handWritten);
