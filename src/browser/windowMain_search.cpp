@@ -8,6 +8,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseSearch.h"
+#include "SearchDock.h"
 #include "SearchResultRows.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
@@ -74,19 +75,18 @@ void windowMain::dockSearchField() {
     HomeSearch1->raise();
 
     const QRect breadcrumb(labelBreadcrumb->mapTo(this, QPoint(0, 0)), labelBreadcrumb->size());
-    const int y = breadcrumb.bottom() + 1;
-    const int h = HomeSearch1->height();
+    const QRect undocked = pages->geometry();
+    const SearchDock::Places docked =
+        SearchDock::place(breadcrumb, HomeSearch1->geometry(), undocked, height());
 
     // The panel's place under the field, down to the window's bottom edge as every later
     // switch leaves it. The anchors learn it now, before the panel is animated there, so a
     // later resize keeps it.
-    const QRect undocked = pages->geometry();
-    const int dockedHeight = std::max(0, height() - (y + h));
-    pages->setGeometry(undocked.x(), y + h, undocked.width(), dockedHeight);
+    pages->setGeometry(docked.panel);
     mAnchors.rebase(pages, contentsRect());
 
     if (system.isReducedMotion()) {
-        HomeSearch1->setGeometry(breadcrumb.left(), y, breadcrumb.width(), h);
+        HomeSearch1->setGeometry(docked.field);
         anchorSearchField();
         HomeSearch1->setIsFullWidth(true);
         HomeSearch1->setFocus(Qt::OtherFocusReason);
@@ -101,10 +101,13 @@ void windowMain::dockSearchField() {
     if (!searchAnimator)
         searchAnimator = std::make_shared<TesselAnimatorContainer>(HomeSearch1);
     searchAnimator
-        ->Move(HomeSearch1->x(), y, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
+        ->Move(docked.rise.x(), docked.rise.y(), DockMilliseconds / 2,
+               TesselAnimator::Easings::SineOut)
         .AddKeyframe(0)
-        .Resize(breadcrumb.width(), h, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
-        .Move(breadcrumb.left(), y, DockMilliseconds / 2, TesselAnimator::Easings::SineOut)
+        .Resize(docked.field.width(), docked.field.height(), DockMilliseconds / 2,
+                TesselAnimator::Easings::SineOut)
+        .Move(docked.field.x(), docked.field.y(), DockMilliseconds / 2,
+              TesselAnimator::Easings::SineOut)
         .OnComplete([self](TesselAnimatorContainer& sender) {
             if (self)
                 self->onSearchAnimComplete(sender);
@@ -113,8 +116,11 @@ void windowMain::dockSearchField() {
 
     if (!panelAnimator)
         panelAnimator = std::make_shared<TesselAnimatorControl>(pages);
-    panelAnimator->Move(undocked.x(), y + h, DockMilliseconds, TesselAnimator::Easings::SineOut)
-        .Resize(undocked.width(), dockedHeight, DockMilliseconds, TesselAnimator::Easings::SineOut)
+    panelAnimator
+        ->Move(docked.panel.x(), docked.panel.y(), DockMilliseconds,
+               TesselAnimator::Easings::SineOut)
+        .Resize(docked.panel.width(), docked.panel.height(), DockMilliseconds,
+                TesselAnimator::Easings::SineOut)
         // The viewer and the results list take the panel's new height once it has arrived.
         // Later switches end here too, where this changes nothing.
         .OnComplete([self](TesselAnimatorControl&) {

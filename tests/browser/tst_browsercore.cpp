@@ -3,6 +3,7 @@
 #include "HomeLayout.h"
 #include "PageComposer.h"
 #include "PageFile.h"
+#include "SearchDock.h"
 #include "WebLink.h"
 #include "WindowBounds.h"
 
@@ -51,6 +52,26 @@ private Q_SLOTS:
         QTEST(places.progress, "progress");
         QTEST(places.instructions, "instructions");
         QTEST(places.search, "search");
+    }
+
+    void searchFieldDocksUnderTheBreadcrumb_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<QRect>("panel");
+        // The field (650 x 60 at 267,356) leaves the home panel for the line under the
+        // breadcrumb (234,43 716 x 26), first straight up, then to the breadcrumb's width.
+        QTest::newRow("the panel fills the window under the field")
+            << 676 << QRect(234, 129, 716, 547);
+        QTest::newRow("a window too short for the panel leaves it no height")
+            << 100 << QRect(234, 129, 716, 0);
+    }
+    void searchFieldDocksUnderTheBreadcrumb() {
+        QFETCH(int, windowHeight);
+        const SearchDock::Places places =
+            SearchDock::place(QRect(234, 43, 716, 26), QRect(267, 356, 650, 60),
+                              QRect(234, 43, 716, 633), windowHeight);
+        QCOMPARE(places.rise, QPoint(267, 69));
+        QCOMPARE(places.field, QRect(234, 69, 716, 60));
+        QTEST(places.panel, "panel");
     }
 
     void breadcrumbRunsFromHomeToTheNode() {
