@@ -69,24 +69,6 @@ public:
     // The file every page of this window is loaded from.
     QString tempPath() const;
 
-    // Controls.
-    QWidget* canvasLogo = nullptr;
-    ListBox* listCategories = nullptr;
-    QWidget* rectHeader = nullptr;
-    QLabel* labelTitle = nullptr;
-    QLabel* labelBreadcrumb = nullptr;
-    TesselMaterialIconsButton* buttonPrint = nullptr;
-    TesselMaterialIconsButton* buttonSettings = nullptr;
-    QStackedWidget* pages = nullptr;
-    QLabel* labelWait = nullptr;
-    QProgressBar* progressWait = nullptr;
-    QLabel* labelInstructions = nullptr;
-    HomeSearch* HomeSearch1 = nullptr;
-    QWebEngineView* viewer = nullptr;
-    ListBox* listSearchResults = nullptr;
-    TesselMaterialIconsButton* buttonBack = nullptr;
-    TesselMaterialIconsButton* buttonForward = nullptr;
-
     // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
     bool isDarkDrawing() const;
 
@@ -190,6 +172,24 @@ private:
 
     TesselSettings& settings;
     System& system;
+
+    // Controls, each named after its member: tests find them by that name.
+    QWidget* canvasLogo = nullptr;
+    ListBox* listCategories = nullptr;
+    QWidget* rectHeader = nullptr;
+    QLabel* labelTitle = nullptr;
+    QLabel* labelBreadcrumb = nullptr;
+    TesselMaterialIconsButton* buttonPrint = nullptr;
+    TesselMaterialIconsButton* buttonSettings = nullptr;
+    QStackedWidget* pages = nullptr;
+    QLabel* labelWait = nullptr;
+    QProgressBar* progressWait = nullptr;
+    QLabel* labelInstructions = nullptr;
+    HomeSearch* HomeSearch1 = nullptr;
+    QWebEngineView* viewer = nullptr;
+    ListBox* listSearchResults = nullptr;
+    TesselMaterialIconsButton* buttonBack = nullptr;
+    TesselMaterialIconsButton* buttonForward = nullptr;
 
     // Window state.
     QString colorMode;

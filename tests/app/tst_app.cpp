@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionChecker.h"
+#include "WidgetTesting.h"
 #include "ZipFixtures.h"
 #include "windowMain.h"
 
@@ -177,20 +178,23 @@ private Q_SLOTS:
         TesselSettings settings(QStringLiteral("com.tesselware.apptest"));
         MainMenuBar menus;
         windowMain window(QString(), settings, system);
-        const QPoint designTopLeft = window.canvasLogo->pos();
+        const QPoint designTopLeft = WidgetTesting::control<QWidget>(window, "canvasLogo")->pos();
         const int minimumHeight = window.minimumHeight();
         QMenuBar* bar = menus.showIn(&window);
         window.show();
         QVERIFY(bar->height() > 0);
-        QCOMPARE(window.canvasLogo->pos(), designTopLeft + QPoint(0, bar->height()));
-        QCOMPARE(window.rectHeader->y(), bar->height());
+        QCOMPARE(WidgetTesting::control<QWidget>(window, "canvasLogo")->pos(),
+                 designTopLeft + QPoint(0, bar->height()));
+        QCOMPARE(WidgetTesting::control<QWidget>(window, "rectHeader")->y(), bar->height());
         QCOMPARE(window.minimumHeight(), minimumHeight + bar->height());
         // The page panel still reaches the bottom edge, and the bar follows the width.
-        QCOMPARE(window.pages->geometry().bottom(), window.height() - 1);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(window, "pages")->geometry().bottom(),
+                 window.height() - 1);
         window.resize(window.width() + 100, window.height() + 50);
         QCOMPARE(bar->width(), window.width());
-        QCOMPARE(window.pages->geometry().bottom(), window.height() - 1);
-        QCOMPARE(window.canvasLogo->y(), bar->height());
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(window, "pages")->geometry().bottom(),
+                 window.height() - 1);
+        QCOMPARE(WidgetTesting::control<QWidget>(window, "canvasLogo")->y(), bar->height());
     }
 
     void editItemsActOnTheFocusedTextField() {
@@ -405,8 +409,11 @@ private Q_SLOTS:
 
         windowMain* window = browserWindows().first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), int(windowMain::PanelHome), 20000);
-        QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Welcome"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(),
+            int(windowMain::PanelHome), 20000);
+        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
+                 QStringLiteral("Welcome"));
         system.menuChoice = QStringLiteral("About");
         window->buttonSettings_Pressed();
         QCOMPARE(system.modalWindows,

@@ -6,6 +6,7 @@
 #include "TesselAnimatorControl.h"
 #include "TesselSettings.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 #include "windowMain.h"
 
 #include <QColor>
@@ -59,7 +60,12 @@ public:
     // it does not load, the test has failed (and gets the window as it is).
     std::unique_ptr<windowMain> loadedWindow(const QString& release) {
         auto window = openWindow(release);
-        if (!QTest::qWaitFor([&] { return window->pages->currentIndex() == 1; }, 20000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return WidgetTesting::control<QStackedWidget>(*window, "pages")
+                               ->currentIndex() == 1;
+                },
+                20000))
             QTest::qFail("the release did not load", __FILE__, __LINE__);
         return window;
     }

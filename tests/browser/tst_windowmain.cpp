@@ -72,8 +72,9 @@ class WindowMainTest : public QObject {
     std::unique_ptr<windowMain> loadedWindow() { return fixture->loadedWindow(release); }
 
     int rowNamed(windowMain& window, const QString& text) {
-        for (int row = 0; row < window.listCategories->rowCount(); ++row)
-            if (window.listCategories->cellText(row, 0) == text)
+        for (int row = 0;
+             row < WidgetTesting::control<ListBox>(window, "listCategories")->rowCount(); ++row)
+            if (WidgetTesting::control<ListBox>(window, "listCategories")->cellText(row, 0) == text)
                 return row;
         return -1;
     }
@@ -81,8 +82,9 @@ class WindowMainTest : public QObject {
     bool waitForPage(windowMain& window, const char* text) {
         return QTest::qWaitFor(
             [&] {
-                return evaluate(window.viewer, QStringLiteral("document.body ? "
-                                                              "document.body.innerText : ''"))
+                return evaluate(WidgetTesting::control<QWebEngineView>(window, "viewer"),
+                                QStringLiteral("document.body ? "
+                                               "document.body.innerText : ''"))
                     .toString()
                     .contains(QLatin1String(text));
             },
@@ -101,18 +103,22 @@ private Q_SLOTS:
 
     void opensOnTheLoadingPageThenListsTheRoots() {
         auto window = openWindow(release);
-        QCOMPARE(window->pages->currentIndex(), 0);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
-        QCOMPARE(window->labelTitle->text(), window->windowTitle());
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelTitle")->text(),
+                 window->windowTitle());
         QCOMPARE(window->minimumSize(), QSize(950, 675));
         // The minimum width and the design height.
         QCOMPARE(window->size(), QSize(950, 676));
-        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
-        QCOMPARE(window->listCategories->rowCount(), 3);
-        QCOMPARE(window->listCategories->cellText(0, 0), QStringLiteral("Alpha"));
-        QVERIFY(window->listCategories->isExpandable(0));
-        QVERIFY(!window->listCategories->isExpandable(1));
-        QVERIFY(window->buttonPrint->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 3);
+        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
+                 QStringLiteral("Alpha"));
+        QVERIFY(WidgetTesting::control<ListBox>(*window, "listCategories")->isExpandable(0));
+        QVERIFY(!WidgetTesting::control<ListBox>(*window, "listCategories")->isExpandable(1));
+        QVERIFY(
+            WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
     }
 
     void aGeneratedReleaseLoads() {
@@ -123,8 +129,9 @@ private Q_SLOTS:
         const QString file = folder.filePath(QStringLiteral("generated.sqlite"));
         writeRelease(file, shape);
         auto window = openWindow(file);
-        QTRY_COMPARE_WITH_TIMEOUT(window->pages->currentIndex(), 1, 20000);
-        QCOMPARE(window->listCategories->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 3);
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [generated]"));
     }
 
@@ -135,10 +142,12 @@ private Q_SLOTS:
         text.write("not a database at all, just some words that go on for a while\n");
         text.close();
         auto window = openWindow(file);
-        QTRY_VERIFY_WITH_TIMEOUT(window->progressWait->isHidden(), 20000);
-        QCOMPARE(window->pages->currentIndex(), 0);
-        QVERIFY(window->labelWait->text() != QStringLiteral("Loading Data...Please Wait"));
-        QVERIFY(!window->labelWait->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            WidgetTesting::control<QProgressBar>(*window, "progressWait")->isHidden(), 20000);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
+        QVERIFY(WidgetTesting::control<QLabel>(*window, "labelWait")->text() !=
+                QStringLiteral("Loading Data...Please Wait"));
+        QVERIFY(!WidgetTesting::control<QLabel>(*window, "labelWait")->text().isEmpty());
     }
 
     void closingDuringALoadStopsIt() {
@@ -155,8 +164,8 @@ private Q_SLOTS:
         ManualClock clock;
         clock.advanceMilliseconds(10);
         QCoreApplication::processEvents();
-        QCOMPARE(window->pages->currentIndex(), 0);
-        QCOMPARE(window->listCategories->rowCount(), 0);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
+        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 0);
     }
 
     void everyWindowHasItsOwnPageFile() {
@@ -198,7 +207,8 @@ private Q_SLOTS:
 
     void logoAndLabelsTakeTheirPlaces() {
         auto window = openWindow({});
-        const QImage logo = window->canvasLogo->grab().toImage();
+        const QImage logo =
+            WidgetTesting::control<QWidget>(*window, "canvasLogo")->grab().toImage();
         QVERIFY(nearColour(logo.pixelColor(3, 3), 0x2596BE));
         // The logo itself is white, centred with a margin of 20 points.
         bool white = false;
@@ -207,26 +217,45 @@ private Q_SLOTS:
         QVERIFY(white);
         QVERIFY(nearColour(logo.pixelColor(10, logo.height() / 2), 0x2596BE));
 
-        const QRect panel = window->pages->geometry();
+        const QRect panel = WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry();
         const int centre = panel.top() + panel.height() / 2;
-        const QPoint wait = window->labelWait->mapTo(window.get(), QPoint(0, 0));
-        QCOMPARE(wait.y(), centre - window->labelWait->height());
-        QCOMPARE(window->labelWait->width(), panel.width());
-        const QPoint bar = window->progressWait->mapTo(window.get(), QPoint(0, 0));
-        QCOMPARE(bar.x(), (panel.width() - window->progressWait->width()) / 2 + panel.left());
-        QCOMPARE(bar.y(), centre + window->progressWait->height());
-        const QPoint instructions = window->labelInstructions->mapTo(window.get(), QPoint(0, 0));
+        const QPoint wait =
+            WidgetTesting::control<QLabel>(*window, "labelWait")->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(wait.y(), centre - WidgetTesting::control<QLabel>(*window, "labelWait")->height());
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelWait")->width(), panel.width());
+        const QPoint bar = WidgetTesting::control<QProgressBar>(*window, "progressWait")
+                               ->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(bar.x(), (panel.width() -
+                           WidgetTesting::control<QProgressBar>(*window, "progressWait")->width()) /
+                                  2 +
+                              panel.left());
+        QCOMPARE(bar.y(),
+                 centre + WidgetTesting::control<QProgressBar>(*window, "progressWait")->height());
+        const QPoint instructions = WidgetTesting::control<QLabel>(*window, "labelInstructions")
+                                        ->mapTo(window.get(), QPoint(0, 0));
         QCOMPARE(instructions.x(), panel.left() + 20);
-        const QPoint search = window->HomeSearch1->mapTo(window.get(), QPoint(0, 0));
-        QCOMPARE(search.y(), instructions.y() + window->labelInstructions->height());
-        QCOMPARE(search.x(), (panel.width() - window->HomeSearch1->width()) / 2 + panel.left());
+        const QPoint search = WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+                                  ->mapTo(window.get(), QPoint(0, 0));
+        QCOMPARE(search.y(),
+                 instructions.y() +
+                     WidgetTesting::control<QLabel>(*window, "labelInstructions")->height());
+        QCOMPARE(search.x(), (panel.width() -
+                              WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->width()) /
+                                     2 +
+                                 panel.left());
         // The header's buttons keep to the right edge as the window widens.
-        const int gap =
-            window->width() - window->buttonSettings->mapTo(window.get(), QPoint(0, 0)).x();
+        const int gap = window->width() -
+                        WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonSettings")
+                            ->mapTo(window.get(), QPoint(0, 0))
+                            .x();
         window->resize(1200, 800);
-        QCOMPARE(window->width() - window->buttonSettings->mapTo(window.get(), QPoint(0, 0)).x(),
+        QCOMPARE(window->width() -
+                     WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonSettings")
+                         ->mapTo(window.get(), QPoint(0, 0))
+                         .x(),
                  gap);
-        QCOMPARE(window->pages->geometry().bottom(), window->rect().bottom());
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry().bottom(),
+                 window->rect().bottom());
     }
 
     void rowsArePaintedInBothModes_data() {
@@ -247,7 +276,7 @@ private Q_SLOTS:
         const QImage whole = window->grab().toImage();
         QVERIFY2(nearColour(whole.pixelColor(300, 60), background),
                  qPrintable(whole.pixelColor(300, 60).name()));
-        ListBox* list = window->listCategories;
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         list->setExpanded(0, true); // Alpha: Beta, then the sections Overview and It's Methods
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
@@ -307,7 +336,7 @@ private Q_SLOTS:
 
     void keysFollowTheirTable() {
         auto window = loadedWindow();
-        ListBox* list = window->listCategories;
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         QVERIFY(!window->listCategories_KeyDown(28)); // nothing selected
         window->ignoreSelection = true;
         list->setSelectedRow(0);
@@ -344,11 +373,12 @@ private Q_SLOTS:
     void choosingADeepNodeOpensItsAncestorsAndShowsIt() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
+        const auto alpha = CategoryRows::nodeOf(
+            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0));
         const auto gamma = alpha->Children.front()->Children.front();
         window->navigateTo(gamma);
 
-        ListBox* list = window->listCategories;
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
         QVERIFY(list->isExpanded(0));
         QVERIFY(list->isExpanded(1));
@@ -356,20 +386,24 @@ private Q_SLOTS:
         // One switch queued: collapse (width, height), keyframe, expansion (width, height).
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
 
-        const int fullHeight = window->height() - window->pages->y();
+        const int fullHeight =
+            window->height() - WidgetTesting::control<QStackedWidget>(*window, "pages")->y();
         for (int step = 0; step < 40 && window->lastSelected != gamma; ++step) {
             clock.advanceMilliseconds(10);
             window->panelAnimator->animator()->animTimer_Action();
         }
         // Past the collapse: the panel is closed and shows the new page.
-        QCOMPARE(window->pages->height(), 0);
-        QCOMPARE(window->pages->currentIndex(), 2);
-        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta > Gamma"));
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), 0);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                 QStringLiteral("Home > Alpha > Beta > Gamma"));
         QCOMPARE(window->lastSelected, gamma);
-        QVERIFY(!window->buttonPrint->isHidden());
+        QVERIFY(
+            !WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->pages->height(), fullHeight);
-        QCOMPARE(window->pages->geometry().bottom(), window->rect().bottom());
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), fullHeight);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry().bottom(),
+                 window->rect().bottom());
 
         // The item shown again: only a scroll to the top, no switch.
         window->navigateTo(gamma);
@@ -381,92 +415,110 @@ private Q_SLOTS:
             CategoryRows::nodeOf(list->rowTag(rowNamed(*window, QStringLiteral("Empty"))));
         window->navigateTo(empty);
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->pages->currentIndex(), 1);
-        QVERIFY(window->buttonPrint->isHidden());
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1);
+        QVERIFY(
+            WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
         QVERIFY(!window->lastSelected);
-        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Empty"));
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                 QStringLiteral("Home > Empty"));
     }
 
     void leftArrowOnASectionReturnsToItsNode() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        ListBox* list = window->listCategories;
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         list->setExpanded(0, true);
         const int overview = rowNamed(*window, QStringLiteral("Overview"));
         list->setSelectedRow(overview); // shows Alpha's page directly
-        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
         QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
-        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha"));
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                 QStringLiteral("Home > Alpha"));
 
         QVERIFY(window->listCategories_KeyDown(28));
         QCOMPARE(list->selectedRow(), 0);
         QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
-        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
     }
 
     void pagesAreComposedStyledAndHighlighted() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->HomeSearch1->setSearchText(QStringLiteral("markers, Alpha"));
-        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+            ->setSearchText(QStringLiteral("markers, Alpha"));
+        window->navigateTo(CategoryRows::nodeOf(
+            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
-        QCOMPARE(evaluate(window->viewer,
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                           QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
                      .toString(),
                  QStringLiteral("light"));
-        QCOMPARE(evaluate(window->viewer, QStringLiteral("typeof Mark")).toString(),
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("typeof Mark"))
+                     .toString(),
                  QStringLiteral("function"));
         // Bootstrap's variables and reboot rules are in force.
-        QCOMPARE(
-            evaluate(window->viewer, QStringLiteral("getComputedStyle(document.documentElement)"
-                                                    ".getPropertyValue('--bs-blue').trim()"))
-                .toString(),
-            QStringLiteral("#0d6efd"));
-        QCOMPARE(evaluate(window->viewer, QStringLiteral("getComputedStyle(document.body).margin"))
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("getComputedStyle(document.documentElement)"
+                                         ".getPropertyValue('--bs-blue').trim()"))
+                     .toString(),
+                 QStringLiteral("#0d6efd"));
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("getComputedStyle(document.body).margin"))
                      .toString(),
                  QStringLiteral("0px"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(window->viewer,
+            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                      QStringLiteral("Array.from(document.querySelectorAll('.text-bg-warning'))"
                                     ".map(e => e.textContent).join('|')"))
                 .toString()
                 .contains(QLatin1String("markers")),
             10000);
-        QVERIFY(evaluate(window->viewer,
+        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                          QStringLiteral("document.querySelectorAll('.text-bg-warning').length"))
                     .toInt() >= 2);
         // Each window has its own page file, in the private folder.
-        QVERIFY(window->viewer->url().toLocalFile() == window->tempPath());
+        QVERIFY(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url().toLocalFile() ==
+                window->tempPath());
         QVERIFY(window->tempPath().contains(QLatin1String("com.tesselware.docs")));
     }
 
     void hostileSearchTextAndSectionKeysDoNotBreakThePage() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->HomeSearch1->setSearchText(QStringLiteral("</script><b id=\"x\">bold</b>\"'\\"));
-        ListBox* list = window->listCategories;
+        WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+            ->setSearchText(QStringLiteral("</script><b id=\"x\">bold</b>\"'\\"));
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         list->setExpanded(0, true);
         const int methods = rowNamed(*window, QStringLiteral("It's Methods"));
         QVERIFY(methods > 0);
         list->setSelectedRow(methods); // loads Alpha's page and scrolls once it has loaded
         QVERIFY(waitForPage(*window, "Alpha page"));
-        QCOMPARE(evaluate(window->viewer, QStringLiteral("document.querySelectorAll('b').length"))
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("document.querySelectorAll('b').length"))
                      .toInt(),
                  0);
-        QCOMPARE(evaluate(window->viewer, QStringLiteral("typeof Mark")).toString(),
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("typeof Mark"))
+                     .toString(),
                  QStringLiteral("function"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                                          QStringLiteral("window.scrollY"))
+                                         .toDouble() > 100,
+                                 10000);
         QVERIFY(window->scrollTarget.isEmpty());
 
         // Another section of the page shown scrolls there without loading the page again.
-        QSignalSpy loads(window->viewer, &QWebEngineView::loadStarted);
+        QSignalSpy loads(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                         &QWebEngineView::loadStarted);
         list->setSelectedRow(rowNamed(*window, QStringLiteral("Overview")));
         QVERIFY(window->scrollTarget.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() < 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                                          QStringLiteral("window.scrollY"))
+                                         .toDouble() < 100,
+                                 10000);
         QCOMPARE(loads.count(), 0);
     }
 
@@ -475,35 +527,44 @@ private Q_SLOTS:
     void aNewPageOpensAtItsTop() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto alpha = CategoryRows::nodeOf(window->listCategories->rowTag(0));
+        const auto alpha = CategoryRows::nodeOf(
+            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0));
         window->navigateTo(alpha);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
-        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
+        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                         QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
                     .toDouble() > 3000);
         window->navigateTo(alpha->Children.front());
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Beta page"));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(window->viewer, QStringLiteral("document.readyState")).toString(),
+            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                     QStringLiteral("document.readyState"))
+                .toString(),
             QStringLiteral("complete"), 10000);
-        QCOMPARE(evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble(), 0.0);
+        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          QStringLiteral("window.scrollY"))
+                     .toDouble(),
+                 0.0);
     }
 
     void webLinksGoToTheSystemBrowserOnly() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto links = CategoryRows::nodeOf(
-            window->listCategories->rowTag(rowNamed(*window, QStringLiteral("Links"))));
+        const auto links =
+            CategoryRows::nodeOf(WidgetTesting::control<ListBox>(*window, "listCategories")
+                                     ->rowTag(rowNamed(*window, QStringLiteral("Links"))));
         window->navigateTo(links);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "web"));
-        const QUrl page = window->viewer->url();
-        evaluate(window->viewer, QStringLiteral("document.getElementById('web').click(); 1"));
+        const QUrl page = WidgetTesting::control<QWebEngineView>(*window, "viewer")->url();
+        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                 QStringLiteral("document.getElementById('web').click(); 1"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture->desktop->openedUrls.size(), 1, 10000);
         QCOMPARE(fixture->desktop->openedUrls.first(),
                  QUrl(QStringLiteral("http://example.com/elsewhere")));
-        QCOMPARE(window->viewer->url(), page);
+        QCOMPARE(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url(), page);
         QVERIFY(!window->viewer_CancelLoad(QUrl(QStringLiteral("mailto:someone@example.com"))));
         QCOMPARE(fixture->desktop->openedUrls.size(), 1);
         QVERIFY(window->viewer_CancelLoad(QUrl(QStringLiteral("HTTPS://example.com/"))));
@@ -513,7 +574,8 @@ private Q_SLOTS:
     void choosingDarkRecoloursEverythingAtOnce() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        window->navigateTo(CategoryRows::nodeOf(
+            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
 
@@ -537,19 +599,27 @@ private Q_SLOTS:
         window->buttonSettings_Pressed();
         QCOMPARE(fixture->settings->Value(QStringLiteral("colorMode")).toString(),
                  QStringLiteral("Dark"));
-        QCOMPARE(window->rectHeader->palette().color(QPalette::Window), QColor(0x33, 0x33, 0x33));
-        QCOMPARE(window->labelBreadcrumb->palette().color(QPalette::WindowText),
+        QCOMPARE(WidgetTesting::control<QWidget>(*window, "rectHeader")
+                     ->palette()
+                     .color(QPalette::Window),
+                 QColor(0x33, 0x33, 0x33));
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(0xEE, 0xEE, 0xEE));
-        QCOMPARE(window->labelTitle->palette().color(QPalette::WindowText),
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelTitle")
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(0xFF, 0xFF, 0xFE));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(window->viewer,
+            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                      QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
                 .toString(),
             QStringLiteral("dark"), 10000);
         QVERIFY(window->isDarkDrawing());
-        window->listCategories->setExpanded(0, true);
-        const QImage tree = window->listCategories->grab().toImage();
+        WidgetTesting::control<ListBox>(*window, "listCategories")->setExpanded(0, true);
+        const QImage tree =
+            WidgetTesting::control<ListBox>(*window, "listCategories")->grab().toImage();
         QVERIFY(nearColour(tree.pixelColor(200, 2 * 28 + 14), 0x121212));
 
         fixture->desktop->menuChoice.clear();
@@ -578,12 +648,16 @@ private Q_SLOTS:
         qputenv("LOREBOOK_APPEARANCE", "dark");
         auto window = openWindow({});
         QVERIFY(window->isDarkDrawing());
-        QCOMPARE(window->labelWait->palette().color(QPalette::WindowText),
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelWait")
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(0xFF, 0xFF, 0xFE));
         qputenv("LOREBOOK_APPEARANCE", "light");
         QVERIFY(!window->isDarkDrawing());
         window->updateColorMode();
-        QCOMPARE(window->labelWait->palette().color(QPalette::WindowText),
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelWait")
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(0x00, 0x00, 0x01));
         qunsetenv("LOREBOOK_APPEARANCE");
     }
@@ -601,11 +675,11 @@ private Q_SLOTS:
         QCOMPARE(asked, 2); // appearance and motion, once each
 
         auto window = loadedWindow(); // "Auto"
-        window->listCategories->setExpanded(0, true);
+        WidgetTesting::control<ListBox>(*window, "listCategories")->setExpanded(0, true);
         auto background = [&] { return window->grab().toImage().pixelColor(300, 60); };
         for (int paint = 0; paint < 5; ++paint) {
             QVERIFY(nearColour(background(), 0xFFFFFF));
-            window->listCategories->grab();
+            WidgetTesting::control<ListBox>(*window, "listCategories")->grab();
         }
         QCOMPARE(portal.readCalls(), asked);
 
@@ -663,13 +737,15 @@ private Q_SLOTS:
     void printingGoesThroughThePrintPanel() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->navigateTo(CategoryRows::nodeOf(window->listCategories->rowTag(0)));
+        window->navigateTo(CategoryRows::nodeOf(
+            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         window->buttonPrint_Pressed(); // cancelled in the panel
         QCOMPARE(fixture->desktop->printPanels, 1);
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
-        QSignalSpy finished(window->viewer, &QWebEngineView::printFinished);
+        QSignalSpy finished(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                            &QWebEngineView::printFinished);
         window->buttonPrint_Pressed();
         QCOMPARE(fixture->desktop->printPanels, 2);
         QVERIFY(finished.wait(30000));
@@ -678,7 +754,8 @@ private Q_SLOTS:
 
         // Closing the window while a page is being printed lets the job finish first.
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
-        QSignalSpy second(window->viewer, &QWebEngineView::printFinished);
+        QSignalSpy second(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                          &QWebEngineView::printFinished);
         window->buttonPrint_Pressed();
         QVERIFY(!window->close());
         QVERIFY(window->isHidden());

@@ -81,30 +81,39 @@ class WindowSearchTest : public QObject {
 
     // Types into the search field as a user would, key by key.
     static void type(windowMain& window, const QString& text) {
-        QTest::keyClicks(window.HomeSearch1->fieldSearch(), text);
+        QTest::keyClicks(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->fieldSearch(),
+                         text);
     }
     static void pressEnter(windowMain& window) {
-        QTest::keyClick(window.HomeSearch1->fieldSearch(), Qt::Key_Return);
+        QTest::keyClick(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->fieldSearch(),
+                        Qt::Key_Return);
     }
 
     static QRect breadcrumbInWindow(windowMain& window) {
-        return {window.labelBreadcrumb->mapTo(&window, QPoint(0, 0)),
-                window.labelBreadcrumb->size()};
+        return {
+            WidgetTesting::control<QLabel>(window, "labelBreadcrumb")->mapTo(&window, QPoint(0, 0)),
+            WidgetTesting::control<QLabel>(window, "labelBreadcrumb")->size()};
     }
 
     // The field docked under the breadcrumb at its width, the panel moved down by the field's
     // height and still reaching the window's bottom edge.
     static void verifyDocked(windowMain& window) {
         const QRect breadcrumb = breadcrumbInWindow(window);
-        QCOMPARE(window.HomeSearch1->parentWidget(), &window);
-        QCOMPARE(window.HomeSearch1->geometry(),
+        QCOMPARE(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->parentWidget(),
+                 &window);
+        QCOMPARE(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->geometry(),
                  QRect(breadcrumb.left(), breadcrumb.bottom() + 1, breadcrumb.width(), 60));
-        QVERIFY(window.HomeSearch1->isFullWidth());
-        QVERIFY(window.HomeSearch1->isVisible());
-        QCOMPARE(window.pages->y(), window.HomeSearch1->geometry().bottom() + 1);
-        QCOMPARE(window.pages->geometry().bottom(), window.rect().bottom());
-        QCOMPARE(window.listSearchResults->height(), window.pages->height());
-        QCOMPARE(window.viewer->height(), window.pages->height());
+        QVERIFY(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->isFullWidth());
+        QVERIFY(WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->isVisible());
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(window, "pages")->y(),
+                 WidgetTesting::control<HomeSearch>(window, "HomeSearch1")->geometry().bottom() +
+                     1);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(window, "pages")->geometry().bottom(),
+                 window.rect().bottom());
+        QCOMPARE(WidgetTesting::control<ListBox>(window, "listSearchResults")->height(),
+                 WidgetTesting::control<QStackedWidget>(window, "pages")->height());
+        QCOMPARE(WidgetTesting::control<QWebEngineView>(window, "viewer")->height(),
+                 WidgetTesting::control<QStackedWidget>(window, "pages")->height());
     }
 
     // Docks the field at once and shows the results of `query`.
@@ -118,8 +127,11 @@ class WindowSearchTest : public QObject {
     }
 
     int resultRow(windowMain& window, const QString& name) {
-        for (int row = 0; row < window.listSearchResults->rowCount(); ++row)
-            if (CategoryRows::nodeOf(window.listSearchResults->rowTag(row))->Name == name)
+        for (int row = 0;
+             row < WidgetTesting::control<ListBox>(window, "listSearchResults")->rowCount(); ++row)
+            if (CategoryRows::nodeOf(
+                    WidgetTesting::control<ListBox>(window, "listSearchResults")->rowTag(row))
+                    ->Name == name)
                 return row;
         return -1;
     }
@@ -139,14 +151,19 @@ private Q_SLOTS:
         ManualClock clock; // after the load: the loader hands over through a deferred call
         type(*window, QStringLiteral("   "));
         pressEnter(*window);
-        QCOMPARE(window->HomeSearch1->parentWidget(), window->pages->widget(1)); // blank: ignored
+        QCOMPARE(
+            WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->parentWidget(),
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->widget(1)); // blank: ignored
 
-        window->HomeSearch1->setSearchText(QStringLiteral("alpha"));
-        const QPoint start = window->HomeSearch1->mapTo(window.get(), QPoint(0, 0));
-        const int panelTop = window->pages->y();
+        WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+            ->setSearchText(QStringLiteral("alpha"));
+        const QPoint start = WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+                                 ->mapTo(window.get(), QPoint(0, 0));
+        const int panelTop = WidgetTesting::control<QStackedWidget>(*window, "pages")->y();
         pressEnter(*window);
-        QCOMPARE(window->HomeSearch1->parentWidget(), window.get());
-        QCOMPARE(window->HomeSearch1->pos(), start);
+        QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->parentWidget(),
+                 window.get());
+        QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->pos(), start);
         QVERIFY(animating(window->searchAnimator));
         QVERIFY(animating(window->panelAnimator));
 
@@ -154,27 +171,31 @@ private Q_SLOTS:
         // is still on its way down.
         const QRect breadcrumb = breadcrumbInWindow(*window);
         const int dockedTop = breadcrumb.bottom() + 1;
-        QVERIFY(
-            runAnimations(*window, clock, [&] { return window->HomeSearch1->y() == dockedTop; }));
-        QCOMPARE(window->HomeSearch1->width(), 650);
-        QCOMPARE(window->HomeSearch1->x(), start.x());
-        QVERIFY(window->pages->y() > panelTop);
-        QVERIFY(window->pages->y() < dockedTop + 60);
-        QCOMPARE(window->pages->currentIndex(), 1); // the search runs once the field is docked
+        QVERIFY(runAnimations(*window, clock, [&] {
+            return WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->y() == dockedTop;
+        }));
+        QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->width(), 650);
+        QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->x(), start.x());
+        QVERIFY(WidgetTesting::control<QStackedWidget>(*window, "pages")->y() > panelTop);
+        QVERIFY(WidgetTesting::control<QStackedWidget>(*window, "pages")->y() < dockedTop + 60);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(),
+                 1); // the search runs once the field is docked
         // An edit that leaves the query as it was, then Enter meanwhile: it starts no switch
         // that would pull the panel apart, and the search about to run answers it.
-        QTest::keyClick(window->HomeSearch1->fieldSearch(), Qt::Key_Left);
-        QVERIFY(window->HomeSearch1->isChanged);
+        QTest::keyClick(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->fieldSearch(),
+                        Qt::Key_Left);
+        QVERIFY(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
         const qint64 queued = window->panelAnimator->animator()->OperationCount(false);
         pressEnter(*window);
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), queued);
-        QVERIFY(!window->HomeSearch1->isChanged);
+        QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
 
         QVERIFY(runAnimations(*window, clock));
         verifyDocked(*window);
-        QCOMPARE(window->pages->currentIndex(), 3);
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
-        QVERIFY(!window->HomeSearch1->isChanged);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Alpha Beta"));
+        QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
         // So the next Enter, with nothing changed, does not run the search again.
         pressEnter(*window);
         QVERIFY(!animating(window->panelAnimator));
@@ -189,8 +210,9 @@ private Q_SLOTS:
         verifyDocked(*window);
         QVERIFY(!window->searchAnimator);
         QVERIFY(!animating(window->panelAnimator));
-        QCOMPARE(window->pages->currentIndex(), 3);
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Alpha Beta"));
     }
 
     void enterAgainSearchesOnlyAfterAnEdit() {
@@ -198,48 +220,55 @@ private Q_SLOTS:
         ManualClock clock;
         pressEnter(*window);
         QVERIFY(!animating(window->panelAnimator));
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Alpha Beta"));
 
         // Typing while the results show waits for Enter.
         type(*window, QStringLiteral(",delta"));
         QVERIFY(!DeferredCalls::isPending(window.get(), "onSearchTextChanged"));
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Alpha Beta"));
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Alpha Beta"));
 
         pressEnter(*window);
         // One animated switch: collapse, keyframe, expansion.
         QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->pages->currentIndex(), 3);
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Delta Alpha Beta"));
-        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Search > 'alpha,delta']"));
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Delta Alpha Beta"));
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                 QStringLiteral("Search > 'alpha,delta']"));
         verifyDocked(*window);
     }
 
     void choosingAResultOpensItsNodeThroughOneSwitch() {
         auto window = searchedWindow(QStringLiteral("beta"));
         ManualClock clock;
-        ListBox* tree = window->listCategories;
+        ListBox* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
         QVERIFY(!tree->isExpanded(0));
-        QCOMPARE(names(*window->listSearchResults), QStringLiteral("Beta"));
+        QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
+                 QStringLiteral("Beta"));
 
         for (int round = 0; round < 2; ++round) {
-            window->listSearchResults->setSelectedRow(0);
+            WidgetTesting::control<ListBox>(*window, "listSearchResults")->setSelectedRow(0);
             // Its ancestors open and its row is selected without the tree starting a second
             // navigation: one switch is queued.
             QVERIFY(tree->isExpanded(0));
             QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
             QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
             QVERIFY(runAnimations(*window, clock));
-            QCOMPARE(window->pages->currentIndex(), 2);
+            QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
             QCOMPARE(window->lastSelected->Name, QStringLiteral("Beta"));
-            QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha > Beta"));
+            QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                     QStringLiteral("Home > Alpha > Beta"));
             verifyDocked(*window);
 
             // Back to the results: the same query, but they are not showing.
             pressEnter(*window);
             QVERIFY(runAnimations(*window, clock));
-            QCOMPARE(window->pages->currentIndex(), 3);
-            QCOMPARE(window->listSearchResults->selectedRow(), -1);
+            QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
+            QCOMPARE(WidgetTesting::control<ListBox>(*window, "listSearchResults")->selectedRow(),
+                     -1);
             // Choosing the page shown before animates again (second round).
         }
     }
@@ -249,16 +278,19 @@ private Q_SLOTS:
     void aSectionOfThePageShownLastOpensFromTheResults() {
         auto window = searchedWindow(QStringLiteral("alpha"));
         ManualClock clock;
-        window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
+        WidgetTesting::control<ListBox>(*window, "listSearchResults")
+            ->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->pages->currentIndex(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
-                                 20000);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
+                .contains(QLatin1String("Alpha")),
+            20000);
         pressEnter(*window); // back to the results
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->pages->currentIndex(), 3);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
 
-        ListBox* tree = window->listCategories;
+        ListBox* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
         tree->setExpanded(0, true);
         int overview = -1;
         for (int row = 0; row < tree->rowCount() && overview < 0; ++row)
@@ -266,21 +298,29 @@ private Q_SLOTS:
                 overview = row;
         QVERIFY(overview > 0);
         tree->setSelectedRow(overview);
-        QCOMPARE(window->pages->currentIndex(), 2);
-        QCOMPARE(window->labelBreadcrumb->text(), QStringLiteral("Home > Alpha"));
-        QVERIFY(!window->buttonPrint->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 1000, 10000);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
+        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
+                 QStringLiteral("Home > Alpha"));
+        QVERIFY(
+            !WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                                          QStringLiteral("window.scrollY"))
+                                         .toDouble() > 1000,
+                                 10000);
     }
 
     void typingWhileAPageShowsRefreshesItsHighlights() {
         auto window = searchedWindow(QStringLiteral("alpha"));
         ManualClock clock;
-        window->listSearchResults->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
+        WidgetTesting::control<ListBox>(*window, "listSearchResults")
+            ->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
         QVERIFY(runAnimations(*window, clock));
-        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Alpha")),
-                                 20000);
-        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
+        QTRY_VERIFY_WITH_TIMEOUT(
+            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
+                .contains(QLatin1String("Alpha")),
+            20000);
+        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                         QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
                     .toDouble() > 1000);
 
         QFile page(window->tempPath());
@@ -300,12 +340,17 @@ private Q_SLOTS:
         QVERIFY(pageText().contains("\"alpha\",\"Filler\""));
         // The same page again, at once, not through a switch.
         QVERIFY(!animating(window->panelAnimator));
-        QCOMPARE(window->pages->currentIndex(), 2);
+        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
         QCOMPARE(window->lastSelected->Name, QStringLiteral("Alpha"));
-        QTRY_VERIFY_WITH_TIMEOUT(highlighted(window->viewer).contains(QLatin1String("Filler")),
-                                 20000);
-        QVERIFY(highlighted(window->viewer).contains(QLatin1String("Alpha")));
-        QVERIFY(evaluate(window->viewer, QStringLiteral("window.scrollY")).toDouble() > 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
+                .contains(QLatin1String("Filler")),
+            20000);
+        QVERIFY(highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
+                    .contains(QLatin1String("Alpha")));
+        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                         QStringLiteral("window.scrollY"))
+                    .toDouble() > 1000);
     }
 
     void resultRowsArePaintedInBothModes_data() {
@@ -327,7 +372,7 @@ private Q_SLOTS:
         fixture->settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = searchedWindow(QStringLiteral("a"));
         ManualClock clock; // the switch that choosing a row starts waits
-        ListBox* list = window->listSearchResults;
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         QCOMPARE(names(*list), QStringLiteral("Alpha Beta Delta"));
         list->setSelectedRow(2);
 

@@ -351,8 +351,9 @@ private Q_SLOTS:
         QVERIFY(mSystem->messages.isEmpty());
 
         // The release really opens in a browser window.
-        QTRY_COMPARE_WITH_TIMEOUT(browser->pages->currentIndex(), int(windowMain::PanelHome),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*browser, "pages")->currentIndex(),
+            int(windowMain::PanelHome), 20000);
 
         // Closing now only hides the catalogue; quitting closes it.
         QVERIFY(!window.close());

@@ -29,4 +29,13 @@ inline void leave(QWidget& widget) {
     QApplication::sendEvent(&widget, &event);
 }
 
+// The control of `window` named `name`, as a user would meet it: tests reach a window's
+// controls by their names, never through its members. A missing one stops the test run.
+template <typename T> T* control(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control named %s", name);
+    return found;
+}
+
 } // namespace WidgetTesting
