@@ -147,8 +147,8 @@ QWidget* Application::openRelease(const QString& file) {
     auto* window =
         new windowMain(QFileInfo(file).absoluteFilePath(), settings(), System::instance());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->checkForUpdates = [this] { checkForUpdates(); };
-    window->showAbout = &Application::showAbout;
+    window->setCheckForUpdates([this] { checkForUpdates(); });
+    window->setShowAbout(&Application::showAbout);
     mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });

@@ -53,7 +53,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
 
 windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window), path(releasePath), settings(settingsStore), system(desktop),
+    : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
       mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(MinimumSize);
@@ -297,4 +297,12 @@ DocumentationObjectPtr windowMain::nodeTarget(const QVariant& target) {
     if (target.metaType() != QMetaType::fromType<DocumentationObjectPtr>())
         return nullptr;
     return target.value<DocumentationObjectPtr>();
+}
+
+void windowMain::setShowAbout(std::function<void(QWidget* over)> show) {
+    showAbout = std::move(show);
+}
+
+void windowMain::setCheckForUpdates(std::function<void()> check) {
+    checkForUpdates = std::move(check);
 }

@@ -55,17 +55,21 @@ public:
 
     // What the settings menu's "About" and "Check for Updates" items do; the application
     // fills them in. Unset, the items do nothing.
-    std::function<void(QWidget* over)> showAbout;
-    std::function<void()> checkForUpdates;
+    void setShowAbout(std::function<void(QWidget* over)> show);
+    void setCheckForUpdates(std::function<void()> check);
 
-    // Window state that the tests still reach.
-    std::unique_ptr<DocumentationDatabase> ddb;
-    DocumentationObjectPtr lastSelected;
-    std::shared_ptr<TesselAnimatorControl> panelAnimator;
-    QString path;
-    QString scrollTarget;
-    std::shared_ptr<TesselAnimatorContainer> searchAnimator;
-    bool ignoreSelection = false;
+    // The release file this window shows.
+    QString Path() const { return path; }
+    // Whether a loader is reading (or has read) the release; none once the window closed.
+    bool hasLoader() const { return ddb != nullptr; }
+    // The node whose page was chosen last, if any.
+    DocumentationObjectPtr lastSelectedNode() const { return lastSelected; }
+    // The section the page being loaded is to scroll to once it is there.
+    QString pendingSectionAnchor() const { return scrollTarget; }
+    // The animations of the search field and of the page panel (none before their first use),
+    // for tests that drive them on their own clock.
+    std::shared_ptr<TesselAnimatorContainer> searchAnimation() const { return searchAnimator; }
+    std::shared_ptr<TesselAnimatorControl> panelAnimation() const { return panelAnimator; }
     // The file every page of this window is loaded from.
     QString tempPath() const;
 
@@ -172,6 +176,17 @@ private:
 
     TesselSettings& settings;
     System& system;
+    std::function<void(QWidget* over)> showAbout;
+    std::function<void()> checkForUpdates;
+
+    std::unique_ptr<DocumentationDatabase> ddb;
+    DocumentationObjectPtr lastSelected;
+    std::shared_ptr<TesselAnimatorControl> panelAnimator;
+    QString path;
+    QString scrollTarget;
+    std::shared_ptr<TesselAnimatorContainer> searchAnimator;
+    // Set while the window selects a row itself, so that the selection does not navigate.
+    bool ignoreSelection = false;
 
     // Controls, each named after its member: tests find them by that name.
     QWidget* canvasLogo = nullptr;

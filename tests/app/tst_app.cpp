@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         windowMain* window = windows.first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QCOMPARE(window->path,
+        QCOMPARE(window->Path(),
                  QFileInfo(QStringLiteral("no-such-release.sqlite")).absoluteFilePath());
 
         // Ctrl+N in the browser window shows the catalogue; again, the same one.

@@ -81,13 +81,14 @@ inline bool animating(const auto& wrapper) {
 [[nodiscard]] inline bool runAnimations(windowMain& window, ManualClock& clock,
                                         const std::function<bool()>& done = {}) {
     for (int step = 0; step < 200; ++step) {
-        if (done ? done() : !animating(window.searchAnimator) && !animating(window.panelAnimator))
+        if (done ? done()
+                 : !animating(window.searchAnimation()) && !animating(window.panelAnimation()))
             return true;
         clock.advanceMilliseconds(10);
-        if (animating(window.searchAnimator))
-            window.searchAnimator->animator()->animTimer_Action();
-        if (animating(window.panelAnimator))
-            window.panelAnimator->animator()->animTimer_Action();
+        if (animating(window.searchAnimation()))
+            window.searchAnimation()->animator()->animTimer_Action();
+        if (animating(window.panelAnimation()))
+            window.panelAnimation()->animator()->animTimer_Action();
     }
     QTest::qFail("the animations did not finish", __FILE__, __LINE__);
     return false;

@@ -159,7 +159,7 @@ private Q_SLOTS:
         writeRelease(file, shape);
         auto window = openWindow(file);
         window->close();
-        QVERIFY(!window->ddb);
+        QVERIFY(!window->hasLoader());
         // A hand-over already on its way must reach nobody.
         ManualClock clock;
         clock.advanceMilliseconds(10);
@@ -284,9 +284,11 @@ private Q_SLOTS:
         QCOMPARE(list->cellText(3, 0), QStringLiteral("It's Methods"));
         QVERIFY(!list->isExpandable(2));
         QVERIFY(list->isExpandable(3));
-        window->ignoreSelection = true;
-        list->setSelectedRow(1);
-        window->ignoreSelection = false;
+        {
+            // Selected without navigating: the window does not hear of it.
+            const QSignalBlocker quiet(list);
+            list->setSelectedRow(1);
+        }
 
         const QImage image = list->grab().toImage();
         const int h = 28;
@@ -338,9 +340,11 @@ private Q_SLOTS:
         auto window = loadedWindow();
         ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         QVERIFY(!window->listCategories_KeyDown(28)); // nothing selected
-        window->ignoreSelection = true;
-        list->setSelectedRow(0);
-        window->ignoreSelection = false;
+        {
+            // Selected without navigating: the window does not hear of it.
+            const QSignalBlocker quiet(list);
+            list->setSelectedRow(0);
+        }
 
         QVERIFY(window->listCategories_KeyDown(29));
         QVERIFY(list->isExpanded(0));
@@ -384,20 +388,20 @@ private Q_SLOTS:
         QVERIFY(list->isExpanded(1));
         QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Gamma"));
         // One switch queued: collapse (width, height), keyframe, expansion (width, height).
-        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
 
         const int fullHeight =
             window->height() - WidgetTesting::control<QStackedWidget>(*window, "pages")->y();
-        for (int step = 0; step < 40 && window->lastSelected != gamma; ++step) {
+        for (int step = 0; step < 40 && window->lastSelectedNode() != gamma; ++step) {
             clock.advanceMilliseconds(10);
-            window->panelAnimator->animator()->animTimer_Action();
+            window->panelAnimation()->animator()->animTimer_Action();
         }
         // Past the collapse: the panel is closed and shows the new page.
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), 0);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                  QStringLiteral("Home > Alpha > Beta > Gamma"));
-        QCOMPARE(window->lastSelected, gamma);
+        QCOMPARE(window->lastSelectedNode(), gamma);
         QVERIFY(
             !WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
         QVERIFY(runAnimations(*window, clock));
@@ -407,8 +411,8 @@ private Q_SLOTS:
 
         // The item shown again: only a scroll to the top, no switch.
         window->navigateTo(gamma);
-        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 0);
-        QCOMPARE(window->lastSelected, gamma);
+        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 0);
+        QCOMPARE(window->lastSelectedNode(), gamma);
 
         // A node without page or sections shows the home panel.
         const auto empty =
@@ -418,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1);
         QVERIFY(
             WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
-        QVERIFY(!window->lastSelected);
+        QVERIFY(!window->lastSelectedNode());
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                  QStringLiteral("Home > Empty"));
     }
@@ -431,14 +435,14 @@ private Q_SLOTS:
         const int overview = rowNamed(*window, QStringLiteral("Overview"));
         list->setSelectedRow(overview); // shows Alpha's page directly
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
+        QCOMPARE(window->lastSelectedNode(), CategoryRows::nodeOf(list->rowTag(0)));
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                  QStringLiteral("Home > Alpha"));
 
         QVERIFY(window->listCategories_KeyDown(28));
         QCOMPARE(list->selectedRow(), 0);
         QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->lastSelected, CategoryRows::nodeOf(list->rowTag(0)));
+        QCOMPARE(window->lastSelectedNode(), CategoryRows::nodeOf(list->rowTag(0)));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
     }
 
@@ -508,13 +512,13 @@ private Q_SLOTS:
                                           QStringLiteral("window.scrollY"))
                                          .toDouble() > 100,
                                  10000);
-        QVERIFY(window->scrollTarget.isEmpty());
+        QVERIFY(window->pendingSectionAnchor().isEmpty());
 
         // Another section of the page shown scrolls there without loading the page again.
         QSignalSpy loads(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                          &QWebEngineView::loadStarted);
         list->setSelectedRow(rowNamed(*window, QStringLiteral("Overview")));
-        QVERIFY(window->scrollTarget.isEmpty());
+        QVERIFY(window->pendingSectionAnchor().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                                           QStringLiteral("window.scrollY"))
                                          .toDouble() < 100,
@@ -630,8 +634,8 @@ private Q_SLOTS:
         // About, updates and the web site go where they belong.
         int about = 0;
         int updates = 0;
-        window->showAbout = [&](QWidget*) { ++about; };
-        window->checkForUpdates = [&] { ++updates; };
+        window->setShowAbout([&](QWidget*) { ++about; });
+        window->setCheckForUpdates([&] { ++updates; });
         fixture->desktop->menuChoice = QStringLiteral("About");
         window->buttonSettings_Pressed();
         fixture->desktop->menuChoice = QStringLiteral("Check for Updates");

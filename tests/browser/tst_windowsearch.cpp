@@ -164,8 +164,8 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->parentWidget(),
                  window.get());
         QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->pos(), start);
-        QVERIFY(animating(window->searchAnimator));
-        QVERIFY(animating(window->panelAnimator));
+        QVERIFY(animating(window->searchAnimation()));
+        QVERIFY(animating(window->panelAnimation()));
 
         // First the field slides up under the breadcrumb, keeping its width, while the panel
         // is still on its way down.
@@ -185,9 +185,9 @@ private Q_SLOTS:
         QTest::keyClick(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->fieldSearch(),
                         Qt::Key_Left);
         QVERIFY(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
-        const qint64 queued = window->panelAnimator->animator()->OperationCount(false);
+        const qint64 queued = window->panelAnimation()->animator()->OperationCount(false);
         pressEnter(*window);
-        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), queued);
+        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), queued);
         QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
 
         QVERIFY(runAnimations(*window, clock));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
         // So the next Enter, with nothing changed, does not run the search again.
         pressEnter(*window);
-        QVERIFY(!animating(window->panelAnimator));
+        QVERIFY(!animating(window->panelAnimation()));
 
         // The docked field and the panel under it keep their places as the window grows.
         window->resize(1300, 820);
@@ -208,8 +208,8 @@ private Q_SLOTS:
     void withReducedMotionTheFieldDocksAtOnce() {
         auto window = searchedWindow(QStringLiteral("alpha"));
         verifyDocked(*window);
-        QVERIFY(!window->searchAnimator);
-        QVERIFY(!animating(window->panelAnimator));
+        QVERIFY(!window->searchAnimation());
+        QVERIFY(!animating(window->panelAnimation()));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         auto window = searchedWindow(QStringLiteral("alpha"));
         ManualClock clock;
         pressEnter(*window);
-        QVERIFY(!animating(window->panelAnimator));
+        QVERIFY(!animating(window->panelAnimation()));
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
         pressEnter(*window);
         // One animated switch: collapse, keyframe, expansion.
-        QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
         QVERIFY(runAnimations(*window, clock));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
@@ -255,10 +255,10 @@ private Q_SLOTS:
             // navigation: one switch is queued.
             QVERIFY(tree->isExpanded(0));
             QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
-            QCOMPARE(window->panelAnimator->animator()->OperationCount(false), 5);
+            QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
             QVERIFY(runAnimations(*window, clock));
             QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-            QCOMPARE(window->lastSelected->Name, QStringLiteral("Beta"));
+            QCOMPARE(window->lastSelectedNode()->Name, QStringLiteral("Beta"));
             QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                      QStringLiteral("Home > Alpha > Beta"));
             verifyDocked(*window);
@@ -339,9 +339,9 @@ private Q_SLOTS:
         clock.advanceMilliseconds(1);
         QVERIFY(pageText().contains("\"alpha\",\"Filler\""));
         // The same page again, at once, not through a switch.
-        QVERIFY(!animating(window->panelAnimator));
+        QVERIFY(!animating(window->panelAnimation()));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QCOMPARE(window->lastSelected->Name, QStringLiteral("Alpha"));
+        QCOMPARE(window->lastSelectedNode()->Name, QStringLiteral("Alpha"));
         QTRY_VERIFY_WITH_TIMEOUT(
             highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
                 .contains(QLatin1String("Filler")),
