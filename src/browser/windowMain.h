@@ -76,6 +76,27 @@ public:
     // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
     bool isDarkDrawing() const;
 
+    // What the tests still call directly; each is also reached by a user's action.
+    // `code` is the key's character code (KeyCodes).
+    bool listCategories_KeyDown(int code);
+    // True cancels the navigation: web links go to the user's browser instead.
+    bool viewer_CancelLoad(const QUrl& url);
+    void buttonPrint_Pressed();
+    void buttonSettings_Pressed();
+    void updateColorMode();
+    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
+    void navigateTo(const QVariant& target);
+    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Category tree.
     void onDatabaseLoaded(DocumentationDatabase* loader);
     void onDatabaseLoadFailed(DocumentationDatabase* loader, const QString& message);
@@ -85,22 +106,14 @@ public:
     bool listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int column);
     bool listCategories_PaintCellText(QPainter& g, QSize size, int row, int column, int x, int y);
     bool listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget);
-    // `code` is the key's character code (KeyCodes).
-    bool listCategories_KeyDown(int code);
 
     // Pages.
     void loadContent(const QByteArray& content);
     void viewer_DocumentComplete(const QUrl& url);
-    // True cancels the navigation: web links go to the user's browser instead.
-    bool viewer_CancelLoad(const QUrl& url);
     void buttonPrint_Opening();
-    void buttonPrint_Pressed();
     // Runs a script in the page shown.
     void runPageScript(const QString& script);
 
-    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
-    void navigateTo(const QVariant& target);
-    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
     void onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
     void selectItem(const QVariant& target);
     int findItemIndex(const QVariant& target) const;
@@ -125,24 +138,13 @@ public:
     void updateBounds();
     void moveToNearestDisplay();
     void positionLabels();
-    void updateColorMode();
     void setTitlebar();
     void buttonSettings_Opening();
-    void buttonSettings_Pressed();
     void pages_Opening();
     // The settings menu as it would be shown now.
     QList<PopUpMenuItem> settingsMenuItems() const;
     void chooseSettingsMenuItem(const PopUpMenuItem& item);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void createControls();
     void layoutContent();
     void Event_Opening();
