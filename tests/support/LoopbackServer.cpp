@@ -78,8 +78,8 @@ void LoopbackServer::serveSilence(const QString& path) {
 
 void LoopbackServer::serveSlowly(const QString& path, const QByteArray& body, int pieceSize,
                                  int intervalMilliseconds, Length length) {
-    handle(path, [this, body, pieceSize, intervalMilliseconds, length](const QHttpServerRequest&,
-                                                                       QTcpSocket* socket) {
+    handle(path, [abandoned = mAbandoned, body, pieceSize, intervalMilliseconds,
+                  length](const QHttpServerRequest&, QTcpSocket* socket) {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" +
                       (length == Length::Sent
                            ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
@@ -87,9 +87,9 @@ void LoopbackServer::serveSlowly(const QString& path, const QByteArray& body, in
         auto* timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         QPointer<QTcpSocket> guarded(socket);
-        connect(socket, &QTcpSocket::disconnected, timer, [this, timer, sent, body] {
+        connect(socket, &QTcpSocket::disconnected, timer, [abandoned, timer, sent, body] {
             if (*sent < body.size())
-                ++mAbandoned;
+                ++*abandoned;
             timer->stop();
         });
         connect(timer, &QTimer::timeout, socket, [guarded, timer, sent, body, pieceSize, length] {

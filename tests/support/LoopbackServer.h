@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -44,7 +45,7 @@ public:
     // Requests that reached a path (any method).
     int requests(const QString& path) const { return mRequests.value(path); }
     // Slow answers whose client went away before the last piece.
-    int abandonedAnswers() const { return mAbandoned; }
+    int abandonedAnswers() const { return *mAbandoned; }
 
     // An address on loopback where nothing listens: connecting is refused.
     static QUrl refusedUrl(const QString& path);
@@ -59,7 +60,9 @@ private:
     QHash<QString, Handler> mHandlers;
     QList<QPair<QString, QString>> mFolders;
     QHash<QString, int> mRequests;
-    int mAbandoned = 0;
+    // Shared with the sockets' handlers, which may still run while the server is destroyed
+    // (closing its sockets reports their disconnection).
+    std::shared_ptr<int> mAbandoned = std::make_shared<int>(0);
 };
 
 namespace TestTls {
