@@ -9,6 +9,7 @@
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "WidgetTesting.h"
 #include "WindowTestSupport.h"
 #include "windowMain.h"
 
@@ -61,13 +62,6 @@ void countLinkReports(QtMsgType type, const QMessageLogContext& context, const Q
     passOn(type, context, text);
 }
 
-template <typename T> T* child(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control named %s", name);
-    return found;
-}
-
 } // namespace
 
 class WindowReadingTest : public QObject {
@@ -99,13 +93,13 @@ class WindowReadingTest : public QObject {
     }
 
     static QStackedWidget* pages(windowMain& window) {
-        return child<QStackedWidget>(window, "pages");
+        return WidgetTesting::control<QStackedWidget>(window, "pages");
     }
     static QWebEngineView* viewer(windowMain& window) {
-        return child<QWebEngineView>(window, "viewer");
+        return WidgetTesting::control<QWebEngineView>(window, "viewer");
     }
     static QString breadcrumb(windowMain& window) {
-        return child<QLabel>(window, "labelBreadcrumb")->text();
+        return WidgetTesting::control<QLabel>(window, "labelBreadcrumb")->text();
     }
     static QString bodyText(windowMain& window) {
         return evaluate(viewer(window), QStringLiteral("document.body ? document.body.innerText "
@@ -136,8 +130,9 @@ class WindowReadingTest : public QObject {
         auto window = openWindow(file);
         [&] {
             // The loader hands the tree over through a deferred call, on the manual clock.
-            QVERIFY(
-                settle([&] { return child<ListBox>(*window, "listCategories")->rowCount() > 0; }));
+            QVERIFY(settle([&] {
+                return WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount() > 0;
+            }));
         }();
         return window;
     }
@@ -184,7 +179,7 @@ class WindowReadingTest : public QObject {
     // Alpha shown from the tree, with the keyboard's focus in the page.
     std::unique_ptr<windowMain> windowOnAlpha() {
         auto window = loadedWindow(release);
-        clickRow(child<ListBox>(*window, "listCategories"), 0);
+        clickRow(WidgetTesting::control<ListBox>(*window, "listCategories"), 0);
         [&] { QVERIFY(showsPage(*window, "Alpha page")); }();
         viewer(*window)->setFocus();
         return window;
@@ -211,9 +206,9 @@ private Q_SLOTS:
 
     void aLinkShowsItsPageAndBackReturnsToTheOffset() {
         auto window = windowOnAlpha();
-        auto* tree = child<ListBox>(*window, "listCategories");
-        auto* back = child<QWidget>(*window, "buttonBack");
-        auto* forward = child<QWidget>(*window, "buttonForward");
+        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        auto* back = WidgetTesting::control<QWidget>(*window, "buttonBack");
+        auto* forward = WidgetTesting::control<QWidget>(*window, "buttonForward");
         QVERIFY(back->isEnabled()); // home is behind Alpha
         QVERIFY(!forward->isEnabled());
         // Offsets are the page's own, whatever the zoom.
@@ -273,7 +268,7 @@ private Q_SLOTS:
 
     void linksToNoPageDoNothingButSaySo() {
         auto window = windowOnAlpha();
-        auto* forward = child<QWidget>(*window, "buttonForward");
+        auto* forward = WidgetTesting::control<QWidget>(*window, "buttonForward");
         key(Qt::Key_Left, Qt::AltModifier);
         QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
         key(Qt::Key_Right, Qt::AltModifier);
@@ -318,8 +313,8 @@ private Q_SLOTS:
 
     void backAndForwardCoverResultsAndTheMouseButtons() {
         auto window = loadedWindow(release);
-        auto* field = child<QLineEdit>(*window, "fieldSearch");
-        auto* results = child<ListBox>(*window, "listSearchResults");
+        auto* field = WidgetTesting::control<QLineEdit>(*window, "fieldSearch");
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("delta"));
         QTest::keyClick(field, Qt::Key_Return);
@@ -361,17 +356,18 @@ private Q_SLOTS:
     void theFindBarCountsAndStepsWithoutTouchingTheHighlights() {
         auto window = loadedWindow(release);
         // A query in the field highlights the pages opened afterwards.
-        QTest::keyClicks(child<QLineEdit>(*window, "fieldSearch"), QStringLiteral("marker"));
-        clickRow(child<ListBox>(*window, "listCategories"), 0);
+        QTest::keyClicks(WidgetTesting::control<QLineEdit>(*window, "fieldSearch"),
+                         QStringLiteral("marker"));
+        clickRow(WidgetTesting::control<ListBox>(*window, "listCategories"), 0);
         QVERIFY(showsPage(*window, "Alpha page"));
         const QString countHighlights =
             QStringLiteral("document.querySelectorAll('.text-bg-warning').length");
         QVERIFY(QTest::qWaitFor(
             [&] { return evaluate(viewer(*window), countHighlights).toInt() == 3; }, 10000));
 
-        auto* bar = child<QWidget>(*window, "findBar");
-        auto* field = child<QLineEdit>(*window, "findField");
-        auto* count = child<QLabel>(*window, "findCount");
+        auto* bar = WidgetTesting::control<QWidget>(*window, "findBar");
+        auto* field = WidgetTesting::control<QLineEdit>(*window, "findField");
+        auto* count = WidgetTesting::control<QLabel>(*window, "findCount");
         QVERIFY(bar->isHidden());
         viewer(*window)->setFocus();
         key(Qt::Key_F, Qt::ControlModifier);
@@ -478,10 +474,10 @@ private Q_SLOTS:
             QVERIFY(showsPage(*window, "Beta page"));
             QVERIFY(settle([&] { return qAbs(elementTop(*window, "usage")) < 2; }));
             QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha > Beta"));
-            auto* tree = child<ListBox>(*window, "listCategories");
+            auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
             QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
             // The reopened page is where the history starts.
-            QVERIFY(!child<QWidget>(*window, "buttonBack")->isEnabled());
+            QVERIFY(!WidgetTesting::control<QWidget>(*window, "buttonBack")->isEnabled());
         }
     }
 
@@ -500,7 +496,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home"));
-        QVERIFY(!child<QWidget>(*window, "buttonBack")->isEnabled());
+        QVERIFY(!WidgetTesting::control<QWidget>(*window, "buttonBack")->isEnabled());
         // The first release still opens where it was left.
         auto first = loadedWindow(release);
         QVERIFY(showsPage(*first, "Gamma page"));
