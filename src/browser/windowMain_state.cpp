@@ -6,6 +6,7 @@
 #include "HomeLayout.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "LogoFit.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
@@ -186,14 +187,10 @@ void windowMain::canvasLogo_Paint() {
     g.drawLine(0, h - 1, w, h - 1);
 
     const QImage logo = BundlePictures::picture(QStringLiteral("long"));
-    if (logo.isNull() || logo.width() == 0 || logo.height() == 0)
+    if (logo.isNull())
         return;
-    double scale = std::min(double(w - 40) / logo.width(), double(h - 40) / logo.height());
-    if (scale == 0)
-        scale = 1;
-    const QSizeF size(logo.width() * scale, logo.height() * scale);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
-    g.drawImage(QRectF(QPointF((w - size.width()) / 2, (h - size.height()) / 2), size), logo);
+    g.drawImage(fittedLogoRect(canvasLogo->size(), logo.size()), logo);
 }
 
 void windowMain::paintEvent(QPaintEvent*) {

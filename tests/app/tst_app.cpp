@@ -394,14 +394,12 @@ private Q_SLOTS:
                          QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Guide")},
                                                 {QStringLiteral("versions"), QJsonArray{version}}}})
                          .toJson());
-        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
-        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+        const UpdateServerOverride serverAddress(server.url(QString()));
 
         Application app;
         QVERIFY(app.opened());
         windowDatabases* catalogue = app.databaseWindow();
         QTRY_VERIFY_WITH_TIMEOUT(catalogue->listVersions->isVisible(), 15000);
-        qputenv("LOREBOOK_SERVER_URL", usualServer);
         QCOMPARE(catalogue->listVersions->rowCount(), 1);
         catalogue->listVersions->setSelectedRow(0);
         Q_EMIT catalogue->buttonContinue->Pressed();
@@ -435,15 +433,13 @@ private Q_SLOTS:
         const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
         server.serveSilence(feed);
         const QUrl base = silent ? server.url(QString()) : LoopbackServer::refusedUrl(QString());
-        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
-        qputenv("LOREBOOK_SERVER_URL", base.toEncoded());
+        const UpdateServerOverride serverAddress(base);
 
         Application app;
         QElapsedTimer clock;
         clock.start();
         QVERIFY(app.opened());
         const auto took = std::chrono::milliseconds(clock.elapsed());
-        qputenv("LOREBOOK_SERVER_URL", usualServer);
 
         QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
         QVERIFY(system.messages.isEmpty());
@@ -481,8 +477,7 @@ private Q_SLOTS:
                          build + "</CurrentBuildVersion><LinuxDownload>" +
                          server.url(installer).toEncoded() +
                          "</LinuxDownload></Application></Applications>");
-        const QByteArray usualServer = qgetenv("LOREBOOK_SERVER_URL");
-        qputenv("LOREBOOK_SERVER_URL", server.url(QString()).toEncoded());
+        const UpdateServerOverride serverAddress(server.url(QString()));
         QStringList versions;
         system.modalWindowHandler = [&](QDialog& window) {
             for (const char* name : {"labelCurrentVersion", "labelNewVersion"})
@@ -493,7 +488,6 @@ private Q_SLOTS:
 
         Application app;
         QVERIFY(app.opened());
-        qputenv("LOREBOOK_SERVER_URL", usualServer);
 
         QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 1);
         QVERIFY(system.messages.isEmpty());

@@ -147,6 +147,15 @@ void LoopbackServer::missingHandler(const QHttpServerRequest& request, QTcpSocke
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
+UpdateServerOverride::UpdateServerOverride(const QUrl& base)
+    : mUsual(qgetenv("LOREBOOK_SERVER_URL")) {
+    qputenv("LOREBOOK_SERVER_URL", base.toEncoded());
+}
+
+UpdateServerOverride::~UpdateServerOverride() {
+    qputenv("LOREBOOK_SERVER_URL", mUsual);
+}
+
 namespace TestTls {
 
 void trustTestCertificate() {

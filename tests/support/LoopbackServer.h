@@ -65,6 +65,18 @@ private:
     std::shared_ptr<int> mAbandoned = std::make_shared<int>(0);
 };
 
+// Points the program at `base` as its update server while it lives, then puts back the address
+// the tests otherwise run with, also when a check fails half-way.
+class UpdateServerOverride {
+public:
+    explicit UpdateServerOverride(const QUrl& base);
+    ~UpdateServerOverride();
+    Q_DISABLE_COPY_MOVE(UpdateServerOverride)
+
+private:
+    QByteArray mUsual;
+};
+
 namespace TestTls {
 
 // Makes this process trust the test authority that signed the server certificate of
