@@ -43,6 +43,11 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), mView
     mField->setPlaceholderText(QStringLiteral("Find in page"));
     mField->setClearButtonEnabled(true);
     mField->installEventFilter(this);
+    // The same field as the search field's, in either mode and on any desktop theme.
+    QPalette field = mField->palette();
+    field.setColor(QPalette::Base, BrowserPalette::fieldBackground());
+    field.setColor(QPalette::Text, BrowserPalette::fieldText());
+    mField->setPalette(field);
     mCount = new QLabel(this);
     mCount->setObjectName(QStringLiteral("findCount"));
     mCount->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("No matches")) + 8);
@@ -91,11 +96,16 @@ QString FindBar::findText() const {
     return mField->text();
 }
 
-void FindBar::open(bool dark) {
+void FindBar::setDark(bool dark) {
     mDark = dark;
     QPalette palette = mCount->palette();
     palette.setColor(QPalette::WindowText, BrowserPalette::mode(dark).breadcrumbText);
     mCount->setPalette(palette);
+    update();
+}
+
+void FindBar::open(bool dark) {
+    setDark(dark);
     place();
     show();
     raise();

@@ -26,6 +26,8 @@ public:
 
     // Shows the bar with its field focused and its text selected, in the colours of the mode.
     void open(bool dark);
+    // Recolours the bar for the mode, open or not.
+    void setDark(bool dark);
     // Hides the bar, clears the page's find selection and gives the focus back to the page.
     void dismiss();
     QString findText() const;

@@ -4,7 +4,6 @@
 #include "DeferredCalls.h"
 #include "FontPoints.h"
 #include "KeyCodes.h"
-#include "TesselColors.h"
 #include "TesselFontAwesome.h"
 #include "TesselSVG.h"
 

@@ -214,6 +214,8 @@ void windowMain::Event_Opening() {
 
     colorMode = settings.Lookup(QStringLiteral("colorMode"), QStringLiteral("Auto")).toString();
     updateColorMode();
+    // "Auto" follows the desktop while the window is open, not only at the next paint.
+    system.followDesktopChanges(this, [this] { updateColorMode(); });
 
     // The design width is below the minimum width: the window opens at the minimum width and
     // the design height, centred.

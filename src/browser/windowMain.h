@@ -73,21 +73,6 @@ public:
     // The file every page of this window is loaded from.
     QString tempPath() const;
 
-    // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
-    bool isDarkDrawing() const;
-
-    // What the tests still call directly; each is also reached by a user's action.
-    // `code` is the key's character code (KeyCodes).
-    bool listCategories_KeyDown(int code);
-    // True cancels the navigation: web links go to the user's browser instead.
-    bool viewer_CancelLoad(const QUrl& url);
-    void buttonPrint_Pressed();
-    void buttonSettings_Pressed();
-    void updateColorMode();
-    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
-    void navigateTo(const QVariant& target);
-    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -97,10 +82,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
+    bool isDarkDrawing() const;
+    // Takes the colour mode from the settings and recolours every control and the page.
+    void updateColorMode();
+    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
+    void navigateTo(const QVariant& target);
+    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
+    void buttonPrint_Pressed();
+    void buttonSettings_Pressed();
+    // True cancels the navigation: web links go to the user's browser instead.
+    bool viewer_CancelLoad(const QUrl& url);
+
     // Category tree.
     void onDatabaseLoaded(DocumentationDatabase* loader);
     void onDatabaseLoadFailed(DocumentationDatabase* loader, const QString& message);
     void loadIcons();
+    // `code` is the key's character code (KeyCodes); true when the tree took the key.
+    bool listCategories_KeyDown(int code);
     void listCategories_RowExpanded(int row);
     void listCategories_SelectionChanged();
     bool listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int column);

@@ -12,7 +12,6 @@
 #include "SearchResultRows.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
-#include "TesselColors.h"
 
 #include <QFontMetrics>
 #include <QLabel>

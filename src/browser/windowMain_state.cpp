@@ -3,6 +3,7 @@
 
 #include "BrowserPalette.h"
 #include "BundlePictures.h"
+#include "FindBar.h"
 #include "HomeLayout.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
@@ -122,6 +123,8 @@ void windowMain::updateColorMode() {
     update();
     listCategories->viewport()->update();
     listSearchResults->viewport()->update();
+    if (mFindBar)
+        mFindBar->setDark(isDarkDrawing());
     runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
                       .arg(QLatin1String(colours.pageTheme)));
 }
@@ -217,9 +220,14 @@ void windowMain::layoutContent() {
 }
 
 void windowMain::changeEvent(QEvent* event) {
+
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ContentsRectChange)
         layoutContent();
+    // Without a desktop portal the toolkit's palette carries the desktop's appearance.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) &&
+        rectHeader)
+        updateColorMode();
     // Another window may have changed the zoom every window shares.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         applyStoredZoom();

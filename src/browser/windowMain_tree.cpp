@@ -7,7 +7,6 @@
 #include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageComposer.h"
-#include "TesselColors.h"
 #include "TesselFontAwesome.h"
 
 #include <QFontMetrics>

@@ -67,6 +67,11 @@ bool System::isReducedMotion() const {
     return desktopReducesMotion();
 }
 
+void System::followDesktopChanges(const QObject* context, std::function<void()> reaction) {
+    if (mDesktop)
+        QObject::connect(mDesktop.get(), &DesktopSettings::changed, context, std::move(reaction));
+}
+
 bool System::desktopPrefersDark() const {
     if (mDesktop)
         if (const std::optional<bool> dark = mDesktop->prefersDark())

@@ -4,11 +4,13 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DesktopSettings;
 class QDBusConnection;
 class QDialog;
+class QObject;
 class QPoint;
 class QPrinter;
 class QUrl;
@@ -48,6 +50,10 @@ public:
     virtual bool isDarkAppearance() const;
     // Reduce motion; LOREBOOK_REDUCE_MOTION=1|0 overrides the desktop's answer.
     virtual bool isReducedMotion() const;
+    // Runs `reaction` each time the desktop's portal reports a new appearance or motion
+    // setting, for as long as `context` lives. Where there is no portal, the toolkit's palette
+    // follows the desktop instead: widgets hear of it as a palette change.
+    void followDesktopChanges(const QObject* context, std::function<void()> reaction);
     // The available area of every display, the primary one first.
     virtual QList<QRect> displayAreas() const;
     // Hands a web address or a local file to its default application.

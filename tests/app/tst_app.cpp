@@ -4,6 +4,7 @@
 // costs seconds.
 #include "App.h"
 #include "AppIdentity.h"
+#include "Clock.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
 #include "ListBox.h"
@@ -304,9 +305,11 @@ private Q_SLOTS:
         QCOMPARE(catalogues, 1);
 
         // The browser window's settings menu opens the About window, modally, new each time.
+        ManualClock clock; // so that two clicks are not taken for a double click
+        auto* settingsButton = WidgetTesting::control<QWidget>(*window, "buttonSettings");
         system.menuChoice = QStringLiteral("About");
-        window->buttonSettings_Pressed();
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
+        WidgetTesting::click(settingsButton, clock);
         QCOMPARE(system.modalWindows,
                  QStringList(2, QStringLiteral("About Tesselware Documentation")));
         // Its "Check for Updates" item runs the application's check.
@@ -314,7 +317,7 @@ private Q_SLOTS:
             DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
         QDir(downloads).removeRecursively();
         system.menuChoice = QStringLiteral("Check for Updates");
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         QVERIFY(QFileInfo(downloads).isDir());
     }
 
@@ -413,7 +416,8 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
                  QStringLiteral("Welcome"));
         system.menuChoice = QStringLiteral("About");
-        window->buttonSettings_Pressed();
+        ManualClock clock;
+        WidgetTesting::click(WidgetTesting::control<QWidget>(*window, "buttonSettings"), clock);
         QCOMPARE(system.modalWindows,
                  QStringList{QStringLiteral("About Tesselware Documentation")});
         QVERIFY(system.messages.isEmpty());

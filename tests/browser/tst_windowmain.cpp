@@ -17,6 +17,9 @@
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
 
+#include <QApplication>
+#include <QDBusConnection>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -49,6 +52,8 @@ QString writeFixture(const QString& folder) {
         {4, std::nullopt, "Empty", "", ""},
         {5, std::nullopt, "Links",
          "<p><a id=\"web\" href=\"http://example.com/elsewhere\">web</a> "
+         "<a id=\"loud\" href=\"HTTPS://example.com/\">loud</a> "
+         "<a id=\"toGamma\" href=\"lorebook:node/3\">gamma</a> "
          "<a id=\"mail\" href=\"mailto:someone@example.com\">mail</a></p>",
          ""},
     };
@@ -336,57 +341,87 @@ private Q_SLOTS:
         QVERIFY(iconInk);
     }
 
+    // Each key as the user presses it on the tree: the row selected, whether Alpha is open,
+    // and whether the page took the focus. A key the tree does not take goes to the list's
+    // own handling, which changes none of these after the first key.
     void keysFollowTheirTable() {
         auto window = loadedWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
-        QVERIFY(!window->listCategories_KeyDown(28)); // nothing selected
+        auto* viewer = WidgetTesting::control<QWebEngineView>(*window, "viewer");
+        auto press = [&](Qt::Key key) {
+            list->setFocus();
+            QTest::keyClick(list, key);
+        };
+        auto pageHasFocus = [&] {
+            return viewer->isAncestorOf(QApplication::focusWidget()) || viewer->hasFocus();
+        };
+        // Nothing selected: the tree leaves the key to the list (which may pick a row).
+        press(Qt::Key_Left);
+        QVERIFY(!list->isExpanded(0));
         {
             // Selected without navigating: the window does not hear of it.
             const QSignalBlocker quiet(list);
             list->setSelectedRow(0);
         }
 
-        QVERIFY(window->listCategories_KeyDown(29));
-        QVERIFY(list->isExpanded(0));
-        QVERIFY(!window->listCategories_KeyDown(29)); // already open
-        QVERIFY(window->listCategories_KeyDown(28));
-        QVERIFY(!list->isExpanded(0));
-        QVERIFY(window->listCategories_KeyDown(28)); // a root has no parent: consumed anyway
-        QCOMPARE(list->selectedRow(), 0);
-        QVERIFY(window->listCategories_KeyDown(32));
-        QVERIFY(list->isExpanded(0));
-        QVERIFY(window->listCategories_KeyDown(32));
-        QVERIFY(!list->isExpanded(0));
-        QVERIFY(!window->listCategories_KeyDown(30)); // first row
-        QVERIFY(window->listCategories_KeyDown(13));  // Alpha has a page
-        QVERIFY(!window->listCategories_KeyDown(65)); // any other key
-        QVERIFY(window->listCategories_KeyDown(31));
-        QCOMPARE(list->selectedRow(), 1);
-        QVERIFY(!window->listCategories_KeyDown(32)); // Empty cannot open
-        QVERIFY(!window->listCategories_KeyDown(29)); // nor by the right arrow
-        QVERIFY(!window->listCategories_KeyDown(13)); // and has no page
-        QVERIFY(window->listCategories_KeyDown(31));
-        QVERIFY(!window->listCategories_KeyDown(31)); // last row
-
-        // Through the list itself: a consumed key does not also move the list's selection.
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Up);
-        QCOMPARE(list->selectedRow(), 1);
+        struct Step {
+            Qt::Key key;
+            const char* what;
+            int selected;
+            bool alphaOpen;
+            bool pageFocused = false;
+        };
+        const Step steps[] = {
+            {Qt::Key_Right, "opens", 0, true},
+            {Qt::Key_Right, "already open", 0, true},
+            {Qt::Key_Left, "closes", 0, false},
+            {Qt::Key_Left, "a root has no parent", 0, false},
+            {Qt::Key_Space, "opens", 0, true},
+            {Qt::Key_Space, "closes", 0, false},
+            {Qt::Key_Up, "first row", 0, false},
+            {Qt::Key_Return, "Alpha has a page", 0, false, true},
+            {Qt::Key_A, "any other key", 0, false},
+            {Qt::Key_Down, "next row", 1, false},
+            {Qt::Key_Space, "Empty cannot open", 1, false},
+            {Qt::Key_Right, "nor by the right arrow", 1, false},
+            {Qt::Key_Return, "and has no page", 1, false},
+            {Qt::Key_Down, "next row", 2, false},
+            {Qt::Key_Down, "last row", 2, false},
+            // A key the tree took does not also move the list's selection.
+            {Qt::Key_Up, "row above", 1, false},
+        };
+        for (const Step& step : steps) {
+            press(step.key);
+            const QByteArray where = QKeySequence(step.key).toString().toUtf8() + QByteArray(": ") +
+                                     QByteArray(step.what);
+            QVERIFY2(list->selectedRow() == step.selected, where.constData());
+            QVERIFY2(list->isExpanded(0) == step.alphaOpen, where.constData());
+            QVERIFY2(pageHasFocus() == step.pageFocused, where.constData());
+        }
     }
 
+    // A link to a node deep in the tree: its ancestors open and it shows through one switch.
     void choosingADeepNodeOpensItsAncestorsAndShowsIt() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto alpha = CategoryRows::nodeOf(
-            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0));
-        const auto gamma = alpha->Children.front()->Children.front();
-        window->navigateTo(gamma);
+        WidgetTesting::control<ListBox>(*window, "listCategories")
+            ->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
+        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(waitForPage(*window, "gamma"));
+        const auto links = window->lastSelectedNode();
+        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                 QStringLiteral("document.getElementById('toGamma').click(); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(WindowTestSupport::animating(window->panelAnimation()), 10000);
+        QVERIFY(!window->lastSelectedNode()); // on its way
 
         ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
         QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
         QVERIFY(list->isExpanded(0));
         QVERIFY(list->isExpanded(1));
         QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Gamma"));
+        const auto gamma = CategoryRows::nodeOf(list->rowTag(list->selectedRow()));
+        QVERIFY(gamma != links);
         // One switch queued: collapse (width, height), keyframe, expansion (width, height).
         QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
 
@@ -408,16 +443,36 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), fullHeight);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry().bottom(),
                  window->rect().bottom());
+    }
 
-        // The item shown again: only a scroll to the top, no switch.
-        window->navigateTo(gamma);
+    // Choosing the row of the page shown, after one of its sections: only a scroll to the
+    // top, no switch. A node without page or sections shows the home panel.
+    void choosingTheShownNodeAgainOnlyScrolls() {
+        auto window = loadedWindow();
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        list->setSelectedRow(0);
+        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(waitForPage(*window, "Alpha page"));
+        const auto alpha = window->lastSelectedNode();
+        QCOMPARE(alpha->Name, QStringLiteral("Alpha"));
+        list->setExpanded(0, true);
+        list->setSelectedRow(rowNamed(*window, QStringLiteral("It's Methods")));
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                                          QStringLiteral("window.scrollY"))
+                                         .toDouble() > 100,
+                                 10000);
+
+        list->setSelectedRow(0);
         QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 0);
-        QCOMPARE(window->lastSelectedNode(), gamma);
+        QCOMPARE(window->lastSelectedNode(), alpha);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                     QStringLiteral("window.scrollY"))
+                .toDouble(),
+            0.0, 10000);
 
-        // A node without page or sections shows the home panel.
-        const auto empty =
-            CategoryRows::nodeOf(list->rowTag(rowNamed(*window, QStringLiteral("Empty"))));
-        window->navigateTo(empty);
+        list->setSelectedRow(rowNamed(*window, QStringLiteral("Empty")));
         QVERIFY(runAnimations(*window, clock));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1);
         QVERIFY(
@@ -439,7 +494,8 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                  QStringLiteral("Home > Alpha"));
 
-        QVERIFY(window->listCategories_KeyDown(28));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Left);
         QCOMPARE(list->selectedRow(), 0);
         QVERIFY(runAnimations(*window, clock));
         QCOMPARE(window->lastSelectedNode(), CategoryRows::nodeOf(list->rowTag(0)));
@@ -451,8 +507,7 @@ private Q_SLOTS:
         ManualClock clock; // after the load: the loader hands over through a deferred call
         WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
             ->setSearchText(QStringLiteral("markers, Alpha"));
-        window->navigateTo(CategoryRows::nodeOf(
-            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
+        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
@@ -531,15 +586,15 @@ private Q_SLOTS:
     void aNewPageOpensAtItsTop() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto alpha = CategoryRows::nodeOf(
-            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0));
-        window->navigateTo(alpha);
+        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        list->setSelectedRow(0);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
         QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                          QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
                     .toDouble() > 3000);
-        window->navigateTo(alpha->Children.front());
+        list->setExpanded(0, true);
+        list->setSelectedRow(rowNamed(*window, QStringLiteral("Beta")));
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Beta page"));
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -556,10 +611,8 @@ private Q_SLOTS:
     void webLinksGoToTheSystemBrowserOnly() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        const auto links =
-            CategoryRows::nodeOf(WidgetTesting::control<ListBox>(*window, "listCategories")
-                                     ->rowTag(rowNamed(*window, QStringLiteral("Links"))));
-        window->navigateTo(links);
+        WidgetTesting::control<ListBox>(*window, "listCategories")
+            ->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "web"));
         const QUrl page = WidgetTesting::control<QWebEngineView>(*window, "viewer")->url();
@@ -569,21 +622,24 @@ private Q_SLOTS:
         QCOMPARE(fixture->desktop->openedUrls.first(),
                  QUrl(QStringLiteral("http://example.com/elsewhere")));
         QCOMPARE(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url(), page);
-        QVERIFY(!window->viewer_CancelLoad(QUrl(QStringLiteral("mailto:someone@example.com"))));
-        QCOMPARE(fixture->desktop->openedUrls.size(), 1);
-        QVERIFY(window->viewer_CancelLoad(QUrl(QStringLiteral("HTTPS://example.com/"))));
-        QCOMPARE(fixture->desktop->openedUrls.size(), 2);
+        // The scheme is not case-sensitive.
+        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                 QStringLiteral("document.getElementById('loud').click(); 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->desktop->openedUrls.size(), 2, 10000);
+        QCOMPARE(fixture->desktop->openedUrls.last(), QUrl(QStringLiteral("https://example.com/")));
+        QCOMPARE(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url(), page);
     }
 
     void choosingDarkRecoloursEverythingAtOnce() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->navigateTo(CategoryRows::nodeOf(
-            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
+        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
+        auto* settingsButton =
+            WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonSettings");
 
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         QCOMPARE(fixture->desktop->menus.size(), 1);
         const QList<PopUpMenuItem> menu = fixture->desktop->menus.first();
         QStringList captions;
@@ -600,7 +656,7 @@ private Q_SLOTS:
         QCOMPARE(menu[2].tag, QStringLiteral("colorMode"));
 
         fixture->desktop->menuChoice = QStringLiteral("Dark");
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         QCOMPARE(fixture->settings->Value(QStringLiteral("colorMode")).toString(),
                  QStringLiteral("Dark"));
         QCOMPARE(WidgetTesting::control<QWidget>(*window, "rectHeader")
@@ -620,14 +676,13 @@ private Q_SLOTS:
                      QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
                 .toString(),
             QStringLiteral("dark"), 10000);
-        QVERIFY(window->isDarkDrawing());
         WidgetTesting::control<ListBox>(*window, "listCategories")->setExpanded(0, true);
         const QImage tree =
             WidgetTesting::control<ListBox>(*window, "listCategories")->grab().toImage();
         QVERIFY(nearColour(tree.pixelColor(200, 2 * 28 + 14), 0x121212));
 
         fixture->desktop->menuChoice.clear();
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         QVERIFY(fixture->desktop->menus.last()[3].checked);
         QVERIFY(!fixture->desktop->menus.last()[1].checked);
 
@@ -637,33 +692,47 @@ private Q_SLOTS:
         window->setShowAbout([&](QWidget*) { ++about; });
         window->setCheckForUpdates([&] { ++updates; });
         fixture->desktop->menuChoice = QStringLiteral("About");
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         fixture->desktop->menuChoice = QStringLiteral("Check for Updates");
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         fixture->desktop->menuChoice = QStringLiteral("Visit Tesselware Solutions");
-        window->buttonSettings_Pressed();
+        WidgetTesting::click(settingsButton, clock);
         QCOMPARE(about, 1);
         QCOMPARE(updates, 1);
         QCOMPARE(fixture->desktop->openedUrls.size(), 1);
     }
 
-    void autoFollowsTheAppearanceSetting() {
-        fixture->desktop.reset(); // the desktop's own answers, overridden by the environment
-        qputenv("LOREBOOK_APPEARANCE", "dark");
+    // Without a portal the toolkit's palette carries the desktop's appearance: "Auto" follows
+    // it while the window is open.
+    void autoFollowsThePaletteWithoutAPortal() {
+        fixture->desktop.reset();
+        System system{QDBusConnection(QStringLiteral("no bus"))}; // no portal answers
+        System::setInstance(&system);
+        const QPalette desktop = QApplication::palette();
+        const auto restore = qScopeGuard([&] {
+            QApplication::setPalette(desktop);
+            System::setInstance(nullptr);
+        });
+        auto paletteOf = [](QColor window, QColor text) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, window);
+            palette.setColor(QPalette::WindowText, text);
+            return palette;
+        };
+        QApplication::setPalette(paletteOf(QColor(0x20, 0x20, 0x20), QColor(0xF0, 0xF0, 0xF0)));
         auto window = openWindow({});
-        QVERIFY(window->isDarkDrawing());
-        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelWait")
-                     ->palette()
-                     .color(QPalette::WindowText),
-                 QColor(0xFF, 0xFF, 0xFE));
-        qputenv("LOREBOOK_APPEARANCE", "light");
-        QVERIFY(!window->isDarkDrawing());
-        window->updateColorMode();
-        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelWait")
-                     ->palette()
-                     .color(QPalette::WindowText),
-                 QColor(0x00, 0x00, 0x01));
-        qunsetenv("LOREBOOK_APPEARANCE");
+        auto waitText = [&] {
+            return WidgetTesting::control<QLabel>(*window, "labelWait")
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(waitText(), QColor(0xFF, 0xFF, 0xFE));
+        QApplication::setPalette(paletteOf(QColor(0xF0, 0xF0, 0xF0), QColor(0x20, 0x20, 0x20)));
+        // The application tells its windows from its event loop, which a test does not run.
+        QEvent paletteChange(QEvent::ApplicationPaletteChange);
+        QApplication::sendEvent(window.get(), &paletteChange);
+        QCOMPARE(waitText(), QColor(0x00, 0x00, 0x01));
+        QVERIFY(nearColour(window->grab().toImage().pixelColor(300, 300), 0xFFFFFF));
     }
 
     // Painting asks the appearance at every row: the answer must come without a call to the
@@ -687,8 +756,13 @@ private Q_SLOTS:
         }
         QCOMPARE(portal.readCalls(), asked);
 
+        // The desktop turns dark: the controls follow at once, the painted rows at their next
+        // paint, the page with them.
         portal.setColorScheme(1);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isDarkDrawing(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WidgetTesting::control<QWidget>(*window, "rectHeader")
+                                      ->palette()
+                                      .color(QPalette::Window),
+                                  QColor(0x33, 0x33, 0x33), 10000);
         QVERIFY(nearColour(background(), 0x121212));
         QCOMPARE(portal.readCalls(), asked);
     }
@@ -741,16 +815,17 @@ private Q_SLOTS:
     void printingGoesThroughThePrintPanel() {
         auto window = loadedWindow();
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        window->navigateTo(CategoryRows::nodeOf(
-            WidgetTesting::control<ListBox>(*window, "listCategories")->rowTag(0)));
+        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
         QVERIFY(runAnimations(*window, clock));
         QVERIFY(waitForPage(*window, "Alpha page"));
-        window->buttonPrint_Pressed(); // cancelled in the panel
+        auto* printButton =
+            WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint");
+        WidgetTesting::click(printButton, clock); // cancelled in the panel
         QCOMPARE(fixture->desktop->printPanels, 1);
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
         QSignalSpy finished(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                             &QWebEngineView::printFinished);
-        window->buttonPrint_Pressed();
+        WidgetTesting::click(printButton, clock);
         QCOMPARE(fixture->desktop->printPanels, 2);
         QVERIFY(finished.wait(30000));
         QVERIFY(finished.first().first().toBool());
@@ -760,7 +835,7 @@ private Q_SLOTS:
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
         QSignalSpy second(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                           &QWebEngineView::printFinished);
-        window->buttonPrint_Pressed();
+        WidgetTesting::click(printButton, clock);
         QVERIFY(!window->close());
         QVERIFY(window->isHidden());
         QVERIFY(second.wait(30000));
@@ -768,7 +843,7 @@ private Q_SLOTS:
         // And a window destroyed outright waits for its job.
         window->show();
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-destroying.pdf"));
-        window->buttonPrint_Pressed();
+        WidgetTesting::click(printButton, clock);
         window.reset();
         QVERIFY(QFileInfo(fixture->desktop->printToFile).size() > 1000);
     }

@@ -1,6 +1,7 @@
 // Reading comfort on a real window with the real web view: links between pages, back and
 // forward, find in page, zoom, and opening a release where it was left. Driven by keys, the
 // mouse and the page's own links, as a reader does; controls are found by their names.
+#include "BrowserPalette.h"
 #include "CategoryRows.h"
 #include "Clock.h"
 #include "ListBox.h"
@@ -376,6 +377,15 @@ private Q_SLOTS:
         const QRect panel = pages(*window)->rect();
         QVERIFY(panel.contains(bar->geometry()));
         QVERIFY(bar->geometry().bottom() > panel.bottom() - 40); // over the bottom of the page
+        // Its field reads like the search field on any desktop theme; the bar takes a new
+        // colour mode while it is open.
+        QCOMPARE(field->palette().color(QPalette::Base), BrowserPalette::fieldBackground());
+        QCOMPARE(field->palette().color(QPalette::Text), BrowserPalette::fieldText());
+        desktop->menuChoice = QStringLiteral("Dark");
+        WidgetTesting::click(WidgetTesting::control<QWidget>(*window, "buttonSettings"), *clock);
+        QCOMPARE(count->palette().color(QPalette::WindowText),
+                 BrowserPalette::mode(true).breadcrumbText);
+        field->setFocus();
 
         QTest::keyClicks(field, QStringLiteral("marker"));
         QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 of 3"), 10000);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QEnterEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -27,6 +28,13 @@ inline void enter(QWidget& widget) {
 inline void leave(QWidget& widget) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(&widget, &event);
+}
+
+// Clicks the middle of a control with the left button, as a user would, then lets the manual
+// `clock` move on past the kit's double-press time: the next click is a click of its own.
+template <typename ManualClock> void click(QWidget* control, ManualClock& clock) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    clock.advanceMilliseconds(1000);
 }
 
 // The control of `window` named `name`, as a user would meet it: tests reach a window's
