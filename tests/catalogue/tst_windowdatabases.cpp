@@ -129,13 +129,14 @@ class WindowDatabasesTest : public QObject {
         return mServer->url(QStringLiteral("/zips/") + name).toString();
     }
 
-    // The catalogue window on this test's server and data folder, with its list loaded.
+    // The catalogue window on this test's server and data folder, with its list loaded. When
+    // the list does not load, the test has failed (and gets the window as it is).
     windowDatabases& openWindow() {
         mWindow = std::make_unique<windowDatabases>(mIdentifier);
         mWindow->openRelease = [this](const QString& file) { mOpened.append(file); };
         mWindow->show();
         if (!QTest::qWaitFor([this] { return mWindow->listVersions->isVisible(); }, 15000))
-            qWarning("the catalogue did not load");
+            QTest::qFail("the catalogue did not load", __FILE__, __LINE__);
         return *mWindow;
     }
 

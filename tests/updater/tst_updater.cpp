@@ -82,6 +82,7 @@ struct Offer {
     explicit Offer(LoopbackServer::Security security = LoopbackServer::Security::Plain)
         : server(security) {}
 
+    // A shown update window; one that does not become active fails the test.
     UpdaterWindow& open(const QString& address, bool useActualFilename = true,
                         const QString& checksum = {}) {
         window = std::make_unique<UpdaterWindow>(
@@ -89,7 +90,7 @@ struct Offer {
             QImage(), folder(), useActualFilename, running, checksum);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("the update window did not become active");
+            QTest::qFail("the update window did not become active", __FILE__, __LINE__);
         return *window;
     }
     UpdaterWindow& open(bool useActualFilename = true, const QString& checksum = {}) {
