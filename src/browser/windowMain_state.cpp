@@ -125,6 +125,9 @@ void windowMain::updateColorMode() {
     listSearchResults->viewport()->update();
     if (mFindBar)
         mFindBar->setDark(isDarkDrawing());
+    // A history button with nowhere to go fades into the header of this mode.
+    if (buttonBack)
+        updateHistoryButtons();
     runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
                       .arg(QLatin1String(colours.pageTheme)));
 }

@@ -671,6 +671,10 @@ private Q_SLOTS:
                      ->palette()
                      .color(QPalette::WindowText),
                  QColor(0xFF, 0xFF, 0xFE));
+        // Forward has nowhere to go: it fades into the dark header.
+        QCOMPARE(WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonForward")
+                     ->BackgroundColor(),
+                 TesselColorPair(QColor(0x4A, 0x5A, 0x62)));
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                      QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
