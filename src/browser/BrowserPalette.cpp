@@ -103,6 +103,12 @@ QColor fieldText() {
     return fromHex(0x010100);
 }
 
+QPalette withFieldColours(QPalette palette) {
+    palette.setColor(QPalette::Base, fieldBackground());
+    palette.setColor(QPalette::Text, fieldText());
+    return palette;
+}
+
 QColor searchIcon() {
     return fromHex(0x212529);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // Every colour of the browser window, for both modes, in one place. Drawing is dark in "Dark",
 // or in "Auto" while the desktop is dark; the colours that do not change with the mode are
@@ -60,6 +61,9 @@ QColor searchPanel();
 QColor searchShadow();
 QColor fieldBackground();
 QColor fieldText();
+// `palette` with the field's background and text: the search field and the find bar's field
+// read the same in either mode and on any desktop theme.
+QPalette withFieldColours(QPalette palette);
 QColor searchIcon();
 
 } // namespace BrowserPalette

@@ -43,11 +43,7 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), mView
     mField->setPlaceholderText(QStringLiteral("Find in page"));
     mField->setClearButtonEnabled(true);
     mField->installEventFilter(this);
-    // The same field as the search field's, in either mode and on any desktop theme.
-    QPalette field = mField->palette();
-    field.setColor(QPalette::Base, BrowserPalette::fieldBackground());
-    field.setColor(QPalette::Text, BrowserPalette::fieldText());
-    mField->setPalette(field);
+    mField->setPalette(BrowserPalette::withFieldColours(mField->palette()));
     mCount = new QLabel(this);
     mCount->setObjectName(QStringLiteral("findCount"));
     mCount->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("No matches")) + 8);
@@ -104,8 +100,7 @@ void FindBar::setDark(bool dark) {
     update();
 }
 
-void FindBar::open(bool dark) {
-    setDark(dark);
+void FindBar::open() {
     place();
     show();
     raise();

@@ -24,9 +24,9 @@ public:
 
     FindBar(QWebEngineView* view, QWidget* parent);
 
-    // Shows the bar with its field focused and its text selected, in the colours of the mode.
-    void open(bool dark);
-    // Recolours the bar for the mode, open or not.
+    // Shows the bar with its field focused and its text selected.
+    void open();
+    // Colours the bar for the mode; its window calls this whenever the mode changes.
     void setDark(bool dark);
     // Hides the bar, clears the page's find selection and gives the focus back to the page.
     void dismiss();

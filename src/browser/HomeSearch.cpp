@@ -46,10 +46,7 @@ HomeSearch::HomeSearch(QWidget* parent) : QWidget(parent) {
     QFont font = mFieldSearch->font();
     FontPoints::apply(font, 18);
     mFieldSearch->setFont(font);
-    QPalette palette = mFieldSearch->palette();
-    palette.setColor(QPalette::Base, BrowserPalette::fieldBackground());
-    palette.setColor(QPalette::Text, BrowserPalette::fieldText());
-    mFieldSearch->setPalette(palette);
+    mFieldSearch->setPalette(BrowserPalette::withFieldColours(mFieldSearch->palette()));
     mFieldSearch->installEventFilter(this);
     connect(mFieldSearch, &QLineEdit::textChanged, this, [this] {
         isChanged = true;

@@ -212,7 +212,6 @@ void windowMain::createControls() {
 void windowMain::Event_Opening() {
     setTitlebar();
 
-    colorMode = settings.Lookup(QStringLiteral("colorMode"), QStringLiteral("Auto")).toString();
     updateColorMode();
     // "Auto" follows the desktop while the window is open, not only at the next paint.
     system.followDesktopChanges(this, [this] { updateColorMode(); });

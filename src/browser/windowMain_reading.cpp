@@ -261,7 +261,7 @@ void windowMain::startHistory() {
 
 void windowMain::openFindBar() {
     if (pages->currentIndex() == PanelViewer)
-        mFindBar->open(isDarkDrawing());
+        mFindBar->open();
 }
 
 // Zoom.

@@ -112,7 +112,8 @@ void windowMain::positionLabels() {
 
 void windowMain::updateColorMode() {
     colorMode = settings.Lookup(ColorModeKey, QStringLiteral("Auto")).toString();
-    const BrowserPalette::Mode colours = BrowserPalette::mode(isDarkDrawing());
+    const bool dark = isDarkDrawing();
+    const BrowserPalette::Mode colours = BrowserPalette::mode(dark);
     setTextColour(labelBreadcrumb, colours.breadcrumbText);
     setTextColour(labelInstructions, colours.labelText);
     setTextColour(labelTitle, colours.labelText);
@@ -123,11 +124,9 @@ void windowMain::updateColorMode() {
     update();
     listCategories->viewport()->update();
     listSearchResults->viewport()->update();
-    if (mFindBar)
-        mFindBar->setDark(isDarkDrawing());
+    mFindBar->setDark(dark);
     // A history button with nowhere to go fades into the header of this mode.
-    if (buttonBack)
-        updateHistoryButtons();
+    updateHistoryButtons();
     runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
                       .arg(QLatin1String(colours.pageTheme)));
 }
@@ -223,13 +222,13 @@ void windowMain::layoutContent() {
 }
 
 void windowMain::changeEvent(QEvent* event) {
-
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ContentsRectChange)
         layoutContent();
-    // Without a desktop portal the toolkit's palette carries the desktop's appearance.
+    // Without a desktop portal the toolkit's palette carries the desktop's appearance. The find
+    // bar is the last control made: before it, there is nothing to recolour yet.
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) &&
-        rectHeader)
+        mFindBar)
         updateColorMode();
     // Another window may have changed the zoom every window shares.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
