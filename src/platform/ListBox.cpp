@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,14 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent) {
     setDefaultRowHeight(mRowHeight);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT rowSelectionChanged(); });
+    // A reset clears the selection without a selection signal; the owner still hears of it,
+    // so what it enables for a selection never outlives the rows.
+    connect(&mModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { mSelectionBeforeReset = selectionModel()->hasSelection(); });
+    connect(&mModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(mSelectionBeforeReset, false))
+            Q_EMIT rowSelectionChanged();
+    });
 }
 
 int ListBox::addRow(const QString& text) {

@@ -128,6 +128,7 @@ private:
     std::vector<Expansion> mExpansions;
     int mLastAdded = -1;
     int mRowHeight = 22;
+    bool mSelectionBeforeReset = false;
     PaintCellBackground mPaintBackground;
     PaintCellText mPaintText;
     PaintDisclosureWidget mPaintDisclosure;

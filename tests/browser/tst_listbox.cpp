@@ -131,6 +131,15 @@ private Q_SLOTS:
         QCOMPARE(tree.list.selectedRows(), (QList<int>{0, 1}));
         tree.list.setSelected(0, false);
         QCOMPARE(tree.list.selectedRows(), QList<int>{1});
+
+        // Emptying the list ends the selection, and says so; an empty selection stays quiet.
+        changed.clear();
+        tree.list.removeAllRows();
+        QVERIFY(tree.list.selectedRows().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        tree.list.addRow(QStringLiteral("C"));
+        tree.list.removeAllRows();
+        QCOMPARE(changed.count(), 1);
     }
 
     void selectionFollowsItsRowWhenRowsAreInsertedAbove() {
