@@ -102,9 +102,18 @@ bool System::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+std::unique_ptr<QMessageBox> System::messageBox(QWidget* parent, const QString& title,
+                                                const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QString(),
+                                             QMessageBox::Ok, parent);
+    // Before the text, so the box lays itself out for plain text.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
+
 void System::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    messageBox(parent, title, text)->exec();
 }
 
 int System::showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,

@@ -10,6 +10,7 @@
 class DesktopSettings;
 class QDBusConnection;
 class QDialog;
+class QMessageBox;
 class QObject;
 class QPoint;
 class QPrinter;
@@ -58,8 +59,12 @@ public:
     virtual QList<QRect> displayAreas() const;
     // Hands a web address or a local file to its default application.
     virtual bool openUrl(const QUrl& url);
-    // A modal message with one button.
+    // A modal message with one button. The text is shown as it stands, never read as markup:
+    // messages carry names and answers from outside (servers, archives, files).
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+    // The box showMessage shows, made but not shown.
+    static std::unique_ptr<QMessageBox> messageBox(QWidget* parent, const QString& title,
+                                                   const QString& text);
     // A pop-up menu at a screen position; the index of the chosen item, or -1 for none.
     virtual int showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,
                               const QPoint& globalPosition);

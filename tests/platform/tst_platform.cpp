@@ -3,6 +3,8 @@
 #include "System.h"
 #include "TestMain.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -113,6 +115,22 @@ private Q_SLOTS:
         QCOMPARE(System::instance().isReducedMotion(), reduced);
         qunsetenv("LOREBOOK_APPEARANCE");
         qunsetenv("LOREBOOK_REDUCE_MOTION");
+    }
+
+    // Messages carry names and answers from servers and archives: markup in them is shown as
+    // the characters it is made of, never rendered.
+    void messagesAreShownAsPlainText() {
+        const QString hostile = QStringLiteral(
+            "Failed to extract file <h1 style=\"color:red\">Call 0800 000</h1><img src=x>.zip.");
+        const std::unique_ptr<QMessageBox> box =
+            System::messageBox(nullptr, QStringLiteral("<b>Title</b>"), hostile);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), hostile);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), hostile);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     }
 
     void displaysListThePrimaryFirst() {
