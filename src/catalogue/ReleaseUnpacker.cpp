@@ -135,7 +135,7 @@ void copyEntryData(archive* reader, PartialFile& out, qint64 byteLimit, const QS
 
 void checkIsRelease(const QString& path, const QString& name) {
     try {
-        SQLite::Database release = openRelease(path);
+        checkRelease(path);
     } catch (const ReleaseUnreadableError& notRelease) {
         removeJournalFiles(path);
         throw ArchiveContentError(QStringLiteral("\"%1\": %2").arg(name, notRelease.message()));

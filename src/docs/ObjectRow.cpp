@@ -59,7 +59,7 @@ std::string_view RowQuery::text(int column) const {
     return {characters, size_t(sqlite3_column_bytes(mStatement, column))};
 }
 
-ObjectColumns ObjectColumns::of(const RowQuery& query) {
+ObjectColumns ObjectColumns::find(const RowQuery& query) {
     ObjectColumns columns;
     const std::pair<const char*, int*> wanted[] = {{"id", &columns.id},
                                                    {"name", &columns.name},
@@ -70,20 +70,27 @@ ObjectColumns ObjectColumns::of(const RowQuery& query) {
         for (const auto& [name, slot] : wanted)
             if (*slot < 0 && qstricmp(query.columnName(index), name) == 0)
                 *slot = index;
-
-    QStringList missing;
-    for (const auto& [name, slot] : wanted) {
-        if (slot == &columns.parent)
-            break;
-        if (*slot < 0)
-            missing << QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
-    }
-    if (!missing.isEmpty())
-        throw ReleaseUnreadableError(unreadableMessage(
-            (missing.size() == 1 ? QStringLiteral("its table \"objects\" has no column %1.")
-                                 : QStringLiteral("its table \"objects\" has no columns %1."))
-                .arg(missing.join(QStringLiteral(", ")))));
     return columns;
+}
+
+ObjectColumns ObjectColumns::of(const RowQuery& query) {
+    const ObjectColumns columns = find(query);
+    if (const QString reason = columns.missingReason(); !reason.isEmpty())
+        throw ReleaseUnreadableError(unreadableMessage(reason));
+    return columns;
+}
+
+QString ObjectColumns::missingReason() const {
+    QStringList missing;
+    const std::pair<const char*, int> needed[] = {{"id", id}, {"name", name}, {"content", content}};
+    for (const auto& [column, index] : needed)
+        if (index < 0)
+            missing << QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"');
+    if (missing.isEmpty())
+        return {};
+    return (missing.size() == 1 ? QStringLiteral("its table \"objects\" has no column %1.")
+                                : QStringLiteral("its table \"objects\" has no columns %1."))
+        .arg(missing.join(QStringLiteral(", ")));
 }
 
 DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns) {

@@ -45,9 +45,15 @@ struct ObjectColumns {
     int parent = -1;
     int tableOfContents = -1;
 
+    // The columns of the query's rows, whatever is missing.
+    static ObjectColumns find(const RowQuery& query);
     // Throws ReleaseUnreadableError when `id`, `name` or `content` is missing: without them
     // there is no tree to show. `parent` and `tableofcontents` may be missing.
     static ObjectColumns of(const RowQuery& query);
+
+    // Which of `id`, `name` and `content` are missing, phrased to follow "This release cannot
+    // be read: "; empty when none is.
+    QString missingReason() const;
 };
 
 // The cheap fields of the query's current row, set at once: ID and Parent.

@@ -1,5 +1,8 @@
 #include "ReleaseFile.h"
 
+#include "ObjectQueries.h"
+#include "ObjectRow.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,4 +60,34 @@ SQLite::Database openRelease(const QString& path) {
     } catch (const SQLite::Exception& failure) {
         throw ReleaseUnreadableError(describeReadFailure(failure));
     }
+}
+
+QString releaseDefect(SQLite::Database& release) {
+    {
+        // Prepared, never stepped: the loader's own query names the columns it will read.
+        const RowQuery everyRow(release, ObjectQueries::everyRow);
+        if (const QString missing = ObjectColumns::find(everyRow).missingReason();
+            !missing.isEmpty())
+            return missing;
+    }
+    // The first problem is enough to refuse the file; the full list could be very long.
+    SQLite::Statement check(release, "PRAGMA quick_check(1)");
+    if (!check.executeStep())
+        return QStringLiteral("SQLite's quick check gave no answer.");
+    const QString verdict = QString::fromUtf8(check.getColumn(0).getText());
+    if (verdict != QLatin1String("ok"))
+        return QStringLiteral("SQLite's quick check finds it damaged (%1).").arg(verdict);
+    return {};
+}
+
+void checkRelease(const QString& path) {
+    SQLite::Database release = openRelease(path);
+    QString defect;
+    try {
+        defect = releaseDefect(release);
+    } catch (const SQLite::Exception& failure) {
+        throw ReleaseUnreadableError(describeReadFailure(failure));
+    }
+    if (!defect.isEmpty())
+        throw ReleaseUnreadableError(unreadableMessage(defect));
 }

@@ -45,6 +45,22 @@ std::map<QString, QByteArray> snapshot(const QString& root) {
     return files;
 }
 
+// A release whose schema is whole, so it opens and names its table and columns, while the pages
+// of its rows are overwritten: only a look at the pages themselves finds the damage.
+QByteArray damagedRelease(const QString& path) {
+    std::vector<ReleaseRow> rows;
+    const QByteArray filler(3000, 'p');
+    for (qint64 id = 1; id <= 40; ++id)
+        rows.push_back({id, std::nullopt, "Page " + QByteArray::number(id), filler});
+    writeReleaseRows(path, rows);
+    QByteArray bytes = ZipFixtures::readFile(path);
+    const qsizetype pageSize = 4096;
+    if (bytes.size() < 8 * pageSize)
+        return {};
+    bytes.replace(2 * pageSize, 4 * pageSize, QByteArray(4 * pageSize, '\xff'));
+    return bytes;
+}
+
 // Makes writes past `bytes` fail as a full disk would, while it lives.
 class FileSizeLimit {
 public:
@@ -78,6 +94,9 @@ class UnpackerTest : public QObject {
     QByteArray mOtherRelease;
     // A SQLite database without the table of a release.
     QByteArray mNotARelease;
+    // Releases that open but that the loader could not read.
+    QByteArray mNoContentColumn;
+    QByteArray mDamagedRelease;
 
     QString versionsFile(const QString& name) const { return mVersions + QLatin1Char('/') + name; }
     // Where an entry with an absolute path would land (inside this test's own temporary folder).
@@ -98,6 +117,15 @@ private Q_SLOTS:
             .exec("CREATE TABLE pages (id INTEGER, name TEXT)");
         mNotARelease = ZipFixtures::readFile(otherTable);
         QVERIFY(mNotARelease.startsWith("SQLite format 3"));
+
+        const QString noContent = scratch.filePath(QStringLiteral("no-content.sqlite"));
+        SQLite::Database(QFile::encodeName(noContent).constData(),
+                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+            .exec("CREATE TABLE objects (id INTEGER, name TEXT, parent INTEGER);"
+                  "INSERT INTO objects VALUES (1, 'Page', NULL)");
+        mNoContentColumn = ZipFixtures::readFile(noContent);
+        mDamagedRelease = damagedRelease(scratch.filePath(QStringLiteral("damaged.sqlite")));
+        QVERIFY(!mDamagedRelease.isEmpty());
     }
 
     // A versions folder holding the old release and another one, and a folder beside it that
@@ -116,8 +144,11 @@ private Q_SLOTS:
         for (const char* stale : {"-wal", "-shm", "-journal"})
             ZipFixtures::writeFile(
                 versionsFile(QStringLiteral("release.sqlite")) + QLatin1String(stale), "stale");
+        // A folder entry named like the database comes first: it is passed over, not taken
+        // for the database nor for the end of the search.
         ZipFixtures::writeZip(
             mArchive, {{"docs/", {}, Entry::Kind::Folder},
+                       {"release.sqlite/", {}, Entry::Kind::Folder},
                        {"other.sqlite", "not the other release"},
                        {"../outside/escaped.sqlite", mNewRelease},
                        {"release.sqlite", mNewRelease},
@@ -162,11 +193,18 @@ private Q_SLOTS:
         QTest::newRow("database under another name")
             << QList<Entry>{{"renamed.sqlite", mNewRelease}, {"other.sqlite", mNewRelease}}
             << QByteArray() << noLimit;
+        QTest::newRow("database only in other letter case")
+            << QList<Entry>{{"RELEASE.sqlite", mNewRelease}, {"Release.SQLite", mNewRelease}}
+            << QByteArray() << noLimit;
         QTest::newRow("entry is not SQLite")
             << QList<Entry>{{"release.sqlite", "just some text, not a database"}} << QByteArray()
             << noLimit;
         QTest::newRow("SQLite without the objects table")
             << QList<Entry>{{"release.sqlite", mNotARelease}} << QByteArray() << noLimit;
+        QTest::newRow("objects without the content column")
+            << QList<Entry>{{"release.sqlite", mNoContentColumn}} << QByteArray() << noLimit;
+        QTest::newRow("damaged database that still opens")
+            << QList<Entry>{{"release.sqlite", mDamagedRelease}} << QByteArray() << noLimit;
         QTest::newRow("small archive inflating past the limit")
             << QList<Entry>{{"release.sqlite", mNewRelease + QByteArray(8 << 20, '\0')}}
             << QByteArray() << qint64(1 << 20);

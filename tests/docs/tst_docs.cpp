@@ -271,6 +271,8 @@ private Q_SLOTS:
                                              "sections {}]"),
                               QStringLiteral("First [id 1, parent -1, page 0cc175b9 (1 bytes), "
                                              "sections none]")}));
+        // What loads passes the check a release must pass before it may replace another.
+        checkRelease(path);
     }
 
     void missingTableOfContentsColumnKeepsTheTree() {
@@ -282,6 +284,7 @@ private Q_SLOTS:
         QCOMPARE(treeNames(tree.roots),
                  (QStringList{QStringLiteral("Root"), QStringLiteral("  Child")}));
         QVERIFY(!tree.roots.front()->TableOfContents);
+        checkRelease(path);
     }
 
     // Files that are no release end in LoadFailed with words a window can show, never in a
@@ -352,6 +355,8 @@ private Q_SLOTS:
                  qPrintable(run.outcome->message));
         QVERIFY2(run.outcome->message.contains(reason), qPrintable(run.outcome->message));
         QVERIFY(run.loader->Items().empty());
+        // Nothing the loader refuses passes the check made before a release is replaced.
+        QVERIFY_THROWS_EXCEPTION(ReleaseUnreadableError, checkRelease(path));
     }
 
     // Rows that would send the per-node queries round forever or back to the roots: each id

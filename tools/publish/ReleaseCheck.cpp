@@ -4,9 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
-
-#include <SQLiteCpp/Statement.h>
 
 namespace {
 
@@ -40,25 +37,12 @@ QString releaseProblem(const QString& path) {
     if (const QString problem = headerProblem(path); !problem.isEmpty())
         return problem;
     try {
-        SQLite::Database db = openRelease(path);
-        QSet<QString> columns;
-        SQLite::Statement info(db, "SELECT name FROM pragma_table_info('objects')");
-        while (info.executeStep())
-            columns.insert(QString::fromUtf8(info.getColumn(0).getText()).toLower());
-        for (const char* needed : {"id", "name", "content"})
-            if (!columns.contains(QLatin1String(needed)))
-                return QStringLiteral("its table \"objects\" has no column \"%1\".")
-                    .arg(QLatin1String(needed));
-        SQLite::Statement check(db, "PRAGMA quick_check");
-        if (!check.executeStep())
-            return QStringLiteral("SQLite's quick check gave no answer.");
-        const QString verdict = QString::fromUtf8(check.getColumn(0).getText());
-        if (verdict != QLatin1String("ok"))
-            return QStringLiteral("SQLite's quick check finds it damaged (%1).").arg(verdict);
+        // Exactly what the viewer asks of a downloaded release before it takes its place.
+        SQLite::Database release = openRelease(path);
+        return releaseDefect(release);
     } catch (const ReleaseUnreadableError& failure) {
         return failure.message();
     } catch (const SQLite::Exception& failure) {
         return describeReadFailure(failure);
     }
-    return {};
 }
