@@ -69,12 +69,10 @@ QString refusal(const ReleaseRecord& record) {
     if (!isAcceptableFileName(record.filename))
         return QStringLiteral("its file name \"%1\" is not a plain file name").arg(record.filename);
     const QString archive = UrlPolicy::lastPathSegment(record.url);
+    // The archive arrives in a folder of its own, so its name may be anything plain, a
+    // release's name included.
     if (!isAcceptableFileName(archive))
         return QStringLiteral("its archive name \"%1\" is not a plain file name").arg(archive);
-    // The archive lands in the versions folder under this name: as a database name it would
-    // overwrite a release, or be deleted in place of the one it just gave.
-    if (hasReleaseExtension(archive))
-        return QStringLiteral("its archive name \"%1\" is a release's name").arg(archive);
     return {};
 }
 

@@ -31,9 +31,9 @@ struct CatalogueListing {
 // scalar is taken as its text). A failed request (status 0), another status, an empty body, a
 // body that is not JSON or not shaped like that lists the local releases only. A release named
 // twice by its file name keeps its first place and the later values. A release whose file name
-// or archive name could step outside the versions folder or replace another release is not
-// listed. Local files are listed when they are visible ".sqlite" files the catalogue does not
-// name.
+// or archive name is not a plain, visible file name (it could step outside its folder or be
+// taken for a partial file) is not listed. Local files are listed when they are visible ".sqlite"
+// files the catalogue does not name.
 CatalogueListing mergeCatalogue(int status, const QByteArray& body,
                                 const std::vector<LocalEntry>& versionsFolder);
 

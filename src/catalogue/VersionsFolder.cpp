@@ -1,6 +1,7 @@
 #include "VersionsFolder.h"
 
 #include "DataPaths.h"
+#include "PrivateFolder.h"
 #include "ReleaseUnpacker.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 namespace {
 
 const QString versionsName = QStringLiteral("versions");
+const QString downloadsName = QStringLiteral(".downloads");
+const char* const journalSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // The download layer's partial files are ".NAME.part"; the unpacker's ".NAME.unpacking",
 // with whatever journal files a check of it left.
@@ -43,6 +46,10 @@ bool VersionsFolder::fileExists(const QString& fileName) const {
     return !fileName.isEmpty() && QFileInfo(localPath(fileName)).isFile();
 }
 
+QString VersionsFolder::downloadFolder(QString* error) const {
+    return PrivateFolder::prepare(path(), downloadsName, error);
+}
+
 std::vector<LocalEntry> VersionsFolder::entries() const {
     std::vector<LocalEntry> found;
     QDirIterator items(path(),
@@ -63,13 +70,25 @@ void VersionsFolder::removeLeftovers() const {
         if (isLeftoverName(item.fileName()))
             QFile::remove(item.filePath());
     }
+    // Only a download folder that is really ours is emptied; what lies in it is removed, never
+    // followed, links included.
+    const QString downloads = QDir(path()).filePath(downloadsName);
+    if (!PrivateFolder::isOwnFolder(downloads))
+        return;
+    QDirIterator archives(downloads,
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (archives.hasNext()) {
+        const QFileInfo item(archives.next());
+        if (item.isSymLink() || !item.isDir())
+            QFile::remove(item.filePath());
+    }
 }
 
 bool VersionsFolder::removeRelease(const QString& fileName) const {
     const QString file = localPath(fileName);
     if (!QFileInfo(file).isFile() || !QFile::remove(file))
         return false;
-    for (const char* journal : {"-wal", "-shm", "-journal"})
+    for (const char* journal : journalSuffixes)
         QFile::remove(file + QLatin1String(journal));
     return true;
 }

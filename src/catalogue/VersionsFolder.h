@@ -6,7 +6,9 @@
 
 #include <vector>
 
-// The folder "versions" inside the application's data folder, where downloaded releases live.
+// The folder "versions" inside the application's data folder, where downloaded releases live,
+// and the hidden folder inside it where their archives arrive. Archives never share a folder
+// with releases, so no archive name, whatever the catalogue says, can meet a release's file.
 // Every path it hands out is created on the way, so callers can write at once.
 class VersionsFolder {
 public:
@@ -21,10 +23,14 @@ public:
     QString localPath(const QString& fileName) const;
     // Whether that name is an existing file (links followed); a folder does not count.
     bool fileExists(const QString& fileName) const;
+    // The folder archives are downloaded into: ".downloads" in the versions folder, private to
+    // this user (see PrivateFolder). Empty when it cannot be made, with the reason in *error.
+    QString downloadFolder(QString* error = nullptr) const;
     // Everything in the folder, hidden items included, for the merge to choose from.
     std::vector<LocalEntry> entries() const;
-    // Removes the hidden partial files an interrupted download or unpacking left behind.
-    // Only while nothing is being downloaded or unpacked.
+    // Removes the hidden partial files an interrupted download or unpacking left behind, and
+    // every archive still in the download folder. Only while nothing is being downloaded or
+    // unpacked.
     void removeLeftovers() const;
     // Removes a release file and its journal files. False when it is not a file or stays.
     bool removeRelease(const QString& fileName) const;

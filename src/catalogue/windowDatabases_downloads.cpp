@@ -2,6 +2,7 @@
 // another, unpacks each archive, and opens what was asked for; the keys, double click and the
 // context menu that start it.
 #include "CatalogueTexts.h"
+#include "DownloadQueue.h"
 #include "FileDownload.h"
 #include "ListBox.h"
 #include "ReleaseUnpacker.h"
@@ -11,8 +12,8 @@
 #include "windowDatabases.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -47,12 +48,14 @@ void windowDatabases::downloadSelected() {
         return;
     listVersions->setEnabled(false);
     buttonContinue->setEnabled(false);
-    urls.clear();
+    std::vector<ReleaseRecord> selection;
     for (int row : selected) {
         ReleaseRecord record = recordAt(row);
         record.rowIndex = row;
-        urls.push_back(std::move(record));
+        selection.push_back(std::move(record));
     }
+    urls = releasesToFetch(selection,
+                           [this](const QString& filename) { return localFileExists(filename); });
     setCloseButton(false);
     mIsDownloading = true;
     onFileReceived(nullptr, QString(), 0, QString());
@@ -67,28 +70,31 @@ void windowDatabases::onFileReceived(FileDownload* connection, const QString& ad
     if (!file.isEmpty() && status == 200) {
         const ReleaseRecord record = urls.front();
         urls.erase(urls.begin());
-        bool unpacked = false;
+        QString failure;
         try {
-            ReleaseUnpacker::unpackRelease(file, record.filename, QFileInfo(file).absolutePath(),
+            ReleaseUnpacker::unpackRelease(file, record.filename, mVersions.path(),
                                            unpackByteLimit);
-            unpacked = true;
-        } catch (const ArchiveContentError& failure) {
-            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << failure.message();
-            showMessage(CatalogueTexts::extractFailed(archiveName));
-        } catch (const LorebookError& failure) {
-            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << failure.message();
-            showMessage(CatalogueTexts::extractFailed(archiveName, failure.message()));
+        } catch (const ArchiveContentError& unusable) {
+            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << unusable.message();
+            failure = CatalogueTexts::extractFailed(archiveName);
+        } catch (const LorebookError& refused) {
+            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << refused.message();
+            failure = CatalogueTexts::extractFailed(archiveName, refused.message());
         }
+        // The archive goes before anything is shown: a message waits for the user, who may
+        // quit from it, and no outcome may leave an archive behind.
         QFile::remove(file);
         // A release that did not unpack keeps its location: a remote one stays remote, so
         // choosing it again downloads it again rather than opening nothing.
         const int row = int(record.rowIndex);
         clearProgress(record);
-        if (unpacked) {
+        if (failure.isEmpty()) {
             ReleaseRecord local = recordAt(row);
             local.location = ReleaseRecord::locationText(true);
             listVersions->setRowTag(row, QVariant::fromValue(local));
             listVersions->setCellText(row, LocationColumn, local.location);
+        } else {
+            showMessage(failure);
         }
     } else if (status != 0) {
         showMessage(CatalogueTexts::downloadFailed(archiveName));
@@ -121,7 +127,14 @@ void windowDatabases::startNextDownload() {
                 onFileError(connection, message, number);
             });
     const QString address = urls.front().url;
-    connection->start(QUrl(address), getLocalPath(UrlPolicy::lastPathSegment(address)),
+    QString problem;
+    const QString folder = mVersions.downloadFolder(&problem);
+    if (folder.isEmpty()) {
+        // Told like any transfer that cannot start: the run ends and says why.
+        onFileError(connection, problem, QFileDevice::OpenError);
+        return;
+    }
+    connection->start(QUrl(address), QDir(folder).filePath(UrlPolicy::lastPathSegment(address)),
                       downloadTimeout);
 }
 

@@ -1,11 +1,14 @@
 #include "CatalogueMerge.h"
 #include "CatalogueTexts.h"
+#include "DownloadQueue.h"
 #include "TestMain.h"
 #include "VersionsFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,7 +118,7 @@ private Q_SLOTS:
             << QStringList{
                    QStringLiteral("7|2.5|20240102|Location is Remote|s.sqlite|https://h/s.zip"),
                    QStringLiteral("7|true||Location is Remote|t.sqlite|https://h/t.zip")};
-        QTest::newRow("names that could leave the folder or replace a release are not listed")
+        QTest::newRow("names that could leave the folder or pass for partial files are not listed")
             << 200
             << "[" +
                    product("P", {version("1", "../up.sqlite", "https://h/a.zip"),
@@ -127,13 +130,24 @@ private Q_SLOTS:
                                  version("7", "g.sqlite", "https://h/folder/"),
                                  version("8", "h.sqlite", "https://h/.h.zip"),
                                  version("9", "i.sqlite", "https://h/zips/.."),
-                                 version("10", "j.sqlite", "https://h/local.sqlite"),
-                                 version("11", "good.sqlite", "https://h/good.zip")}) +
+                                 version("10", "good.sqlite", "https://h/good.zip")}) +
                    "]"
             << QStringList{QStringLiteral("local.sqlite")}
             << QStringList{QStringLiteral(
-                               "P|11|2024-01-02|Location is Remote|good.sqlite|https://h/good.zip"),
+                               "P|10|2024-01-02|Location is Remote|good.sqlite|https://h/good.zip"),
                            localOnly};
+        QTest::newRow("archives named like releases are listed: they never meet")
+            << 200
+            << "[" +
+                   product("P", {version("1", "own.db", "https://h/own.db"),
+                                 version("2", "j.sqlite", "https://h/LOCAL.sqlite")}) +
+                   "]"
+            << QStringList{QStringLiteral("local.sqlite")}
+            << QStringList{
+                   QStringLiteral("P|1|2024-01-02|Location is Remote|own.db|https://h/own.db"),
+                   QStringLiteral(
+                       "P|2|2024-01-02|Location is Remote|j.sqlite|https://h/LOCAL.sqlite"),
+                   localOnly};
 
         // Answers that cannot be used list what is on disk, and only that.
         const QStringList onlyLocal{localOnly};
@@ -214,6 +228,26 @@ private Q_SLOTS:
         QCOMPARE(CatalogueTexts::progressOf(QStringLiteral("42.5")), std::optional<double>(42.5));
     }
 
+    void onlyWhatIsMissingAndCanBeFetchedIsQueued() {
+        const auto release = [](const char* filename, const char* url, qint64 row) {
+            ReleaseRecord record;
+            record.filename = QString::fromLatin1(filename);
+            record.url = QString::fromLatin1(url);
+            record.rowIndex = row;
+            return record;
+        };
+        const std::vector<ReleaseRecord> selection{
+            release("here.sqlite", "https://h/here.zip", 0),
+            release("missing.sqlite", "https://h/missing.zip", 1), release("mine.sqlite", "", 2),
+            release("gone.sqlite", "", 3), release("later.sqlite", "https://h/later.zip", 4)};
+        const QStringList onDisk{QStringLiteral("here.sqlite"), QStringLiteral("mine.sqlite")};
+        const std::vector<ReleaseRecord> queue = releasesToFetch(
+            selection, [&onDisk](const QString& filename) { return onDisk.contains(filename); });
+        QCOMPARE(queue.size(), size_t(2));
+        QCOMPARE(queue[0], selection[1]);
+        QCOMPARE(queue[1], selection[4]);
+    }
+
     void versionsFolderMakesItselfAndClearsOnlyLeftovers() {
         QTemporaryDir root;
         const VersionsFolder folder(root.filePath(QStringLiteral("app")));
@@ -254,6 +288,56 @@ private Q_SLOTS:
         QVERIFY(folder.removeRelease(QStringLiteral("a.sqlite")));
         QVERIFY(!folder.removeRelease(QStringLiteral("b.sqlite")));
         QVERIFY(!folder.fileExists(QStringLiteral("a.sqlite")));
+    }
+
+    // Archives arrive in a folder of their own that only this user can enter, and nothing of
+    // them outlives a run.
+    void downloadFolderIsPrivateAndClearedWhenIdle() {
+        QTemporaryDir root;
+        const VersionsFolder folder(root.filePath(QStringLiteral("app")));
+        const QString downloads = folder.path() + QStringLiteral("/.downloads");
+        QCOMPARE(folder.downloadFolder(), downloads);
+        QCOMPARE(modeOf(downloads), 0700u);
+
+        QTemporaryDir outside;
+        const QString kept = outside.filePath(QStringLiteral("kept.txt"));
+        QVERIFY(writeFile(kept));
+        for (const QString& name : {QStringLiteral("ui.zip"), QStringLiteral(".ui.zip.part")})
+            QVERIFY(writeFile(downloads + QLatin1Char('/') + name));
+        QVERIFY(QFile::link(kept, downloads + QStringLiteral("/link.zip")));
+        QVERIFY(::chmod(QFile::encodeName(downloads).constData(), 0755) == 0);
+        folder.removeLeftovers();
+        QVERIFY(QDir(downloads).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot));
+        QVERIFY(QFileInfo::exists(kept));
+        // A folder of ours that was opened up is closed again when it is next used.
+        QCOMPARE(folder.downloadFolder(), downloads);
+        QCOMPARE(modeOf(downloads), 0700u);
+
+        // A link planted at the name is neither written through nor emptied.
+        QVERIFY(QDir(downloads).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), downloads));
+        const QString chosen = folder.downloadFolder();
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(chosen != downloads);
+        QVERIFY(QFileInfo(chosen).isDir() && !QFileInfo(chosen).isSymLink());
+        QCOMPARE(modeOf(chosen), 0700u);
+        folder.removeLeftovers();
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("kept.txt")});
+    }
+
+private:
+    static unsigned modeOf(const QString& path) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return 0;
+        return info.st_mode & 0777;
+    }
+
+    static bool writeFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
     }
 };
 

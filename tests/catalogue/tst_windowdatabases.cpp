@@ -14,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <SQLiteCpp/Database.h>
 
 #include <csignal>
 #include <memory>
@@ -56,6 +59,16 @@ QByteArray releaseBytes(const QByteArray& pageName) {
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("r.sqlite"));
     writeReleaseRows(path, {{1, std::nullopt, pageName, "<p>" + pageName + "</p>"}});
+    return ZipFixtures::readFile(path);
+}
+
+// A SQLite file made by these statements.
+QByteArray databaseBytes(const char* statements) {
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("d.sqlite"));
+    SQLite::Database(QFile::encodeName(path).constData(),
+                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+        .exec(statements);
     return ZipFixtures::readFile(path);
 }
 
@@ -103,6 +116,32 @@ int darkPixelsInFirstCell(ListBox& list, int row) {
     return dark;
 }
 
+// Every item below `folder`, hidden ones included, as paths relative to it.
+QStringList itemsBelow(const QString& folder) {
+    QStringList items;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        items.append(QDir(folder).relativeFilePath(walk.next()));
+    items.sort();
+    return items;
+}
+
+// A desktop that, besides recording each message, notes what the versions folder holds at the
+// moment the message is shown: a message waits for the user, who may quit from it.
+class FolderWatchingSystem : public TestSystem {
+public:
+    explicit FolderWatchingSystem(QString folder) : mFolder(std::move(folder)) {}
+    QList<QStringList> foldersAtMessages;
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
+        foldersAtMessages.append(itemsBelow(mFolder));
+        TestSystem::showMessage(parent, title, text);
+    }
+
+private:
+    QString mFolder;
+};
+
 bool hasCloseButton(const QWidget& window) {
     return window.windowFlags().testFlag(Qt::WindowCloseButtonHint) &&
            (!window.windowHandle() ||
@@ -111,11 +150,13 @@ bool hasCloseButton(const QWidget& window) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Release)
+
 class WindowDatabasesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<LoopbackServer> mServer;
-    std::unique_ptr<TestSystem> mSystem;
+    std::unique_ptr<FolderWatchingSystem> mSystem;
     std::unique_ptr<windowDatabases> mWindow;
     QString mIdentifier;
     QString mVersions;
@@ -157,12 +198,12 @@ private Q_SLOTS:
     }
 
     void init() {
-        mSystem = std::make_unique<TestSystem>();
         mServer = std::make_unique<LoopbackServer>();
         qputenv("LOREBOOK_SERVER_URL", mServer->url(QStringLiteral("/")).toString().toUtf8());
         mIdentifier = QStringLiteral("test.catalogue.%1").arg(++mTestNumber);
         mVersions = DataPaths::userDataFolder() + QLatin1Char('/') + mIdentifier +
                     QStringLiteral("/versions");
+        mSystem = std::make_unique<FolderWatchingSystem>(mVersions);
         QDir().mkpath(mVersions);
         mOpened.clear();
     }
@@ -335,14 +376,19 @@ private Q_SLOTS:
         const double percent =
             window.listVersions->cellTag(0, windowDatabases::LocationColumn).toDouble();
         QVERIFY(percent >= 0 && percent < 100);
+        // The archive arrives apart from the releases, in a folder only this user can enter.
+        for (const QString& item : itemsBelow(mVersions))
+            QVERIFY2(item.startsWith(QStringLiteral(".downloads")), qPrintable(item));
+        QCOMPARE(QFileInfo(versionsFile(QStringLiteral(".downloads"))).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser);
 
         QVERIFY(waitForRunEnd());
         QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("ui.sqlite"))});
         QVERIFY(!controlsBackWhenOpened);
         QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("ui.sqlite"))), mRelease);
-        QVERIFY(!QFileInfo::exists(versionsFile(QStringLiteral("ui.zip"))));
-        QCOMPARE(QDir(mVersions).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("ui.sqlite")});
+        QCOMPARE(itemsBelow(mVersions),
+                 (QStringList{QStringLiteral(".downloads"), QStringLiteral("ui.sqlite")}));
         QCOMPARE(window.listVersions->cellText(0, 3), QStringLiteral("Location is Local"));
         QVERIFY(!window.listVersions->cellTag(0, windowDatabases::LocationColumn).isValid());
         QVERIFY(window.recordAt(0).isLocal());
@@ -427,7 +473,7 @@ private Q_SLOTS:
         QVERIFY(mOpened.isEmpty());
     }
 
-    void archivesThatYieldNoReleaseLeaveTheOldOneAlone_data() {
+    void archivesThatYieldNoReleaseLeaveNothingBehind_data() {
         QTest::addColumn<QByteArray>("archive");
         const QByteArray other = releaseBytes("Other");
         QTest::newRow("entries climbing out and another release's name")
@@ -437,12 +483,15 @@ private Q_SLOTS:
         QTest::newRow("link named as the database")
             << zipOf({{"ui.sqlite", {}, Entry::Kind::Symlink, "../neighbour.sqlite"}});
         QTest::newRow("entry that is not SQLite") << zipOf({{"ui.sqlite", "plain text"}});
+        QTest::newRow("database the viewer could not load")
+            << zipOf({{"ui.sqlite", databaseBytes("CREATE TABLE objects (id, name, parent);"
+                                                  "INSERT INTO objects VALUES (1, 'A', NULL)")}});
         const QByteArray good = zipOf({{"ui.sqlite", other}});
         QTest::newRow("truncated archive") << good.left(good.size() / 2);
         QTest::newRow("inflating past the limit")
             << zipOf({{"ui.sqlite", other + QByteArray(4 << 20, '\0')}});
     }
-    void archivesThatYieldNoReleaseLeaveTheOldOneAlone() {
+    void archivesThatYieldNoReleaseLeaveNothingBehind() {
         QFETCH(QByteArray, archive);
         mServer->serve(
             cataloguePath,
@@ -451,30 +500,125 @@ private Q_SLOTS:
                                               {QStringLiteral("2"), QStringLiteral("fresh.sqlite"),
                                                archiveUrl(QStringLiteral("fresh.zip"))}}));
         mServer->serve(QStringLiteral("/zips/ui.zip"), archive);
-        ZipFixtures::writeFile(versionsFile(QStringLiteral("ui.sqlite")), mRelease);
         ZipFixtures::writeFile(versionsFile(QStringLiteral("neighbour.sqlite")), mRelease);
         windowDatabases& window = openWindow();
         window.unpackByteLimit = 1 << 20;
 
-        // The local release is fetched again because a remote one is chosen with it.
         selectRows({0, 1});
         window.launchSelected();
         QVERIFY(waitForRunEnd());
         QCOMPARE(mSystem->messages.first(),
                  QStringLiteral("Tesselware Documentation Viewer: Failed to extract file "
                                 "ui.zip.\n\nPlease open a support ticket or try again later."));
-        QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("ui.sqlite"))), mRelease);
+        // The archive was gone before the message showed, so quitting from it leaves nothing.
+        const QStringList onlyTheNeighbour{QStringLiteral(".downloads"),
+                                           QStringLiteral("neighbour.sqlite")};
+        QCOMPARE(mSystem->foldersAtMessages.first(), onlyTheNeighbour);
+        QCOMPARE(itemsBelow(mVersions), onlyTheNeighbour);
         QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("neighbour.sqlite"))), mRelease);
-        QCOMPARE(QDir(mVersions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral("neighbour.sqlite"), QStringLiteral("ui.sqlite")}));
         QCOMPARE(QDir(mVersions + QStringLiteral("/.."))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("versions")});
+        QCOMPARE(window.listVersions->cellText(0, 3), QStringLiteral("Location is Remote"));
         // The second row's archive is missing: the queue went on to it.
         QCOMPARE(mSystem->messages.size(), 2);
         QVERIFY(window.listVersions->isEnabled());
-        // The release on disk opens as it was; the one that did not arrive does not.
-        QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("ui.sqlite"))});
+        // Nothing arrived, so nothing opens.
+        QVERIFY(mOpened.isEmpty());
+    }
+
+    // However the catalogue names archives, an archive never lands on a release's file: not
+    // on its own release, not on another one, in no letter case.
+    void archiveNamesNeverMeetReleases_data() {
+        // Each release's "url" here is its archive's name on the test server.
+        QTest::addColumn<QList<Release>>("catalogue");
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::addColumn<QString>("fetched");
+        QTest::newRow("archive named as its own release")
+            << QList<Release>{{QStringLiteral("1"), QStringLiteral("notes.db"),
+                               QStringLiteral("notes.db")}}
+            << QStringList{} << QStringLiteral("notes.db");
+        QTest::newRow("archive named as another release")
+            << QList<Release>{{QStringLiteral("1"), QStringLiteral("guide.db"),
+                               QStringLiteral("guide.zip")},
+                              {QStringLiteral("2"), QStringLiteral("api.db"),
+                               QStringLiteral("guide.db")}}
+            << QStringList{QStringLiteral("guide.db")} << QStringLiteral("api.db");
+        QTest::newRow("archive named as another release in other letter case")
+            << QList<Release>{{QStringLiteral("1"), QStringLiteral("Guide.DB"),
+                               QStringLiteral("guide.zip")},
+                              {QStringLiteral("2"), QStringLiteral("api.db"),
+                               QStringLiteral("GUIDE.db")}}
+            << QStringList{QStringLiteral("Guide.DB")} << QStringLiteral("api.db");
+        QTest::newRow("archive named as a release on disk only")
+            << QList<Release>{{QStringLiteral("1"), QStringLiteral("new.sqlite"),
+                               QStringLiteral("mine.sqlite")}}
+            << QStringList{QStringLiteral("mine.sqlite")} << QStringLiteral("new.sqlite");
+    }
+    void archiveNamesNeverMeetReleases() {
+        QFETCH(QList<Release>, catalogue);
+        QFETCH(QStringList, onDisk);
+        QFETCH(QString, fetched);
+        for (Release& release : catalogue) {
+            if (release.filename == fetched)
+                mServer->serve(QStringLiteral("/zips/") + release.url,
+                               zipOf({{QFile::encodeName(fetched), mRelease}}));
+            release.url = archiveUrl(release.url);
+        }
+        mServer->serve(cataloguePath, catalogueOf(QStringLiteral("P"), catalogue));
+        const QByteArray kept = releaseBytes("Kept");
+        for (const QString& name : onDisk)
+            ZipFixtures::writeFile(versionsFile(name), kept);
+        windowDatabases& window = openWindow();
+
+        selectRows({rowOf(window, fetched)});
+        window.launchSelected();
+        QVERIFY(waitForRunEnd());
+        QCOMPARE(mSystem->messages, QStringList{});
+        QCOMPARE(mOpened, QStringList{versionsFile(fetched)});
+        QCOMPARE(ZipFixtures::readFile(versionsFile(fetched)), mRelease);
+        for (const QString& name : onDisk)
+            QCOMPARE(ZipFixtures::readFile(versionsFile(name)), kept);
+        QStringList expected = onDisk + QStringList{QStringLiteral(".downloads"), fetched};
+        expected.sort();
+        QCOMPARE(itemsBelow(mVersions), expected);
+    }
+
+    // Releases already on disk open as they are; only the missing ones are fetched, and a
+    // row that has nothing to fetch holds up none behind it.
+    void aMixedSelectionFetchesOnlyWhatIsMissing() {
+        mServer->serve(cataloguePath,
+                       catalogueOf(QStringLiteral("P"),
+                                   {{QStringLiteral("1"), QStringLiteral("here.sqlite"),
+                                     archiveUrl(QStringLiteral("here.zip"))},
+                                    {QStringLiteral("2"), QStringLiteral("first.sqlite"),
+                                     archiveUrl(QStringLiteral("first.zip"))},
+                                    {QStringLiteral("3"), QStringLiteral("also-here.sqlite"),
+                                     archiveUrl(QStringLiteral("also-here.zip"))},
+                                    {QStringLiteral("4"), QStringLiteral("second.sqlite"),
+                                     archiveUrl(QStringLiteral("second.zip"))}}));
+        mServer->serve(QStringLiteral("/zips/first.zip"), zipOf({{"first.sqlite", mRelease}}));
+        mServer->serve(QStringLiteral("/zips/second.zip"), zipOf({{"second.sqlite", mRelease}}));
+        for (const char* name : {"here.sqlite", "also-here.sqlite", "mine.sqlite"})
+            ZipFixtures::writeFile(versionsFile(QString::fromLatin1(name)), mRelease);
+        windowDatabases& window = openWindow();
+        QCOMPARE(rowOf(window, QStringLiteral("mine.sqlite")), 4);
+
+        selectRows({0, 1, 2, 3, 4});
+        Q_EMIT window.buttonContinue->Pressed();
+        // What comes before the first missing release opens at once.
+        QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("here.sqlite"))});
+        QVERIFY(waitForRunEnd());
+        QCOMPARE(mSystem->messages, QStringList{});
+        QCOMPARE(mOpened, (QStringList{versionsFile(QStringLiteral("here.sqlite")),
+                                       versionsFile(QStringLiteral("first.sqlite")),
+                                       versionsFile(QStringLiteral("also-here.sqlite")),
+                                       versionsFile(QStringLiteral("second.sqlite")),
+                                       versionsFile(QStringLiteral("mine.sqlite"))}));
+        QCOMPARE(mServer->requests(QStringLiteral("/zips/here.zip")), 0);
+        QCOMPARE(mServer->requests(QStringLiteral("/zips/also-here.zip")), 0);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(window.listVersions->cellText(row, 3), QStringLiteral("Location is Local"));
     }
 
     void fullDiskSaysWhyAndKeepsTheOldRelease() {
@@ -513,8 +657,8 @@ private Q_SLOTS:
             message.endsWith(QStringLiteral("Please open a support ticket or try again later.")));
         QCOMPARE(window.listVersions->cellText(1, 3), QStringLiteral("Location is Remote"));
         QCOMPARE(ZipFixtures::readFile(versionsFile(QStringLiteral("ui.sqlite"))), mRelease);
-        QCOMPARE(QDir(mVersions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("ui.sqlite")});
+        QCOMPARE(itemsBelow(mVersions),
+                 (QStringList{QStringLiteral(".downloads"), QStringLiteral("ui.sqlite")}));
     }
 
     void contextMenuOffersWhatTheRowAllows() {
@@ -559,10 +703,15 @@ private Q_SLOTS:
         QCOMPARE(mOpened, QStringList{versionsFile(QStringLiteral("local.sqlite"))});
 
         // Deleting: the catalogue release turns remote, the local-only one leaves the list.
+        // The release's journal files go with it.
+        for (const char* journal : {"-wal", "-shm", "-journal"})
+            ZipFixtures::writeFile(
+                versionsFile(QStringLiteral("local.sqlite") + QLatin1String(journal)), "journal");
         mSystem->menuChoice = QStringLiteral("Delete");
         QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cellCentre(list, 1, 0));
         QTRY_VERIFY(list.isVisible());
-        QVERIFY(!QFileInfo::exists(versionsFile(QStringLiteral("local.sqlite"))));
+        QCOMPARE(QDir(mVersions).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("mine.sqlite")});
         QCOMPARE(list.cellText(1, 3), QStringLiteral("Location is Remote"));
         QCOMPARE(list.selectedRows(), QList<int>{1});
         QCOMPARE(rowOf(window, QStringLiteral("mine.sqlite")), 2);
@@ -570,6 +719,8 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), 2);
         QCOMPARE(rowOf(window, QStringLiteral("mine.sqlite")), -1);
         QVERIFY(list.selectedRows().isEmpty());
+        // With nothing selected, there is nothing to continue with.
+        QVERIFY(!window.buttonContinue->isEnabled());
     }
 
     void returnAndDoubleClickOpenTheSelection() {
