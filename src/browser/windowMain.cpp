@@ -38,7 +38,10 @@ constexpr int HeaderLeft = 233;
 constexpr QSize HeaderDesignSize{653, 43};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Labels carry release and file names and search terms: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont font = label->font();
     if (pointSize > 0)
         FontPoints::apply(font, pointSize);

@@ -141,7 +141,8 @@ private Q_SLOTS:
     }
 
     void aFileThatIsNoReleaseIsReportedOnTheLoadingPage() {
-        const QString file = folder.filePath(QStringLiteral("notes.txt"));
+        // Named with markup, which the title shows as the characters it is made of.
+        const QString file = folder.filePath(QStringLiteral("<b>notes<b>.txt"));
         QFile text(file);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a database at all, just some words that go on for a while\n");
@@ -153,6 +154,9 @@ private Q_SLOTS:
         QVERIFY(WidgetTesting::control<QLabel>(*window, "labelWait")->text() !=
                 QStringLiteral("Loading Data...Please Wait"));
         QVERIFY(!WidgetTesting::control<QLabel>(*window, "labelWait")->text().isEmpty());
+        const auto* title = WidgetTesting::control<QLabel>(*window, "labelTitle");
+        QCOMPARE(title->text(), QStringLiteral("Tesselware Documentation [<b>notes<b>]"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
     }
 
     void closingDuringALoadStopsIt() {
