@@ -89,7 +89,9 @@ private:
                 closeSocket(mWaiting.front().socket);
                 mWaiting.pop_front();
             } else {
-                mWake.wait_until(lock, mWaiting.front().deadline);
+                // A copy: the entry may go while this waits.
+                const Clock::time_point deadline = mWaiting.front().deadline;
+                mWake.wait_until(lock, deadline);
             }
         }
     }
