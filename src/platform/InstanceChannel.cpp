@@ -80,11 +80,13 @@ InstanceChannel::HandOver InstanceChannel::handOver(const InstanceRequest& reque
 bool InstanceChannel::listen() {
     // Nobody answered, so a file still there is what a crashed instance left behind.
     QLocalServer::removeServer(mSocketPath);
-    auto* listener = new InstanceListener([this](const InstanceRequest& request) {
-        // From the listener's thread to this object's.
-        QMetaObject::invokeMethod(
-            this, [this, request] { deliver(request); }, Qt::QueuedConnection);
-    });
+    auto* listener = new InstanceListener(
+        [this](const InstanceRequest& request) {
+            // From the listener's thread to this object's.
+            QMetaObject::invokeMethod(
+                this, [this, request] { deliver(request); }, Qt::QueuedConnection);
+        },
+        mRequestTimeout);
     mListenerThread = new QThread(this);
     mListenerThread->setObjectName(QStringLiteral("Instance channel"));
     listener->moveToThread(mListenerThread);

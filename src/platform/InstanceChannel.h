@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     // while the running instance answers.
     Outcome claimOrHandOver(const InstanceRequest& request, int waitMilliseconds = 3000);
 
+    // How long a later start may take to send its whole request once connected before the
+    // listening instance cuts it off. Set before claimOrHandOver().
+    void setRequestTimeout(std::chrono::milliseconds timeout) { mRequestTimeout = timeout; }
+
     // Receives the requests of later starts. Requests that arrived before a handler was set
     // (while the program was still starting) are passed to it now, in order.
     void setHandler(std::function<void(const InstanceRequest&)> handler);
@@ -59,6 +64,8 @@ private:
     void deliver(const InstanceRequest& request);
 
     QString mSocketPath;
+    // A later start writes its request as soon as it is connected: a few seconds are plenty.
+    std::chrono::milliseconds mRequestTimeout{3000};
     QThread* mListenerThread = nullptr;
     std::function<void(const InstanceRequest&)> mHandler;
     std::vector<InstanceRequest> mPending;

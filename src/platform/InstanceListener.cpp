@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #if defined(Q_OS_LINUX)
 #include <sys/socket.h>
@@ -37,10 +38,14 @@ bool peerIsThisUser(qintptr descriptor) {
 #endif
 }
 
+// The timer that cuts a peer off when its request is late; a child of the peer's socket.
+const char requestDeadlineName[] = "request deadline";
+
 } // namespace
 
-InstanceListener::InstanceListener(std::function<void(const InstanceRequest&)> onRequest)
-    : mOnRequest(std::move(onRequest)) {}
+InstanceListener::InstanceListener(std::function<void(const InstanceRequest&)> onRequest,
+                                   std::chrono::milliseconds requestTimeout)
+    : mOnRequest(std::move(onRequest)), mRequestTimeout(requestTimeout) {}
 
 InstanceListener::~InstanceListener() = default;
 
@@ -64,6 +69,15 @@ void InstanceListener::server_NewConnection() {
             client->abort();
             continue;
         }
+        auto* deadline = new QTimer(client);
+        deadline->setObjectName(QLatin1String(requestDeadlineName));
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, client, [client, timeout = mRequestTimeout] {
+            qCWarning(lcInstance) << "closed a connection that sent no whole request within"
+                                  << timeout.count() << "ms";
+            client->abort();
+        });
+        deadline->start(mRequestTimeout);
         connect(client, &QLocalSocket::readyRead, this,
                 [this, client] { client_ReadyRead(client); });
         connect(client, &QLocalSocket::disconnected, this, [client] {
@@ -82,6 +96,7 @@ void InstanceListener::client_ReadyRead(QLocalSocket* client) {
         return; // the rest of the line is still on its way
     // One request per connection: nothing after the first line is read.
     disconnect(client, &QLocalSocket::readyRead, this, nullptr);
+    delete client->findChild<QTimer*>(QLatin1String(requestDeadlineName));
     QByteArray line = client->readLine(maximum + 2);
     client->readAll();
     std::optional<InstanceRequest> request;

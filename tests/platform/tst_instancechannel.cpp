@@ -7,6 +7,8 @@
 #include <QMutex>
 
 #include <future>
+#include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -211,6 +213,8 @@ private Q_SLOTS:
     void aBadRequestIsRefusedLoggedAndForgotten() {
         const QString path = freshSocketPath();
         InstanceChannel first(path);
+        // The silent peer below must outlive the test's other requests, however slow the machine.
+        first.setRequestTimeout(std::chrono::minutes(1));
         QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
         QList<InstanceRequest> received;
         first.setHandler([&](const InstanceRequest& request) { received.append(request); });
@@ -236,6 +240,39 @@ private Q_SLOTS:
         silent.disconnectFromServer();
         QTRY_VERIFY(log.contains(QStringLiteral("ended before its line did")));
         QCOMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/c.sqlite")}}});
+    }
+
+    void peersThatNeverFinishARequestAreCutOff() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        first.setRequestTimeout(std::chrono::milliseconds(300));
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+        WarningLog log;
+
+        // Peers that say nothing, or half a request, and then hold the line open.
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 40; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(path);
+            QVERIFY(idle.back()->waitForConnected(5000));
+            if (i % 2 == 1) {
+                idle.back()->write(R"({"format":1,)");
+                idle.back()->flush();
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.cbegin(), idle.cend(),
+                                             [](const auto& socket) {
+                                                 return socket->state() ==
+                                                        QLocalSocket::UnconnectedState;
+                                             }),
+                                 10000);
+        QVERIFY(log.contains(QStringLiteral("sent no whole request within 300 ms")));
+
+        // A start that sends its request in time is not cut off.
+        QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/d.sqlite")}}), Outcome::HandedOver);
+        QTRY_COMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/d.sqlite")}}});
     }
 
     void withoutAPrivateRuntimeFolderEachStartRunsAlone() {

@@ -27,9 +27,8 @@ struct Answer {
     qint64 contentLength = -1;
 };
 
-// Sends the request line exactly as given (clients tidy "..") and reads the whole answer. The
-// server lives on this thread, so the wait runs the event loop; the server closes the
-// connection or has sent the length it announced.
+// Sends the request line exactly as given (clients tidy "..") and reads the whole answer: until
+// the server closes the connection or has sent the length it announced.
 Answer parseAnswer(const QByteArray& reply);
 
 Answer rawRequest(quint16 port, const QByteArray& method, const QByteArray& target) {
@@ -90,6 +89,10 @@ private Q_SLOTS:
         writeFile(mDir.path(), QStringLiteral("secret.txt"), "outside the site");
         QVERIFY(QFile::link(mDir.filePath(QStringLiteral("secret.txt")),
                             mSite + QStringLiteral("/escape.txt")));
+        // A folder beside the site whose name begins like the site's.
+        writeFile(mDir.path(), QStringLiteral("site-private/notes.txt"), "beside the site");
+        QVERIFY(QFile::link(mDir.filePath(QStringLiteral("site-private")),
+                            mSite + QStringLiteral("/private")));
         mServer = std::make_unique<StaticSiteServer>(mSite);
         const std::optional<quint16> port = mServer->start(QHostAddress::LocalHost, 0);
         QVERIFY(port);
@@ -121,6 +124,10 @@ private Q_SLOTS:
             << QByteArray("/docs/..%5C..%5Csecret.txt") << 404 << QByteArray("Not found\n");
         QTest::newRow("link out of the site")
             << QByteArray("/escape.txt") << 404 << QByteArray("Not found\n");
+        QTest::newRow("link into a sibling folder")
+            << QByteArray("/private/notes.txt") << 404 << QByteArray("Not found\n");
+        QTest::newRow("dot dot back into the site")
+            << QByteArray("/docs/../docs/index.html") << 404 << QByteArray("Not found\n");
         QTest::newRow("NUL byte") << QByteArray("/docs/index.html%00.txt") << 404
                                   << QByteArray("Not found\n");
         QTest::newRow("absolute form")
@@ -145,6 +152,18 @@ private Q_SLOTS:
         QCOMPARE(missing.status, 404);
         QVERIFY(missing.body.isEmpty());
         QCOMPARE(rawRequest(mPort, "POST", "/docs/index.html").status, 405);
+    }
+
+    void theAccessLogShowsControlCharactersEncoded() {
+        QStringList logged;
+        connect(mServer.get(), &StaticSiteServer::answered, this,
+                [&logged](const QString& method, const QString& path, int status) {
+                    logged << method + QLatin1Char(' ') + path + QLatin1Char(' ') +
+                                  QString::number(status);
+                });
+        QCOMPARE(rawRequest(mPort, "GET", "/docs/\x1b[2J\x7f\xc3\xa9.html").status, 404);
+        QTRY_COMPARE(logged, QStringList{QStringLiteral("GET /docs/%1B[2J%7F%C3%A9.html 404")});
+        mServer->disconnect(this);
     }
 
     void aLargeFileArrivesWholeWithItsLength() {
