@@ -236,6 +236,42 @@ private Q_SLOTS:
         QVERIFY(!content.contains(QStringLiteral("YAML")));
     }
 
+    void fencedCodeIsHighlightedAndEscaped() {
+        const QString& content = mModule.content;
+        QVERIFY(content.contains(
+            QStringLiteral("<div class=\"highlight\"><pre><span class=\"kn\">import</span> <span "
+                           "class=\"p\">{</span> readFile <span class=\"p\">}</span> <span "
+                           "class=\"kn\">from</span> <span class=\"s\">'node:fs'</span><span "
+                           "class=\"o\">;</span>\n")));
+        QVERIFY(content.contains(
+            QStringLiteral("<span class=\"s\">'&lt;script&gt;alert(1)&lt;/script&gt;'</span><span "
+                           "class=\"o\">;</span> <span class=\"c\">// a &amp; b</span>\n")));
+        QVERIFY(content.contains(QStringLiteral("<span class=\"m\">0x1F</span>")));
+        // The same line reads as code outside a comment and as comment inside one.
+        QCOMPARE(content.count(QStringLiteral("<span class=\"kd\">const</span> a <span "
+                                              "class=\"o\">=</span> <span class=\"m\">1</span>")),
+                 2);
+        QVERIFY(content.contains(QStringLiteral("<span class=\"c\">const a = 1;</span>\n")));
+        QVERIFY(content.contains(QStringLiteral(
+            "<div class=\"highlight\"><pre><span class=\"cp\">#include</span> <span "
+            "class=\"s\">&lt;stdio.h&gt;</span>\n<span class=\"kt\">int</span> <span "
+            "class=\"nf\">main</span>")));
+        // A language nobody knows and code without a fence stay plain, monospaced, escaped.
+        QVERIFY(content.contains(QStringLiteral(
+            "<pre><code class=\"language-frobnicate\">&lt;script&gt;alert(2)&lt;/script&gt;\n"
+            "</code></pre>")));
+        QVERIFY(content.contains(
+            QStringLiteral("<pre><code>indented &lt;b&gt;code&lt;/b&gt;\n</code></pre>")));
+        QVERIFY(!content.contains(QStringLiteral("<script")));
+        QCOMPARE(content.count(QStringLiteral("<div class=\"highlight\">")), 2);
+
+        // A page read as HTML afterwards keeps its highlighted code as it is.
+        QVERIFY(mErrors.content.contains(QStringLiteral(
+            "<div class=\"highlight\"><pre><span class=\"k\">throw</span> <span "
+            "class=\"k\">new</span> <span class=\"nb\">Error</span><span class=\"o\">(</span><span "
+            "class=\"s\">'&lt;b&gt;'</span>")));
+    }
+
 private:
     QTemporaryDir mDir;
     QString mRelease;

@@ -1,6 +1,7 @@
 #include "MarkdownConverter.h"
 
 #include "CategoryRows.h"
+#include "CodeHighlighter.h"
 #include "HeadingSlugs.h"
 
 #include <QSet>
@@ -109,6 +110,22 @@ void giveHeadingId(cmark_node* heading, const QString& id, const QString& viewer
     replaceNode(heading, block);
 }
 
+// A fenced block in a language the highlighter reads becomes its highlighted HTML; other
+// code stays as cmark writes it, monospaced and escaped.
+void highlightCode(cmark_node* code, CodeHighlighter& highlighter) {
+    // The language is the info string's first word; what follows is for other tools.
+    const QByteArray info = QByteArray(cmark_node_get_fence_info(code)).simplified();
+    const QByteArray language = info.left(info.indexOf(' ') < 0 ? info.size() : info.indexOf(' '));
+    const std::optional<QByteArray> html =
+        highlighter.highlight(QByteArray(cmark_node_get_literal(code)), language);
+    if (!html)
+        return;
+    cmark_node* block = cmark_node_new(CMARK_NODE_CUSTOM_BLOCK);
+    cmark_node_set_on_enter(block, html->constData());
+    cmark_node_set_on_exit(block, "");
+    replaceNode(code, block);
+}
+
 } // namespace
 
 MarkdownConverter::MarkdownConverter(const PageConverter& htmlReader,
@@ -121,6 +138,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
     Node document(cmark_parser_finish(parser.get()));
 
     std::vector<cmark_node*> headings;
+    std::vector<cmark_node*> codeBlocks;
     std::vector<cmark_node*> references; // links and pictures
     std::vector<cmark_node*> comments;
     bool holdsHtml = false;
@@ -128,6 +146,9 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_HEADING:
             headings.push_back(node);
+            break;
+        case CMARK_NODE_CODE_BLOCK:
+            codeBlocks.push_back(node);
             break;
         case CMARK_NODE_LINK:
         case CMARK_NODE_IMAGE:
@@ -174,6 +195,9 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         }
         giveHeadingId(heading, ids[i], viewerAnchor);
     }
+    CodeHighlighter highlighter;
+    for (cmark_node* code : codeBlocks)
+        highlightCode(code, highlighter);
 
     const auto render = [&] {
         char* rendered = cmark_render_html(document.get(), markdownOptions,
