@@ -2,6 +2,7 @@
 #include "CoreTestMain.h"
 #include "HeadingSlugs.h"
 #include "PublishFixtures.h"
+#include "RawHtml.h"
 #include "ReleaseFile.h"
 #include "ReleaseImport.h"
 
@@ -71,8 +72,7 @@ int main(void) { return 0; }
 ## Event: `'close'`
 )";
 
-// A page that carries HTML of its own, as Node's error list does: it is read as HTML after
-// the Markdown, and its headings, links and code must come out the same way.
+// HTML that only marks up text, as Node's error list carries: named places and keys.
 const QByteArray errorsPage = R"(# Errors
 
 ## Class: `Error`
@@ -81,11 +81,24 @@ const QByteArray errorsPage = R"(# Errors
 
 ### `ERR_EXAMPLE`
 
-See [`fs.readFile()`](fs.md#fsreadfilepath-options-callback) and [the second
-close](fs.md#event-close-1).
+Press <kbd>Ctrl</kbd>+<kbd>C</kbd>. See [`fs.readFile()`](fs.md#fsreadfilepath-options-callback)
+and [the second close](fs.md#event-close-1).
 
 ```js
 throw new Error('<b>');
+```
+)";
+
+// A page with a link written in HTML: it is read as HTML after the Markdown, and its
+// headings, links and code must come out the same way.
+const QByteArray modulesPage = R"(# Modules
+
+## Loading `require(id)`
+
+<p>Fails with <a href="errors.md#err_example">ERR_EXAMPLE</a>.</p>
+
+```cjs
+const fs = require('node:fs');
 ```
 )";
 
@@ -136,11 +149,13 @@ private Q_SLOTS:
         const QString source = mDir.filePath(QStringLiteral("api"));
         writeFile(source, QStringLiteral("fs.md"), modulePage);
         writeFile(source, QStringLiteral("errors.md"), errorsPage);
+        writeFile(source, QStringLiteral("modules.md"), modulesPage);
         mRelease = mDir.filePath(QStringLiteral("api.sqlite"));
         const ImportReport report = importRelease(source, mRelease);
-        QCOMPARE(report.pages, 2);
+        QCOMPARE(report.pages, 3);
         mModule = readPage(mRelease, QStringLiteral("File system"));
         mErrors = readPage(mRelease, QStringLiteral("Errors"));
+        mModules = readPage(mRelease, QStringLiteral("Modules"));
     }
 
     void slugsAreGitHubs_data() {
@@ -188,9 +203,12 @@ private Q_SLOTS:
         // Code in a heading stays code.
         QVERIFY(mModule.content.contains(
             QStringLiteral("<h3 id=\"dirclose\"><code>dir.close()</code></h3>")));
-        // The same on a page read as HTML afterwards, whose own ids stay.
+        // HTML that only marks up text stays as it is written.
         QCOMPARE(headingIds(mErrors.content), (strings({"errors", "class-error", "err_example"})));
         QVERIFY(mErrors.content.contains(QStringLiteral("<a id=\"ERR_EXAMPLE\"></a>")));
+        QVERIFY(mErrors.content.contains(QStringLiteral("<kbd>Ctrl</kbd>+<kbd>C</kbd>")));
+        // The same on a page read as HTML afterwards.
+        QCOMPARE(headingIds(mModules.content), (strings({"modules", "loading-requireid"})));
     }
 
     // The release's table of contents keeps one entry per h2, and the viewer scrolls to the
@@ -199,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(mModule.sections.dump(),
                  std::string(R"({"Class: fs.Dir":{},"Event: 'close'":{}})"));
         QCOMPARE(mErrors.sections.dump(), std::string(R"({"Class: Error":{}})"));
-        for (const Page* page : {&mModule, &mErrors})
+        QCOMPARE(mModules.sections.dump(), std::string("{\"Loading require(id)\":{}}"));
+        for (const Page* page : {&mModule, &mErrors, &mModules})
             for (const auto& [key, value] : page->sections.items()) {
                 const QString anchor =
                     CategoryRows::sectionAnchorId(QString::fromStdString(key)).toHtmlEscaped();
@@ -217,6 +236,8 @@ private Q_SLOTS:
                 .arg(mModule.id)));
         QVERIFY(mErrors.content.contains(
             QStringLiteral("href=\"lorebook:node/%1#event-close-1\"").arg(mModule.id)));
+        QVERIFY(mModules.content.contains(
+            QStringLiteral("<a href=\"lorebook:node/%1#err_example\">").arg(mErrors.id)));
     }
 
     void githubExtensions() {
@@ -238,24 +259,22 @@ private Q_SLOTS:
 
     void fencedCodeIsHighlightedAndEscaped() {
         const QString& content = mModule.content;
-        QVERIFY(content.contains(
-            QStringLiteral("<div class=\"highlight\"><pre><span class=\"kn\">import</span> <span "
-                           "class=\"p\">{</span> readFile <span class=\"p\">}</span> <span "
-                           "class=\"kn\">from</span> <span class=\"s\">'node:fs'</span><span "
-                           "class=\"o\">;</span>\n")));
-        QVERIFY(content.contains(
-            QStringLiteral("<span class=\"s\">'&lt;script&gt;alert(1)&lt;/script&gt;'</span><span "
-                           "class=\"o\">;</span> <span class=\"c\">// a &amp; b</span>\n")));
+        QVERIFY(content.contains(QStringLiteral(
+            "<div class=\"highlight\"><pre><span class=\"k\">import</span> { readFile } <span "
+            "class=\"k\">from</span> <span class=\"s\">'node:fs'</span>;\n")));
+        QVERIFY(content.contains(QStringLiteral(
+            "<span class=\"s\">'&lt;script&gt;alert(1)&lt;/script&gt;'</span>; <span "
+            "class=\"c\">// a &amp; b</span>\n")));
         QVERIFY(content.contains(QStringLiteral("<span class=\"m\">0x1F</span>")));
         // The same line reads as code outside a comment and as comment inside one.
-        QCOMPARE(content.count(QStringLiteral("<span class=\"kd\">const</span> a <span "
-                                              "class=\"o\">=</span> <span class=\"m\">1</span>")),
+        QCOMPARE(content.count(QStringLiteral("<span class=\"k\">const</span> a <span "
+                                              "class=\"o\">=</span> <span class=\"m\">1</span>;")),
                  2);
         QVERIFY(content.contains(QStringLiteral("<span class=\"c\">const a = 1;</span>\n")));
         QVERIFY(content.contains(QStringLiteral(
             "<div class=\"highlight\"><pre><span class=\"cp\">#include</span> <span "
-            "class=\"s\">&lt;stdio.h&gt;</span>\n<span class=\"kt\">int</span> <span "
-            "class=\"nf\">main</span>")));
+            "class=\"s\">&lt;stdio.h&gt;</span>\n<span class=\"kt\">int</span> main(<span "
+            "class=\"kt\">void</span>) { <span class=\"k\">return</span>")));
         // A language nobody knows and code without a fence stay plain, monospaced, escaped.
         QVERIFY(content.contains(QStringLiteral(
             "<pre><code class=\"language-frobnicate\">&lt;script&gt;alert(2)&lt;/script&gt;\n"
@@ -265,11 +284,54 @@ private Q_SLOTS:
         QVERIFY(!content.contains(QStringLiteral("<script")));
         QCOMPARE(content.count(QStringLiteral("<div class=\"highlight\">")), 2);
 
-        // A page read as HTML afterwards keeps its highlighted code as it is.
         QVERIFY(mErrors.content.contains(QStringLiteral(
             "<div class=\"highlight\"><pre><span class=\"k\">throw</span> <span "
-            "class=\"k\">new</span> <span class=\"nb\">Error</span><span class=\"o\">(</span><span "
-            "class=\"s\">'&lt;b&gt;'</span>")));
+            "class=\"k\">new</span> Error(<span class=\"s\">'&lt;b&gt;'</span>);\n")));
+        // A page read as HTML afterwards keeps its highlighted code as it is.
+        QVERIFY(mModules.content.contains(
+            QStringLiteral("<div class=\"highlight\"><pre><span class=\"k\">const</span> fs <span "
+                           "class=\"o\">=</span> require(<span class=\"s\">'node:fs'</span>);\n")));
+    }
+
+    void htmlThatOnlyMarksUpText_data() {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<bool>("textOnly");
+        QTest::addColumn<QStringList>("ids");
+        const QStringList none;
+        QTest::newRow("keys") << QByteArray("<kbd>Ctrl</kbd>") << true << none;
+        QTest::newRow("named places") << QByteArray("<a id=\"x\" name='y'></a><i id=z></i>") << true
+                                      << strings({"x", "y", "z"});
+        QTest::newRow("upper case") << QByteArray("<SPAN CLASS=\"a\">") << true << none;
+        QTest::newRow("table") << QByteArray("<table>\n <tr>\n  <th scope=\"col\">A</th>\n") << true
+                               << none;
+        QTest::newRow("bare and unquoted attributes")
+            << QByteArray("<details open><td colspan=2>") << true << none;
+        QTest::newRow("a less-than sign in text") << QByteArray("a < b <br/>") << true << none;
+        QTest::newRow("a comment hides what it holds")
+            << QByteArray("<!-- <a href=\"x\"> -->") << true << none;
+        QTest::newRow("link") << QByteArray("<a href=\"x.md\">x</a>") << false << none;
+        QTest::newRow("link in upper case") << QByteArray("<A HREF=x.md>") << false << none;
+        QTest::newRow("picture") << QByteArray("<img src=\"p.png\">") << false << none;
+        QTest::newRow("heading") << QByteArray("<h2>Title</h2>") << false << none;
+        QTest::newRow("script") << QByteArray("<script>x()</script>") << false << none;
+        QTest::newRow("end of a script") << QByteArray("</script>") << false << none;
+        QTest::newRow("style, which may load a picture")
+            << QByteArray("<span style=\"background:url(p.png)\">") << false << none;
+        QTest::newRow("event handler") << QByteArray("<span onclick=\"x()\">") << false << none;
+        QTest::newRow("declaration") << QByteArray("<!DOCTYPE html>") << false << none;
+        QTest::newRow("unended comment") << QByteArray("<!-- x") << false << none;
+        QTest::newRow("unended tag") << QByteArray("<span class=\"a\"") << false << none;
+        QTest::newRow("unended quote") << QByteArray("<span title=\"a>") << false << none;
+    }
+    void htmlThatOnlyMarksUpText() {
+        QFETCH(QByteArray, html);
+        QFETCH(bool, textOnly);
+        QFETCH(QStringList, ids);
+        RawHtml::Scan scan;
+        RawHtml::scan(html, scan);
+        QCOMPARE(scan.textMarkupOnly, textOnly);
+        if (textOnly)
+            QCOMPARE(scan.ids, ids);
     }
 
 private:
@@ -277,6 +339,7 @@ private:
     QString mRelease;
     Page mModule;
     Page mErrors;
+    Page mModules;
 };
 
 LOREBOOK_CORE_TEST_MAIN(TestPublishMarkdown)

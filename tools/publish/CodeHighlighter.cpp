@@ -15,7 +15,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace {
@@ -25,9 +24,6 @@ namespace {
 // written as plain text.
 constexpr std::pair<const char*, const char*> elementClasses[] = {
     {"keyword", "k"},
-    {"declaration", "kd"},
-    {"namespace", "kn"},
-    {"constant", "kc"},
     {"type", "kt"},
     {"usertype", "nc"},
     {"classname", "nc"},
@@ -84,7 +80,13 @@ const std::map<std::string, Definition>& fenceNames() {
         {"node", {"javascript.lang", true}},
         {"ts", {"javascript.lang", true}},
         {"typescript", {"javascript.lang", true}},
-        {"c++", {"cpp.lang"}},
+        {"c", {"c.lang", true}},
+        {"h", {"c.lang", true}},
+        {"cpp", {"c.lang", true}},
+        {"c++", {"c.lang", true}},
+        {"cc", {"c.lang", true}},
+        {"cxx", {"c.lang", true}},
+        {"hpp", {"c.lang", true}},
         {"rust", {"rust.lang"}},
         {"golang", {"go.lang"}},
         {"make", {"makefile.lang"}},
@@ -247,16 +249,23 @@ private:
         return {mDataDir, file};
     }
 
+    // The definition read for a fence's language word, or null when there is none; each word
+    // is looked up and each definition read once.
     srchilite::HighlightStatePtr stateFor(const QByteArray& language) {
+        const auto known = mStates.find(language);
+        if (known != mStates.end())
+            return known->second;
+        srchilite::HighlightStatePtr state;
         const auto [dir, file] = definitionFor(language);
-        if (file.empty() || mBroken.count(dir + '/' + file))
-            return {};
-        try {
-            return mLanguages.getHighlightState(dir, file);
-        } catch (const std::exception&) {
-            mBroken.insert(dir + '/' + file);
-            return {};
+        if (!file.empty()) {
+            try {
+                state = mLanguages.getHighlightState(dir, file);
+            } catch (const std::exception&) {
+                // A definition that cannot be read leaves its languages plain.
+            }
         }
+        mStates.emplace(language, state);
+        return state;
     }
 
     std::mutex mMutex;
@@ -269,8 +278,7 @@ private:
     srchilite::LangDefManager mLanguages;
     srchilite::FormatterManager mFormatters;
     std::optional<srchilite::LangMap> mLanguageMap;
-    // Definitions that failed to read, not tried again.
-    std::set<std::string> mBroken;
+    std::map<QByteArray, srchilite::HighlightStatePtr> mStates;
 };
 
 } // namespace

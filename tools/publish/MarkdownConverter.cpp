@@ -3,6 +3,7 @@
 #include "CategoryRows.h"
 #include "CodeHighlighter.h"
 #include "HeadingSlugs.h"
+#include "RawHtml.h"
 
 #include <QSet>
 
@@ -141,7 +142,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
     std::vector<cmark_node*> codeBlocks;
     std::vector<cmark_node*> references; // links and pictures
     std::vector<cmark_node*> comments;
-    bool holdsHtml = false;
+    RawHtml::Scan rawHtml;
     forEachNode(document.get(), [&](cmark_node* node) {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_HEADING:
@@ -159,7 +160,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
             if (isCommentOnly(node))
                 comments.push_back(node);
             else
-                holdsHtml = true;
+                RawHtml::scan(cmark_node_get_literal(node), rawHtml);
             break;
         default:
             break;
@@ -168,11 +169,11 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
 
     PageConverter::Page page;
     // Ids first for every heading, so an h2's viewer anchor never takes an id a later heading
-    // carries.
+    // or the page's own HTML carries.
     HeadingSlugs slugs;
     std::vector<QString> texts;
     std::vector<QString> ids;
-    QSet<QString> taken;
+    QSet<QString> taken(rawHtml.ids.begin(), rawHtml.ids.end());
     for (cmark_node* heading : headings) {
         texts.push_back(headingText(heading));
         ids.push_back(slugs.next(texts.back()));
@@ -206,17 +207,19 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         free(rendered);
         return html;
     };
-    if (holdsHtml) {
+    if (!rawHtml.textMarkupOnly) {
         // HTML written into the page may hold links, pictures and headings of its own: the
         // page is read as HTML then, like any HTML page, and its rewrites happen there.
+        // HTML that only marks up text (keys, superscripts, tables, named places) needs none
+        // of that and stays on the quicker way below.
         QByteArray html("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>");
         html.append(render());
         html.append("</body></html>");
         return mHtmlReader.fromHtml(html, true);
     }
 
-    // Plain Markdown is finished on its own tree, which is several times quicker than reading
-    // the rendered page back.
+    // Markdown without such HTML is finished on its own tree, which is several times quicker
+    // than reading the rendered page back.
     for (cmark_node* node : references) {
         const auto& rewriter =
             cmark_node_get_type(node) == CMARK_NODE_LINK ? mRewrites.link : mRewrites.image;
