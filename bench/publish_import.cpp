@@ -1,11 +1,13 @@
-// lorebook-bench import [PAGES]: the publisher's import of generated Markdown pages (about 5 kB
-// each), against cat of the same files piped into one cmark run.
+// lorebook-bench import [PAGES | FOLDER]: the publisher's import of generated Markdown pages
+// (about 5 kB each), or of a documentation folder, against cat of the same page files piped
+// into one run of cmark-gfm with GitHub's extensions (Debian package cmark-gfm).
 #include "ReleaseImport.h"
 #include "Scenario.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,36 +70,53 @@ qint64 writePages(const QString& root, int pages) {
     return bytes;
 }
 
+// The highest resident memory, in MB, of this process or of the largest child it waited for.
+long peakMemoryMB(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 int runImport(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int pages = arguments.isEmpty() ? 10000 : arguments.first().toInt();
+    const bool givenFolder = arguments.size() == 1 && QFileInfo(arguments.first()).isDir();
+    const int pages = arguments.isEmpty() || givenFolder ? 10000 : arguments.first().toInt();
     if (pages <= 0 || arguments.size() > 1) {
-        err << "usage: lorebook-bench import [PAGES]\n";
+        err << "usage: lorebook-bench import [PAGES | FOLDER]\n";
         return 2;
     }
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("docs"));
-    const qint64 bytes = writePages(source, pages);
-    if (bytes < 0) {
-        err << "cannot write the pages\n";
-        return 1;
+    QString source;
+    if (givenFolder) {
+        source = QFileInfo(arguments.first()).absoluteFilePath();
+        out << "import: " << source << '\n';
+    } else {
+        source = dir.filePath(QStringLiteral("docs"));
+        const qint64 bytes = writePages(source, pages);
+        if (bytes < 0) {
+            err << "cannot write the pages\n";
+            return 1;
+        }
+        out << "import: " << pages << " Markdown pages, " << bytes / 1024 << " KiB\n";
     }
-    out << "import: " << pages << " Markdown pages, " << bytes / 1024 << " KiB\n";
 
     std::vector<double> cmarkTimes;
     std::vector<double> importTimes;
+    int imported = 0;
     for (int run = 0; run < 3; ++run) {
         QProcess pipeline;
         pipeline.setWorkingDirectory(source);
         QElapsedTimer timer;
         timer.start();
-        pipeline.start(QStringLiteral("/bin/sh"),
-                       {QStringLiteral("-c"),
-                        QStringLiteral("find . -name '*.md' -print0 | sort -z | xargs -0 cat | "
-                                       "cmark > /dev/null")});
+        pipeline.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("find . \\( -name '*.md' -o -name '*.html' \\) -print0 | sort -z | "
+                            "xargs -0 cat | cmark-gfm --unsafe -e table -e strikethrough "
+                            "-e autolink -e tasklist > /dev/null")});
         if (!pipeline.waitForFinished(600000) || pipeline.exitCode() != 0) {
-            err << "cat | cmark failed: " << pipeline.readAllStandardError() << '\n';
+            err << "cat | cmark-gfm failed: " << pipeline.readAllStandardError() << '\n';
             return 1;
         }
         cmarkTimes.push_back(timer.nsecsElapsed() / 1e6);
@@ -103,19 +124,24 @@ int runImport(const QStringList& arguments) {
         timer.restart();
         const ImportReport report = importRelease(source, dir.filePath(QStringLiteral("r.sqlite")));
         importTimes.push_back(timer.nsecsElapsed() / 1e6);
-        if (report.pages != pages) {
+        imported = report.pages;
+        if (!givenFolder && report.pages != pages) {
             err << "imported " << report.pages << " pages, expected " << pages << '\n';
             return 1;
         }
     }
     const double cmark = medianOf(cmarkTimes);
-    const double imported = medianOf(importTimes);
-    out << "cat | cmark: " << QString::number(cmark, 'f', 0) << " ms\n"
-        << "lorebook-publish import: " << QString::number(imported, 'f', 0) << " ms ("
-        << QString::number(imported / cmark, 'f', 2) << " x cat | cmark; at most 3 x allowed)\n";
-    return imported <= 3 * cmark ? 0 : 1;
+    const double importTime = medianOf(importTimes);
+    out << "cat | cmark-gfm: " << QString::number(cmark, 'f', 0) << " ms, peak memory "
+        << peakMemoryMB(RUSAGE_CHILDREN) << " MB\n"
+        << "lorebook-publish import: " << imported << " pages, "
+        << QString::number(importTime, 'f', 0) << " ms ("
+        << QString::number(importTime / cmark, 'f', 2)
+        << " x cat | cmark-gfm; at most 3 x allowed), peak memory " << peakMemoryMB(RUSAGE_SELF)
+        << " MB\n";
+    return importTime <= 3 * cmark ? 0 : 1;
 }
 
-const BenchScenario scenario("import", "import [PAGES]", runImport);
+const BenchScenario scenario("import", "import [PAGES | FOLDER]", runImport);
 
 } // namespace

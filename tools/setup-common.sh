@@ -11,7 +11,8 @@ LOREBOOK_PACKAGES=(
     qt6-base-dev qt6-svg-dev qt6-webengine-dev libqt6svg6 qt6-qpa-plugins
     qt6-base-private-dev
     libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libarchive-dev
-    qt6-httpserver-dev qt6-websockets-dev libcmark-dev cmark libxml2-dev curl libarchive-tools
+    qt6-httpserver-dev qt6-websockets-dev libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
+    libsource-highlight-dev libxml2-dev curl libarchive-tools
     libmicrohttpd-dev
     librsvg2-bin xvfb xauth fonts-dejavu-core dbus-daemon clang-format
     dpkg-dev lintian desktop-file-utils appstream file

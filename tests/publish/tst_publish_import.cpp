@@ -146,15 +146,17 @@ private Q_SLOTS:
         QVERIFY(usage.content.contains(QStringLiteral("<h2 id=\"another-part\">")));
         QVERIFY(!usage.content.contains(QStringLiteral("ignored"))); // only the body is taken
 
-        // Headings whose anchors would clash: the first carries it; text goes into the
-        // attribute escaped.
+        // Headings whose viewer anchors would clash: the first carries it, inside the heading
+        // that keeps its GitHub id; text goes into the attribute escaped.
         const Row& plain = row(QStringLiteral("Plain page"));
         QCOMPARE(
             plain.sections,
             QStringLiteral("{\"Use \\\"quotes\\\" & code\":{},\"use \\\"Quotes\\\" & code\":{}}"));
+        QVERIFY(plain.content.contains(QStringLiteral(
+            "<h2 id=\"use-quotes--code\"><a id=\"use-&quot;quotes&quot;-&amp;-code\">"
+            "</a>Use &quot;quotes&quot;")));
         QVERIFY(plain.content.contains(
-            QStringLiteral("<h2 id=\"use-&quot;quotes&quot;-&amp;-code\">Use &quot;quotes&quot;")));
-        QVERIFY(plain.content.contains(QStringLiteral("<h2>use &quot;Quotes&quot;")));
+            QStringLiteral("<h2 id=\"use-quotes--code-1\">use &quot;Quotes")));
         // HTML inside Markdown is read like an HTML page: its links and headings count too.
         const Row& raw = row(QStringLiteral("Raw"));
         QVERIFY(raw.content.contains(

@@ -1,11 +1,11 @@
 #include "PageConverter.h"
 
 #include "CategoryRows.h"
+#include "MarkdownConverter.h"
 
 #include <QSet>
 #include <QStringDecoder>
 
-#include <cmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
@@ -173,130 +173,6 @@ PageConverter::Page PageConverter::fromHtml(const QByteArray& html, bool knownUt
     return page;
 }
 
-namespace {
-
-constexpr int markdownOptions = CMARK_OPT_UNSAFE | CMARK_OPT_VALIDATE_UTF8;
-
-struct NodeFree {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-struct IterFree {
-    void operator()(cmark_iter* iter) const { cmark_iter_free(iter); }
-};
-
-// Walks every node of a Markdown document, each once, on entering it.
-template <typename Visit> void forEachNode(cmark_node* document, Visit visit) {
-    std::unique_ptr<cmark_iter, IterFree> iter(cmark_iter_new(document));
-    for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;)
-        if (event == CMARK_EVENT_ENTER)
-            visit(cmark_iter_get_node(iter.get()));
-}
-
-bool holdsRawHtml(cmark_node* document) {
-    bool found = false;
-    forEachNode(document, [&](cmark_node* node) {
-        const cmark_node_type type = cmark_node_get_type(node);
-        found = found || type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE;
-    });
-    return found;
-}
-
-// A heading's text as the HTML reader would give it: its text and code, without the
-// alternative text of pictures.
-QString markdownHeadingText(cmark_node* heading) {
-    QString text;
-    for (cmark_node* node = cmark_node_first_child(heading); node;) {
-        const cmark_node_type type = cmark_node_get_type(node);
-        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE)
-            text += QString::fromUtf8(cmark_node_get_literal(node));
-        else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
-            text += QLatin1Char(' ');
-        cmark_node* next = type == CMARK_NODE_IMAGE ? nullptr : cmark_node_first_child(node);
-        while (!next && node && node != heading) {
-            next = cmark_node_next(node);
-            if (!next) {
-                node = cmark_node_parent(node);
-                if (node == heading)
-                    node = nullptr;
-            }
-        }
-        node = next;
-    }
-    return text.simplified();
-}
-
-} // namespace
-
 PageConverter::Page PageConverter::fromMarkdown(const QByteArray& markdown) const {
-    std::unique_ptr<cmark_node, NodeFree> document(
-        cmark_parse_document(markdown.constData(), size_t(markdown.size()), markdownOptions));
-    if (holdsRawHtml(document.get())) {
-        // HTML written into the page may hold links, pictures and headings of its own: the
-        // page is read as HTML then, like any HTML page.
-        char* rendered = cmark_render_html(document.get(), markdownOptions);
-        QByteArray html("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>");
-        html.append(rendered);
-        html.append("</body></html>");
-        free(rendered);
-        return fromHtml(html, true);
-    }
-
-    // Plain Markdown is rewritten on its own tree, which is several times quicker than
-    // reading the rendered page back.
-    Page page;
-    QStringList h2Ids; // one per h2 in page order; empty where the heading gets no id
-    QSet<QString> ids;
-    forEachNode(document.get(), [&](cmark_node* node) {
-        switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_HEADING: {
-            const QString text = markdownHeadingText(node);
-            if (page.title.isEmpty())
-                page.title = text;
-            if (cmark_node_get_heading_level(node) != 2)
-                break;
-            QString id;
-            if (!text.isEmpty() && !page.sections.contains(text.toStdString())) {
-                page.sections[text.toStdString()] = nlohmann::ordered_json::object();
-                const QString anchor = CategoryRows::sectionAnchorId(text);
-                if (!ids.contains(anchor)) {
-                    ids.insert(anchor);
-                    id = anchor;
-                }
-            }
-            h2Ids << id;
-            break;
-        }
-        case CMARK_NODE_LINK:
-        case CMARK_NODE_IMAGE: {
-            const auto& rewriter =
-                cmark_node_get_type(node) == CMARK_NODE_LINK ? mRewrites.link : mRewrites.image;
-            if (!rewriter)
-                break;
-            if (const std::optional<QString> replaced =
-                    rewriter(QString::fromUtf8(cmark_node_get_url(node))))
-                cmark_node_set_url(node, replaced->toUtf8().constData());
-            break;
-        }
-        default:
-            break;
-        }
-    });
-
-    char* rendered = cmark_render_html(document.get(), markdownOptions);
-    const QByteArray html(rendered);
-    free(rendered);
-    // Without raw HTML every "<h2>" of the rendering is one of the headings, in order.
-    page.content.reserve(html.size() + h2Ids.size() * 32);
-    qsizetype from = 0;
-    for (const QString& id : h2Ids) {
-        const qsizetype at = html.indexOf("<h2>", from);
-        if (at < 0)
-            break;
-        page.content.append(html.constData() + from, at - from);
-        page.content.append(id.isEmpty() ? QByteArray("<h2>")
-                                         : "<h2 id=\"" + id.toHtmlEscaped().toUtf8() + "\">");
-        from = at + 4;
-    }
-    page.content.append(html.constData() + from, html.size() - from);
-    return page;
+    return MarkdownConverter(*this, mRewrites).convert(markdown);
 }

@@ -32,8 +32,9 @@ public:
     // `html` is a whole document or a fragment; `knownUtf8` says the bytes are UTF-8 whatever
     // the page declares, otherwise the page's own charset declaration is followed.
     Page fromHtml(const QByteArray& html, bool knownUtf8) const;
-    // CommonMark, with the HTML it may carry passed through: the folder is the maker's own
-    // documentation, whose HTML pages pass through as they are too.
+    // GitHub-flavoured Markdown (MarkdownConverter), with the HTML it may carry passed
+    // through: the folder is the maker's own documentation, whose HTML pages pass through as
+    // they are too.
     Page fromMarkdown(const QByteArray& markdown) const;
 
 private:
