@@ -1,18 +1,38 @@
 #include "ReleaseImport.h"
 
+#include "ContentStyle.h"
 #include "Errors.h"
 #include "PageConverter.h"
+#include "PictureEmbedder.h"
+#include "ReleaseShape.h"
 #include "ReleaseWriter.h"
+#include "SiteTitles.h"
+#include "SourceFile.h"
 #include "SourceTree.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
 #include <QUrl>
 
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+
 namespace {
+
+// Pictures may take twice the documentation folder's size, and at least this much.
+constexpr qint64 MinPictureBudget = 64 * 1024 * 1024;
 
 // What a page's link or image names, split into the file part and its fragment. Nothing
 // when it names another site, a scheme or only a place on the same page.
@@ -25,6 +45,22 @@ std::optional<LocalReference> localReference(const QString& pageFolder, const QS
     if (target.isEmpty() || target.startsWith(QLatin1Char('#')) ||
         target.startsWith(QLatin1String("//")))
         return std::nullopt;
+    // Most addresses of a documentation folder are plain relative paths: they skip the
+    // general reading, which costs more than the rest of a link's handling.
+    const bool plain = std::none_of(target.begin(), target.end(), [](QChar c) {
+        return c == QLatin1Char(':') || c == QLatin1Char('%') || c == QLatin1Char('?') ||
+               c == QLatin1Char('\\') || c.unicode() <= 0x20 || c.unicode() >= 0x7f;
+    });
+    if (plain) {
+        const qsizetype hash = target.indexOf(QLatin1Char('#'));
+        const QString filePart = hash < 0 ? target : target.left(hash);
+        if (filePart.isEmpty())
+            return std::nullopt;
+        return LocalReference{QDir::cleanPath(filePart.startsWith(QLatin1Char('/'))
+                                                  ? filePart
+                                                  : pageFolder + QLatin1Char('/') + filePart),
+                              hash < 0 ? QString() : target.mid(hash + 1)};
+    }
     const QUrl url(target);
     if (!url.isValid() || !url.scheme().isEmpty())
         return std::nullopt;
@@ -41,193 +77,529 @@ QString realPath(const QString& path) {
     return real.isEmpty() ? path : real;
 }
 
+// Whether the fragment has words beyond its title: markup and white space do not count.
+bool hasTextBeyond(const QByteArray& html, const QString& title) {
+    const QByteArray titleBytes = title.toUtf8();
+    const qsizetype titleLetters = titleBytes.size() - titleBytes.count(' ');
+    qsizetype letters = 0;
+    bool inTag = false;
+    for (const char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag && c != ' ' && c != '\n' && c != '\t' && c != '\r' &&
+                 ++letters > titleLetters + 16)
+            return true;
+    }
+    return false;
+}
+
+// A link to another file of the folder, settled once every page's id is known.
+struct PendingLink {
+    LocalReference target;
+    QString written;
+};
+
+// A page as converted, waiting for the tree's shape and its id, with what its conversion
+// had to report.
+struct ConvertedPage {
+    bool taken = false;
+    SourcePage source;
+    QString title;
+    QString documentTitle;
+    QByteArray content;
+    nlohmann::ordered_json sections;
+    SiteGenerator generator = SiteGenerator::Plain;
+    // The pages its own table of contents lists, as written.
+    std::vector<std::pair<LocalReference, QString>> contents;
+    std::vector<PendingLink> links;
+    // Pictures whose data goes in when the page is written, by their number.
+    std::vector<qsizetype> pictures;
+
+    int skipped = 0;
+    int notDocumentation = 0;
+    int picturesLeftOut = 0;
+    QStringList messages;
+    QStringList details;
+};
+
+// Links and pictures wait for the release's writing with addresses of this form in their
+// place: "lorebook-pending-RANDOM:l3" for the page's fourth link, ":p12" for picture 12. The
+// random part keeps a page's own text from ever being taken for one.
+class PendingAddresses {
+public:
+    PendingAddresses()
+        : mPrefix("lorebook-pending-" +
+                  QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ":") {}
+
+    QString link(qsizetype index) const { return address('l', index); }
+    QString picture(qsizetype id) const { return address('p', id); }
+
+    // Calls settle(kind, number) for each waiting address of `content` and puts what it
+    // returns in its place; an empty answer removes the whole attribute, so a link reads as
+    // text and a picture shows its words.
+    template <typename Settle> QByteArray settle(const QByteArray& content, Settle settle) const {
+        QByteArray settled;
+        settled.reserve(content.size());
+        qsizetype from = 0;
+        for (qsizetype at; (at = content.indexOf(mPrefix, from)) >= 0;) {
+            const qsizetype kindAt = at + mPrefix.size();
+            const qsizetype end = content.indexOf('"', kindAt);
+            bool ok = false;
+            const qsizetype number =
+                end > kindAt + 1 ? content.mid(kindAt + 1, end - kindAt - 1).toLongLong(&ok) : 0;
+            // Written by the converters as NAME="ADDRESS".
+            qsizetype nameAt = at - 2;
+            while (nameAt > 0 && std::isalpha(static_cast<unsigned char>(content.at(nameAt - 1))))
+                --nameAt;
+            if (!ok || at < 3 || content.at(at - 1) != '"' || content.at(at - 2) != '=' ||
+                nameAt == 0 || content.at(nameAt - 1) != ' ') {
+                settled.append(content.constData() + from, kindAt - from);
+                from = kindAt;
+                continue;
+            }
+            const QByteArray replacement = settle(content.at(kindAt), number);
+            if (replacement.isEmpty()) {
+                settled.append(content.constData() + from, nameAt - 1 - from);
+            } else {
+                settled.append(content.constData() + from, at - from);
+                settled.append(replacement);
+            }
+            from = end;
+            if (replacement.isEmpty())
+                ++from; // the closing quote goes with the attribute
+        }
+        settled.append(content.constData() + from, content.size() - from);
+        return settled;
+    }
+
+private:
+    QString address(char kind, qsizetype number) const {
+        return QString::fromLatin1(mPrefix + kind + QByteArray::number(number));
+    }
+
+    QByteArray mPrefix;
+};
+
+// Markdown pages are converted one at a time: their code highlighter is not known to be
+// safe on several threads.
+std::mutex markdownLock;
+
+// Converts one page; runs on any thread, touching nothing shared but the pictures.
+class PageJob {
+public:
+    PageJob(const QString& root, const SourcePage& source, const PendingAddresses& pending,
+            PictureEmbedder& pictures)
+        : mRoot(root), mPending(pending), mPictures(pictures),
+          mPath(QDir::cleanPath(root + QLatin1Char('/') + source.relativePath)),
+          mFolder(QFileInfo(mPath).absolutePath()) {
+        mPage.source = source;
+    }
+
+    ConvertedPage run() {
+        try {
+            convert();
+        } catch (const std::exception& failure) {
+            mPage.taken = false;
+            skip(QStringLiteral("cannot be converted (%1)").arg(QString::fromUtf8(failure.what())));
+        }
+        return std::move(mPage);
+    }
+
+private:
+    void skip(const QString& reason) {
+        ++mPage.skipped;
+        mPage.messages
+            << QStringLiteral("Skipped %1: it %2.").arg(mPage.source.relativePath, reason);
+    }
+
+    void convert() {
+        std::variant<QByteArray, QString> read = SourceFile::read(mPage.source.path);
+        if (const QString* problem = std::get_if<QString>(&read)) {
+            skip(*problem);
+            return;
+        }
+        const QByteArray bytes = std::get<QByteArray>(std::move(read));
+        if (!looksLikeText(bytes)) {
+            skip(QStringLiteral("is not text"));
+            return;
+        }
+
+        std::vector<LocalReference> linkOrder;
+        const PageConverter converter({
+            [&](const QString& href) { return linkAddress(href, linkOrder); },
+            [this](const QString& src) { return pictureAddress(src, false); },
+            [this](const QString& src) { return pictureAddress(src, true); },
+        });
+        const bool markdown = SourceTree::isMarkdownFile(mPage.source.relativePath);
+        PageConverter::Page page;
+        if (markdown) {
+            const std::lock_guard<std::mutex> guard(markdownLock);
+            page = converter.fromMarkdown(bytes);
+        } else {
+            page = converter.fromDocumentationPage(bytes, false,
+                                                   {mPage.source.relativePath, mPage.source.index});
+        }
+        if (!page.notDocumentation.isEmpty()) {
+            ++mPage.notDocumentation;
+            mPage.details << QStringLiteral("Left out %1: it is %2, not documentation.")
+                                 .arg(mPage.source.relativePath, page.notDocumentation);
+            return;
+        }
+        mPage.taken = true;
+        mPage.title = page.title;
+        mPage.documentTitle = page.documentTitle;
+        mPage.content = std::move(page.content);
+        mPage.sections = std::move(page.sections);
+        mPage.generator = page.generator;
+        if (markdown) {
+            // A Markdown index page orders its folder by its links.
+            if (mPage.source.index)
+                for (const LocalReference& link : linkOrder)
+                    mPage.contents.push_back({link, QString()});
+        } else {
+            for (const ContentsLink& link : page.contents)
+                if (const std::optional<LocalReference> reference =
+                        localReference(mFolder, link.href))
+                    mPage.contents.push_back({*reference, link.heading});
+        }
+    }
+
+    // Links to other files wait for the ids: the address given now is replaced when the
+    // release is written, by the page's id or, for a file that is not in the release, by no
+    // address at all.
+    std::optional<QString> linkAddress(const QString& href, std::vector<LocalReference>& order) {
+        const std::optional<LocalReference> reference = localReference(mFolder, href);
+        if (!reference)
+            return std::nullopt;
+        if (reference->path == mPath)
+            return QLatin1Char('#') + reference->fragment;
+        order.push_back(*reference);
+        mPage.links.push_back({*reference, href});
+        return mPending.link(qsizetype(mPage.links.size() - 1));
+    }
+
+    std::optional<QString> pictureAddress(const QString& src, bool frame) {
+        const std::optional<LocalReference> reference = localReference(mFolder, src);
+        if (!reference) {
+            // A picture from elsewhere stays as it is; a frame never shows another site.
+            if (!frame || src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+                return std::nullopt;
+            leavePictureOut(src, QStringLiteral("it is not a file of the documentation folder"),
+                            false);
+            return QString();
+        }
+        const PictureEmbedder::Reference picture = mPictures.refer(reference->path);
+        if (picture.id < 0) {
+            const bool outside = !realPath(reference->path).startsWith(mRoot + QLatin1Char('/'));
+            leavePictureOut(src, picture.problem, outside);
+            return QString();
+        }
+        mPage.pictures.push_back(picture.id);
+        return mPending.picture(picture.id);
+    }
+
+    void leavePictureOut(const QString& src, const QString& problem, bool outside) {
+        ++mPage.picturesLeftOut;
+        const QString message = QStringLiteral("%1: the picture \"%2\" is left out: %3.")
+                                    .arg(mPage.source.relativePath, src, problem);
+        // Anything that leads out of the folder is said, not only listed.
+        (outside ? mPage.messages : mPage.details) << message;
+    }
+
+    const QString& mRoot;
+    const PendingAddresses& mPending;
+    PictureEmbedder& mPictures;
+    QString mPath;   // the page's path as found
+    QString mFolder; // its folder, which its relative addresses start from
+    ConvertedPage mPage;
+};
+
 class Importer {
 public:
     explicit Importer(const QString& folder) : mRoot(QFileInfo(folder).canonicalFilePath()) {}
 
     ImportReport run(const QString& output) {
-        std::vector<SourceEntry> entries = SourceTree::scan(mRoot);
-        // Pages that cannot be taken leave the tree before ids are given, so no link and no
-        // folder listing points at a node that is not there.
-        dropUnreadable(entries);
-        SourceTree::assignIds(entries);
-        indexIds(entries);
+        const SourceScan scan = SourceTree::scan(mRoot);
+        for (const QString& skipped : scan.skipped)
+            mReport.messages << QStringLiteral("Skipped ") + skipped;
+        mReport.skipped += int(scan.skipped.size());
+        for (const QString& folder : scan.leftOutFolders)
+            mReport.details << QStringLiteral("Left out ") + folder;
+        mReport.machineryFolders = int(scan.leftOutFolders.size());
+
+        mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
+        convertAll(scan.pages);
+
+        indexPaths();
+        leaveOutEmptyOrphans();
+        indexPaths();
+
+        std::vector<int> kept;
+        for (int i = 0; i < int(mPages.size()); ++i)
+            if (mPages[i].taken)
+                kept.push_back(i);
+        const std::vector<ReleaseShape::Node> roots = ReleaseShape::shape(
+            shapeInput(kept), SourceTree::readableFolderName(QFileInfo(mRoot).fileName()));
+        nameNodes(kept);
+        qint64 nextId = 1;
+        assignIds(roots, kept, nextId);
+
         ReleaseWriter writer(output);
-        writeEntries(writer, entries, std::nullopt);
+        for (const ReleaseShape::Node& root : roots)
+            writeNode(writer, root, kept, std::nullopt);
         writer.commit();
+        mReport.categories = int(roots.size());
+        if (mPictures->budgetReached())
+            mReport.messages << QStringLiteral(
+                                    "The release's pictures reached their bound of %1 MiB "
+                                    "(twice the documentation folder); the pictures past it "
+                                    "are left out.")
+                                    .arg(mPictures->budget() / 1024 / 1024);
         return std::move(mReport);
     }
 
 private:
-    // Reads the page and returns it when it can be imported; reports and returns nothing
-    // otherwise.
-    std::optional<QByteArray> readPage(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            skip(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-            return std::nullopt;
+    // Pages are read and converted on every core: each is a document of its own. Their
+    // reports are gathered in the folder's order afterwards, so they read the same each run.
+    void convertAll(const std::vector<SourcePage>& sources) {
+        xmlInitParser(); // once, before threads use the parser
+        std::vector<ConvertedPage> converted(sources.size());
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i; (i = next++) < sources.size();)
+                converted[i] = PageJob(mRoot, sources[i], mPending, *mPictures).run();
+        };
+        const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
+        std::vector<std::thread> threads;
+        for (int i = 1; i < workers && size_t(i) < sources.size(); ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+
+        for (ConvertedPage& page : converted) {
+            mReport.skipped += page.skipped;
+            mReport.notDocumentation += page.notDocumentation;
+            mReport.picturesLeftOut += page.picturesLeftOut;
+            mReport.messages += page.messages;
+            mReport.details += page.details;
+            page.messages.clear();
+            page.details.clear();
+            if (page.taken)
+                mPages.push_back(std::move(page));
         }
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            skip(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-            return std::nullopt;
-        }
-        if (!looksLikeText(bytes)) {
-            skip(path, QStringLiteral("is not text"));
-            return std::nullopt;
-        }
-        return bytes;
     }
 
-    // Keeps what it reads for the conversion, so each page is read once; a documentation
-    // tree is held in memory whole for the time of the import.
-    bool readable(const QString& path) {
-        std::optional<QByteArray> bytes = readPage(path);
-        if (bytes)
-            mRead.insert(path, std::move(*bytes));
-        return bytes.has_value();
+    static QString asFound(const QString& root, const SourcePage& page) {
+        return QDir::cleanPath(root + QLatin1Char('/') + page.relativePath);
     }
 
-    void dropUnreadable(std::vector<SourceEntry>& entries) {
-        std::vector<SourceEntry> kept;
-        for (SourceEntry& entry : entries) {
-            if (entry.kind == SourceEntry::Kind::Page) {
-                if (readable(entry.path))
-                    kept.push_back(std::move(entry));
+    // Where a link can find each page: by its path as found and as resolved, without ".gz"
+    // (links name compressed pages by their plain name), and by its folder for index pages.
+    void indexPaths() {
+        mPageByPath.clear();
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            const ConvertedPage& page = mPages[i];
+            if (!page.taken)
                 continue;
+            QStringList keys = {asFound(mRoot, page.source), page.source.path};
+            for (const QString& key : QStringList(keys))
+                if (SourceTree::isCompressed(key))
+                    keys << key.chopped(3);
+            if (page.source.index)
+                keys << QFileInfo(asFound(mRoot, page.source)).absolutePath()
+                     << QFileInfo(page.source.path).absolutePath();
+            for (const QString& key : keys)
+                if (!mPageByPath.contains(key))
+                    mPageByPath.insert(key, i);
+        }
+    }
+
+    int pageOf(const QString& path) const {
+        auto found = mPageByPath.constFind(path);
+        if (found != mPageByPath.constEnd())
+            return *found;
+        // Asked again for every link to a file that is not a page: the answer is kept.
+        auto real = mRealPaths.constFind(path);
+        if (real == mRealPaths.constEnd())
+            real = mRealPaths.insert(path, realPath(path));
+        found = mPageByPath.constFind(*real);
+        return found == mPageByPath.constEnd() ? -1 : *found;
+    }
+
+    // Doxygen writes a page for every file it reads, Markdown files included, whether it has
+    // anything to say of them or not; such a page holds its title only and nothing links
+    // to it.
+    void leaveOutEmptyOrphans() {
+        std::vector<bool> linkedTo(mPages.size(), false);
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            for (const PendingLink& link : mPages[i].links)
+                if (const int target = pageOf(link.target.path); target >= 0 && target != i)
+                    linkedTo[target] = true;
+            for (const auto& [reference, heading] : mPages[i].contents)
+                if (const int target = pageOf(reference.path); target >= 0)
+                    linkedTo[target] = true;
+        }
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            ConvertedPage& page = mPages[i];
+            if (page.generator != SiteGenerator::Doxygen || page.source.index || linkedTo[i] ||
+                hasTextBeyond(page.content, page.title))
+                continue;
+            page.taken = false;
+            page.content.clear();
+            ++mReport.notDocumentation;
+            mReport.details << QStringLiteral("Left out %1: it holds nothing but its title, and "
+                                              "no page links to it.")
+                                   .arg(page.source.relativePath);
+        }
+    }
+
+    std::vector<ReleaseShape::Page> shapeInput(const std::vector<int>& kept) const {
+        QHash<int, int> position;
+        for (int i = 0; i < int(kept.size()); ++i)
+            position.insert(kept[i], i);
+        std::vector<ReleaseShape::Page> input;
+        input.reserve(kept.size());
+        for (int index : kept) {
+            const ConvertedPage& page = mPages[index];
+            ReleaseShape::Page shaped{page.source.relativePath,
+                                      page.source.folder,
+                                      page.source.index,
+                                      page.generator,
+                                      {}};
+            for (const auto& [reference, heading] : page.contents) {
+                const int target = pageOf(reference.path);
+                if (target >= 0 && target != index)
+                    shaped.contents.push_back({position.value(target), heading});
             }
-            if (!entry.indexPage.isEmpty() && !readable(entry.indexPage))
-                entry.indexPage.clear();
-            dropUnreadable(entry.children);
-            if (!entry.children.empty() || !entry.indexPage.isEmpty())
-                kept.push_back(std::move(entry));
+            input.push_back(std::move(shaped));
         }
-        entries = std::move(kept);
+        return input;
     }
 
-    void indexIds(const std::vector<SourceEntry>& entries) {
-        for (const SourceEntry& entry : entries) {
-            mIds.insert(entry.path, entry.id);
-            if (!entry.indexPage.isEmpty())
-                mIds.insert(entry.indexPage, entry.id);
-            indexIds(entry.children);
+    // Names: the page's own title, else its <title> without the site's words, else its file
+    // name; a top node without a page has its name from the shape.
+    void nameNodes(const std::vector<int>& kept) {
+        QStringList documentTitles;
+        for (int index : kept)
+            if (!mPages[index].documentTitle.isEmpty())
+                documentTitles << mPages[index].documentTitle;
+        const SiteTitles site(documentTitles);
+        for (int index : kept) {
+            const ConvertedPage& page = mPages[index];
+            QString name = page.title;
+            if (name.isEmpty())
+                name = site.pageTitle(page.documentTitle);
+            // What Sphinx writes for a document without a title.
+            if (name == QLatin1String("<no title>"))
+                name.clear();
+            if (name.isEmpty())
+                name = SourceTree::titleFromFileName(
+                    page.source.relativePath.section(QLatin1Char('/'), -1), false);
+            mNames.insert(index, name);
         }
     }
 
-    std::optional<QString> linkTarget(const QString& pageFolder, const QString& href) const {
-        const std::optional<LocalReference> reference = localReference(pageFolder, href);
-        if (!reference)
-            return std::nullopt;
-        // Page paths are kept with links resolved; most links name them as they are, so the
-        // file system is asked only when the plain path is not a page.
-        auto found = mIds.constFind(reference->path);
-        if (found == mIds.constEnd())
-            found = mIds.constFind(realPath(reference->path));
-        if (found == mIds.constEnd())
-            return std::nullopt;
-        QString link = QStringLiteral("lorebook:node/%1").arg(*found);
-        if (!reference->fragment.isEmpty())
-            link += QLatin1Char('#') + reference->fragment;
-        return link;
-    }
-
-    // A local picture becomes a data address, so the page shows it without the folder. Only
-    // files inside the documentation folder are read: a page cannot pull another file of
-    // the machine into a published release.
-    std::optional<QString> imageData(const QString& page, const QString& src) {
-        const std::optional<LocalReference> reference =
-            localReference(QFileInfo(page).absolutePath(), src);
-        if (!reference)
-            return std::nullopt;
-        const QString path = realPath(reference->path);
-        if (!QFileInfo(path).isFile() || !path.startsWith(mRoot + QLatin1Char('/'))) {
-            mReport.messages << QStringLiteral("%1: the image \"%2\" is not a file inside the "
-                                               "documentation folder; its address is kept.")
-                                    .arg(relative(page), src);
-            return std::nullopt;
+    void assignIds(const std::vector<ReleaseShape::Node>& nodes, const std::vector<int>& kept,
+                   qint64& nextId) {
+        for (const ReleaseShape::Node& node : nodes) {
+            const qint64 id = nextId++;
+            if (node.page >= 0)
+                mIds.insert(kept[node.page], id);
+            mNodeIds.insert(&node, id);
+            assignIds(node.children, kept, nextId);
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            mReport.messages << QStringLiteral("%1: the image \"%2\" cannot be read (%3); its "
-                                               "address is kept.")
-                                    .arg(relative(page), src, file.errorString());
-            return std::nullopt;
-        }
-        const QByteArray bytes = file.readAll();
-        const QString type = mMimeTypes.mimeTypeForFileNameAndData(path, bytes).name();
-        return QStringLiteral("data:%1;base64,%2").arg(type, QString::fromLatin1(bytes.toBase64()));
     }
 
-    QString relative(const QString& path) const { return QDir(mRoot).relativeFilePath(path); }
-
-    PageConverter::Page convert(const QString& path) {
-        const QByteArray bytes = mRead.take(path);
-        const QString folder = QFileInfo(path).absolutePath();
-        PageConverter converter({
-            [&](const QString& href) { return linkTarget(folder, href); },
-            [&](const QString& src) { return imageData(path, src); },
-        });
-        if (QFileInfo(path).suffix().compare(QLatin1String("md"), Qt::CaseInsensitive) == 0)
-            return converter.fromMarkdown(bytes);
-        return converter.fromHtml(bytes, false);
+    QString nameOf(const ReleaseShape::Node& node, const std::vector<int>& kept) const {
+        return node.page >= 0 ? mNames.value(kept[node.page]) : node.name;
     }
 
-    void skip(const QString& path, const QString& reason) {
-        ++mReport.skipped;
-        mReport.messages << QStringLiteral("Skipped %1: it %2.").arg(relative(path), reason);
-    }
-
-    // A folder without an index page gets a page that lists what it holds.
-    QByteArray listingPage(const SourceEntry& folder, const QString& title) const {
-        QByteArray html = "<h1>" + title.toHtmlEscaped().toUtf8() + "</h1>\n<ul>\n";
-        for (const SourceEntry& child : folder.children)
-            html += "<li><a href=\"lorebook:node/" + QByteArray::number(child.id) + "\">" +
-                    mTitles.value(child.id, child.fallbackTitle).toHtmlEscaped().toUtf8() +
-                    "</a></li>\n";
+    // A top node without a page of its own lists what it holds.
+    QByteArray listingPage(const ReleaseShape::Node& node, const std::vector<int>& kept) const {
+        QByteArray html = "<h1>" + nameOf(node, kept).toHtmlEscaped().toUtf8() + "</h1>\n<ul>\n";
+        for (const ReleaseShape::Node& child : node.children)
+            html += "<li><a href=\"lorebook:node/" + QByteArray::number(mNodeIds.value(&child)) +
+                    "\">" + nameOf(child, kept).toHtmlEscaped().toUtf8() + "</a></li>\n";
         return html + "</ul>\n";
     }
 
-    void writeEntries(ReleaseWriter& writer, const std::vector<SourceEntry>& entries,
-                      std::optional<qint64> parent) {
-        for (const SourceEntry& entry : entries) {
-            ReleaseWriter::Row row{entry.id, parent, entry.fallbackTitle, {}, {}};
-            if (entry.kind == SourceEntry::Kind::Folder) {
-                std::optional<PageConverter::Page> index;
-                if (!entry.indexPage.isEmpty())
-                    index = convert(entry.indexPage);
-                // Rows are stored by id, so a folder can follow its pages and list their titles.
-                writeEntries(writer, entry.children, entry.id);
-                if (index) {
-                    if (!index->title.isEmpty())
-                        row.name = index->title;
-                    row.content = index->content;
-                    row.sections = index->sections;
-                } else {
-                    row.content = listingPage(entry, entry.fallbackTitle);
-                }
-                writer.add(row);
-                mTitles.insert(entry.id, row.name);
-                ++mReport.categories;
-                continue;
+    // The page's links lead to the ids of their pages, or, when a page is not in the
+    // release, nowhere, so they read as text; its pictures get their data, within the bound.
+    QByteArray settle(const ConvertedPage& page) {
+        return mPending.settle(page.content, [&](char kind, qsizetype number) -> QByteArray {
+            if (kind == 'p')
+                return settlePicture(page, number);
+            if (kind != 'l' || number < 0 || number >= qsizetype(page.links.size()))
+                return {};
+            const PendingLink& link = page.links[size_t(number)];
+            const int target = pageOf(link.target.path);
+            if (target >= 0 && mIds.contains(target)) {
+                QByteArray address = "lorebook:node/" + QByteArray::number(mIds.value(target));
+                if (!link.target.fragment.isEmpty())
+                    address += '#' + link.target.fragment.toUtf8();
+                return address;
             }
-            PageConverter::Page page = convert(entry.path);
-            if (!page.title.isEmpty())
-                row.name = page.title;
-            row.content = std::move(page.content);
-            row.sections = std::move(page.sections);
-            writer.add(row);
-            mTitles.insert(entry.id, row.name);
-            ++mReport.pages;
+            ++mReport.unresolvedLinks;
+            const QString detail = QStringLiteral("%1: the link to \"%2\" leads to a page that "
+                                                  "is not in the release; it is left as text.")
+                                       .arg(page.source.relativePath, link.written);
+            if (!mUnresolvedSeen.contains(detail)) {
+                mUnresolvedSeen.insert(detail);
+                mReport.details << detail;
+            }
+            return {};
+        });
+    }
+
+    QByteArray settlePicture(const ConvertedPage& page, qsizetype id) {
+        if (std::find(page.pictures.begin(), page.pictures.end(), id) == page.pictures.end())
+            return {};
+        PictureEmbedder::Use use = mPictures->use(id);
+        if (use.address.isEmpty()) {
+            ++mReport.picturesLeftOut;
+            mReport.details << QStringLiteral("%1: a picture is left out: %2.")
+                                   .arg(page.source.relativePath, use.problem);
         }
+        return use.address;
+    }
+
+    void writeNode(ReleaseWriter& writer, const ReleaseShape::Node& node,
+                   const std::vector<int>& kept, std::optional<qint64> parent) {
+        const qint64 id = mNodeIds.value(&node);
+        ReleaseWriter::Row row{id, parent, nameOf(node, kept), {}, {}};
+        if (node.page >= 0) {
+            ConvertedPage& page = mPages[kept[node.page]];
+            row.content = ContentStyle::wrap(settle(page));
+            row.sections = std::move(page.sections);
+            page.content.clear();
+            ++mReport.pages;
+        } else {
+            row.content = ContentStyle::wrap(listingPage(node, kept));
+        }
+        writer.add(row);
+        for (const ReleaseShape::Node& child : node.children)
+            writeNode(writer, child, kept, id);
     }
 
     QString mRoot;
-    QHash<QString, qint64> mIds;
-    QHash<qint64, QString> mTitles;
-    QHash<QString, QByteArray> mRead;
-    QMimeDatabase mMimeTypes;
+    PendingAddresses mPending;
+    std::optional<PictureEmbedder> mPictures;
+    std::vector<ConvertedPage> mPages;
+    QHash<QString, int> mPageByPath;
+    mutable QHash<QString, QString> mRealPaths;
+    QHash<int, QString> mNames;
+    QHash<int, qint64> mIds;
+    QHash<const ReleaseShape::Node*, qint64> mNodeIds;
+    QSet<QString> mUnresolvedSeen;
     ImportReport mReport;
 };
+
+QString counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
 
 } // namespace
 
@@ -241,15 +613,26 @@ ImportReport importRelease(const QString& folder, const QString& output) {
 }
 
 QString importSummary(const ImportReport& report) {
-    QString text = QStringLiteral("Imported %1 %2 in %3 %4")
-                       .arg(report.pages)
-                       .arg(report.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"))
-                       .arg(report.categories)
-                       .arg(report.categories == 1 ? QStringLiteral("category")
-                                                   : QStringLiteral("categories"));
+    QStringList parts;
+    parts << QStringLiteral("Imported %1 in %2")
+                 .arg(counted(report.pages, "page", "pages"),
+                      counted(report.categories, "category", "categories"));
+    QStringList leftOut;
+    if (report.notDocumentation > 0)
+        leftOut << counted(report.notDocumentation, "generator page", "generator pages");
+    if (report.machineryFolders > 0)
+        leftOut << counted(report.machineryFolders, "generator folder", "generator folders");
+    if (!leftOut.isEmpty())
+        parts << QStringLiteral("left out %1 (not documentation)")
+                     .arg(leftOut.join(QLatin1String(" and ")));
     if (report.skipped > 0)
-        text += QStringLiteral("; skipped %1 %2")
-                    .arg(report.skipped)
-                    .arg(report.skipped == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-    return text + QLatin1Char('.');
+        parts << QStringLiteral("skipped %1").arg(counted(report.skipped, "file", "files"));
+    if (report.unresolvedLinks > 0)
+        parts << QStringLiteral("%1 to pages not in the release %2 left as text")
+                     .arg(counted(report.unresolvedLinks, "link", "links"),
+                          QLatin1String(report.unresolvedLinks == 1 ? "is" : "are"));
+    if (report.picturesLeftOut > 0)
+        parts << QStringLiteral("%1 could not be embedded")
+                     .arg(counted(report.picturesLeftOut, "picture", "pictures"));
+    return parts.join(QLatin1String("; ")) + QLatin1Char('.');
 }
