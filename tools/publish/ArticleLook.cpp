@@ -51,6 +51,38 @@ bool isDataTable(const xmlNode* node) {
     return false;
 }
 
+xmlNode* nextElement(xmlNode* node) {
+    for (node = node->next; node && node->type != XML_ELEMENT_NODE; node = node->next) {
+    }
+    return node;
+}
+
+// Doxygen folds its graphs and long lists behind a header that a script opens; a details
+// element opens them without one. Returns the element that took the header's place.
+xmlNode* foldWithoutScript(xmlNode* header) {
+    xmlNode* content = nextElement(header);
+    if (content && hasClass(content, "dynsummary")) {
+        xmlNode* summary = content;
+        content = nextElement(content);
+        remove(summary);
+    }
+    if (!content || !hasClass(content, "dyncontent"))
+        return header;
+    xmlNode* details = xmlNewDocNode(header->doc, nullptr, asXml("details"), nullptr);
+    xmlNode* summary = xmlNewDocNode(header->doc, nullptr, asXml("summary"), nullptr);
+    xmlAddChild(details, summary);
+    while (xmlNode* child = header->children) {
+        xmlUnlinkNode(child);
+        xmlAddChild(summary, child);
+    }
+    xmlAddPrevSibling(header, details);
+    remove(header);
+    xmlUnlinkNode(content);
+    xmlUnsetProp(content, asXml("style"));
+    xmlAddChild(details, content);
+    return details;
+}
+
 } // namespace
 
 namespace ArticleLook {
@@ -65,6 +97,10 @@ void apply(xmlNode* article) {
         }
         if (isDataTable(node)) {
             addClasses(node, "table table-sm");
+            continue;
+        }
+        if (isElement(node, "div") && hasClass(node, "dynheader")) {
+            node = foldWithoutScript(node);
             continue;
         }
         if (hasClass(node, "admonition-title"))

@@ -20,6 +20,7 @@ constexpr char css[] =
     ".lorebook-page img{max-width:100%;height:auto}"
     ".lorebook-page dd{margin-left:1.5rem}"
     ".lorebook-page .alert>:last-child{margin-bottom:0}"
+    ".lorebook-page summary{color:var(--bs-secondary-color);margin:.25rem 0}"
     // Tables written without a class (Markdown, plain HTML) read like Bootstrap's tables.
     ".lorebook-page table:not([class]){margin-bottom:1rem;border-collapse:collapse}"
     ".lorebook-page table:not([class]) :is(th,td){padding:.25rem .5rem;"
