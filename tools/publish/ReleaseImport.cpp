@@ -114,8 +114,8 @@ struct ConvertedPage {
     // The pages its own table of contents lists, as written.
     std::vector<std::pair<LocalReference, QString>> contents;
     std::vector<PendingLink> links;
-    // Pictures whose data goes in when the page is written, by their number.
-    std::vector<qsizetype> pictures;
+    // Pictures whose data goes in when the page is written: their numbers, as written.
+    std::vector<std::pair<qsizetype, QString>> pictures;
 
     int skipped = 0;
     int notDocumentation = 0;
@@ -296,7 +296,7 @@ private:
             leavePictureOut(src, picture.problem, outside);
             return QString();
         }
-        mPage.pictures.push_back(picture.id);
+        mPage.pictures.push_back({picture.id, src});
         return mPending.picture(picture.id);
     }
 
@@ -555,13 +555,15 @@ private:
     }
 
     QByteArray settlePicture(const ConvertedPage& page, qsizetype id) {
-        if (std::find(page.pictures.begin(), page.pictures.end(), id) == page.pictures.end())
+        const auto written = std::find_if(page.pictures.begin(), page.pictures.end(),
+                                          [&](const auto& picture) { return picture.first == id; });
+        if (written == page.pictures.end())
             return {};
         PictureEmbedder::Use use = mPictures->use(id);
         if (use.address.isEmpty()) {
             ++mReport.picturesLeftOut;
-            mReport.details << QStringLiteral("%1: a picture is left out: %2.")
-                                   .arg(page.source.relativePath, use.problem);
+            mReport.details << QStringLiteral("%1: the picture \"%2\" is left out: %3.")
+                                   .arg(page.source.relativePath, written->second, use.problem);
         }
         return use.address;
     }
