@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 PictureEmbedder::PictureEmbedder(const QString& root, qint64 budget)
     : mRoot(QFileInfo(root).canonicalFilePath()), mBudget(budget) {}
@@ -22,8 +23,8 @@ PictureEmbedder::Reference PictureEmbedder::refer(const QString& path) {
     else if (!QFileInfo(real).isFile())
         reference.problem = QStringLiteral("it is not a file");
     else if (QFileInfo(real).size() > MaxPictureBytes)
-        reference.problem =
-            QStringLiteral("it is larger than %1 MiB").arg(MaxPictureBytes / 1024 / 1024);
+        reference.problem = QStringLiteral("it is larger than %1")
+                                .arg(QLocale::c().formattedDataSize(MaxPictureBytes, 0));
     else if (const auto same = mByRealPath.constFind(real); same != mByRealPath.constEnd())
         reference.id = *same;
     else {
@@ -44,8 +45,8 @@ void PictureEmbedder::load(Picture& picture) {
     }
     const QByteArray bytes = file.read(MaxPictureBytes + 1);
     if (bytes.size() > MaxPictureBytes) {
-        picture.problem =
-            QStringLiteral("it is larger than %1 MiB").arg(MaxPictureBytes / 1024 / 1024);
+        picture.problem = QStringLiteral("it is larger than %1")
+                              .arg(QLocale::c().formattedDataSize(MaxPictureBytes, 0));
         return;
     }
     const QString type = mMimeTypes.mimeTypeForFileNameAndData(picture.path, bytes).name();
@@ -65,8 +66,8 @@ PictureEmbedder::Use PictureEmbedder::use(qsizetype id) {
     if (mUsed + picture.address.size() > mBudget) {
         mBudgetReached = true;
         return {{},
-                QStringLiteral("the release's pictures reach their bound of %1 MiB")
-                    .arg(mBudget / 1024 / 1024)};
+                QStringLiteral("the release's pictures reach their bound of %1")
+                    .arg(QLocale::c().formattedDataSize(mBudget, 0))};
     }
     mUsed += picture.address.size();
     return {picture.address, {}};

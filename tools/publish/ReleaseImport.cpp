@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
@@ -325,9 +326,9 @@ public:
         for (const QString& skipped : scan.skipped)
             mReport.messages << QStringLiteral("Skipped ") + skipped;
         mReport.skipped += int(scan.skipped.size());
-        for (const QString& folder : scan.leftOutFolders)
-            mReport.details << QStringLiteral("Left out ") + folder;
-        mReport.machineryFolders = int(scan.leftOutFolders.size());
+        for (const QString& leftOut : scan.leftOut)
+            mReport.details << QStringLiteral("Left out ") + leftOut;
+        mReport.machineryFolders = scan.machineryFolders;
 
         mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
         convertAll(scan.pages);
@@ -353,10 +354,10 @@ public:
         mReport.categories = int(roots.size());
         if (mPictures->budgetReached())
             mReport.messages << QStringLiteral(
-                                    "The release's pictures reached their bound of %1 MiB "
-                                    "(twice the documentation folder); the pictures past it "
-                                    "are left out.")
-                                    .arg(mPictures->budget() / 1024 / 1024);
+                                    "The release's pictures reached their bound of %1 (twice "
+                                    "the documentation folder); the pictures past it are left "
+                                    "out.")
+                                    .arg(QLocale::c().formattedDataSize(mPictures->budget(), 0));
         return std::move(mReport);
     }
 

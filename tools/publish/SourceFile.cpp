@@ -3,6 +3,7 @@
 #include "SourceTree.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <archive.h>
 
@@ -13,7 +14,7 @@ namespace SourceFile {
 namespace {
 
 QString tooLarge(qint64 maxBytes) {
-    return QStringLiteral("is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+    return QStringLiteral("is larger than %1").arg(QLocale::c().formattedDataSize(maxBytes, 0));
 }
 
 std::variant<QByteArray, QString> readPlain(const QString& path, qint64 maxBytes) {
@@ -54,7 +55,8 @@ std::variant<QByteArray, QString> readCompressed(const QString& path, qint64 max
             return QStringLiteral("cannot be unpacked (%1)")
                 .arg(QString::fromUtf8(archive_error_string(reader.get())));
         if (bytes.size() + got > maxBytes)
-            return QStringLiteral("unpacks to more than %1 MiB").arg(maxBytes / (1024 * 1024));
+            return QStringLiteral("unpacks to more than %1")
+                .arg(QLocale::c().formattedDataSize(maxBytes, 0));
         bytes.append(buffer, got);
     }
     return bytes;

@@ -1,13 +1,16 @@
 #include "SourceTree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
+
+#include <dirent.h>
 
 namespace {
 
@@ -63,7 +66,26 @@ private:
         return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
     }
 
+    // Names that are not UTF-8 are not listed by the toolkit at all: the folder is read again
+    // byte by byte to find them, so they are reported rather than lost in silence.
+    void reportUndecodableNames(const QString& folder, const QString& relativeFolder) {
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString shown = decoder(name);
+            if (decoder.hasError())
+                mScan.skipped << QStringLiteral("%1: the name is not valid UTF-8; rename it to "
+                                                "import it.")
+                                     .arg(joined(relativeFolder, shown));
+        }
+        ::closedir(dir);
+    }
+
     void readFolder(const QString& folder, const QString& relativeFolder) {
+        reportUndecodableNames(folder, relativeFolder);
         QDir dir(folder);
         QStringList names = dir.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot |
                                           QDir::Hidden | QDir::System | QDir::Readable);
@@ -73,20 +95,12 @@ private:
             const QString relative = joined(relativeFolder, name);
             const QFileInfo info(dir.filePath(name));
             const bool pageName = SourceTree::isPageFile(name);
-            // The name as read from the disk cannot be written back: it is not UTF-8, and the
-            // file cannot be opened by it.
-            if (name.contains(QChar::ReplacementCharacter) && !info.exists() && !info.isSymLink()) {
-                mScan.skipped << QStringLiteral("%1: the name is not valid UTF-8; rename it to "
-                                                "import it.")
-                                     .arg(relative);
-                continue;
-            }
             if (info.isDir()) {
                 if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('_'))) {
-                    mScan.leftOutFolders
-                        << QStringLiteral("%1/: a folder of the generator's or the tools' own "
-                                          "files holds no pages.")
-                               .arg(relative);
+                    ++mScan.machineryFolders;
+                    mScan.leftOut << QStringLiteral("%1/: a folder of the generator's or the "
+                                                    "tools' own files holds no pages.")
+                                         .arg(relative);
                     continue;
                 }
                 const QString path = info.canonicalFilePath();
@@ -96,8 +110,14 @@ private:
                                          .arg(relative);
                     continue;
                 }
+                if (info.isSymLink()) {
+                    mScan.leftOut << QStringLiteral("%1/: it is a link to %2/, which is read "
+                                                    "where it lies.")
+                                         .arg(relative, QDir(mRoot).relativeFilePath(path));
+                    continue;
+                }
                 if (mSeenFolders.contains(path))
-                    continue; // a link to a folder read already
+                    continue;
                 mSeenFolders.insert(path);
                 readFolder(path, relative);
                 continue;
@@ -122,18 +142,18 @@ private:
             }
             if (!info.isFile())
                 continue;
+            if (info.isSymLink()) {
+                mScan.leftOut << QStringLiteral("%1: it is a link to %2, which is read where it "
+                                                "lies.")
+                                     .arg(relative, QDir(mRoot).relativeFilePath(path));
+                continue;
+            }
             if (!SourceTree::isMarkdownFile(name) && markdownStems.contains(pageStem(name))) {
                 mScan.skipped << QStringLiteral("%1: it is the same page as the Markdown "
                                                 "beside it, which is taken.")
                                      .arg(relative);
                 continue;
             }
-            if (const auto first = mPagePaths.constFind(path); first != mPagePaths.constEnd()) {
-                mScan.skipped << QStringLiteral("%1: it is a link to %2, which is taken.")
-                                     .arg(relative, *first);
-                continue;
-            }
-            mPagePaths.insert(path, relative);
             mScan.pages.push_back({path, relative, relativeFolder, isIndexPage(name)});
         }
     }
@@ -150,7 +170,6 @@ private:
 
     QString mRoot;
     QSet<QString> mSeenFolders;
-    QHash<QString, QString> mPagePaths;
     SourceScan mScan;
 };
 

@@ -28,8 +28,10 @@ struct SourceScan {
     // Page files not taken, each with the reason: a link out of the folder, a name that is
     // not UTF-8, a second form of a page.
     QStringList skipped;
-    // Folders left out as machinery, each with the reason.
-    QStringList leftOutFolders;
+    // Folders left out as machinery, and links to what is read where it lies, each with
+    // the reason.
+    QStringList leftOut;
+    int machineryFolders = 0;
     // The size of every file in the folder, pictures included.
     qint64 bytes = 0;
 };
@@ -52,8 +54,8 @@ QString readableFolderName(const QString& folderName);
 // then the rest; ties by name, ignoring letter case first.
 bool listsBefore(const QString& left, const QString& right);
 
-// The pages under `root`. Links are followed only while they stay inside `root`, and a
-// folder met twice through links is read once.
+// The pages under `root`. Links are not followed: one that leads out of `root` is refused,
+// one that stays inside names what is read where it lies.
 SourceScan scan(const QString& root);
 
 } // namespace SourceTree
