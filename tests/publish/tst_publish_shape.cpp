@@ -1,11 +1,11 @@
 #include "CoreTestMain.h"
-#include "ReleaseShape.h"
 #include "SiteTitles.h"
 #include "SourceTree.h"
+#include "TreeShape.h"
 
-using ReleaseShape::ContentsEntry;
-using ReleaseShape::Node;
-using ReleaseShape::Page;
+using TreeShape::ContentsEntry;
+using TreeShape::Node;
+using TreeShape::Page;
 
 namespace {
 
@@ -58,7 +58,7 @@ QStringList lines(const std::vector<Node>& nodes, const std::vector<Sketch>& ske
 
 QStringList shaped(const std::vector<Sketch>& sketches,
                    const QString& folder = QStringLiteral("docs")) {
-    return lines(ReleaseShape::shape(pagesOf(sketches), folder), sketches);
+    return lines(TreeShape::shape(pagesOf(sketches), folder), sketches);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include "Errors.h"
 #include "PageConverter.h"
 #include "PictureEmbedder.h"
-#include "ReleaseShape.h"
 #include "ReleaseWriter.h"
 #include "SiteTitles.h"
 #include "SourceFile.h"
 #include "SourceTree.h"
+#include "TreeShape.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -341,14 +341,14 @@ public:
         for (int i = 0; i < int(mPages.size()); ++i)
             if (mPages[i].taken)
                 kept.push_back(i);
-        const std::vector<ReleaseShape::Node> roots = ReleaseShape::shape(
+        const std::vector<TreeShape::Node> roots = TreeShape::shape(
             shapeInput(kept), SourceTree::readableFolderName(QFileInfo(mRoot).fileName()));
         nameNodes(kept);
         qint64 nextId = 1;
         assignIds(roots, kept, nextId);
 
         ReleaseWriter writer(output);
-        for (const ReleaseShape::Node& root : roots)
+        for (const TreeShape::Node& root : roots)
             writeNode(writer, root, kept, std::nullopt);
         writer.commit();
         mReport.categories = int(roots.size());
@@ -457,19 +457,19 @@ private:
         }
     }
 
-    std::vector<ReleaseShape::Page> shapeInput(const std::vector<int>& kept) const {
+    std::vector<TreeShape::Page> shapeInput(const std::vector<int>& kept) const {
         QHash<int, int> position;
         for (int i = 0; i < int(kept.size()); ++i)
             position.insert(kept[i], i);
-        std::vector<ReleaseShape::Page> input;
+        std::vector<TreeShape::Page> input;
         input.reserve(kept.size());
         for (int index : kept) {
             const ConvertedPage& page = mPages[index];
-            ReleaseShape::Page shaped{page.source.relativePath,
-                                      page.source.folder,
-                                      page.source.index,
-                                      page.generator,
-                                      {}};
+            TreeShape::Page shaped{page.source.relativePath,
+                                   page.source.folder,
+                                   page.source.index,
+                                   page.generator,
+                                   {}};
             for (const auto& [reference, heading] : page.contents) {
                 const int target = pageOf(reference.path);
                 if (target >= 0 && target != index)
@@ -503,9 +503,9 @@ private:
         }
     }
 
-    void assignIds(const std::vector<ReleaseShape::Node>& nodes, const std::vector<int>& kept,
+    void assignIds(const std::vector<TreeShape::Node>& nodes, const std::vector<int>& kept,
                    qint64& nextId) {
-        for (const ReleaseShape::Node& node : nodes) {
+        for (const TreeShape::Node& node : nodes) {
             const qint64 id = nextId++;
             if (node.page >= 0)
                 mIds.insert(kept[node.page], id);
@@ -514,14 +514,14 @@ private:
         }
     }
 
-    QString nameOf(const ReleaseShape::Node& node, const std::vector<int>& kept) const {
+    QString nameOf(const TreeShape::Node& node, const std::vector<int>& kept) const {
         return node.page >= 0 ? mNames.value(kept[node.page]) : node.name;
     }
 
     // A top node without a page of its own lists what it holds.
-    QByteArray listingPage(const ReleaseShape::Node& node, const std::vector<int>& kept) const {
+    QByteArray listingPage(const TreeShape::Node& node, const std::vector<int>& kept) const {
         QByteArray html = "<h1>" + nameOf(node, kept).toHtmlEscaped().toUtf8() + "</h1>\n<ul>\n";
-        for (const ReleaseShape::Node& child : node.children)
+        for (const TreeShape::Node& child : node.children)
             html += "<li><a href=\"lorebook:node/" + QByteArray::number(mNodeIds.value(&child)) +
                     "\">" + nameOf(child, kept).toHtmlEscaped().toUtf8() + "</a></li>\n";
         return html + "</ul>\n";
@@ -569,8 +569,8 @@ private:
         return use.address;
     }
 
-    void writeNode(ReleaseWriter& writer, const ReleaseShape::Node& node,
-                   const std::vector<int>& kept, std::optional<qint64> parent) {
+    void writeNode(ReleaseWriter& writer, const TreeShape::Node& node, const std::vector<int>& kept,
+                   std::optional<qint64> parent) {
         const qint64 id = mNodeIds.value(&node);
         ReleaseWriter::Row row{id, parent, nameOf(node, kept), {}, {}};
         if (node.page >= 0) {
@@ -583,7 +583,7 @@ private:
             row.content = ContentStyle::wrap(listingPage(node, kept));
         }
         writer.add(row);
-        for (const ReleaseShape::Node& child : node.children)
+        for (const TreeShape::Node& child : node.children)
             writeNode(writer, child, kept, id);
     }
 
@@ -595,7 +595,7 @@ private:
     mutable QHash<QString, QString> mRealPaths;
     QHash<int, QString> mNames;
     QHash<int, qint64> mIds;
-    QHash<const ReleaseShape::Node*, qint64> mNodeIds;
+    QHash<const TreeShape::Node*, qint64> mNodeIds;
     QSet<QString> mUnresolvedSeen;
     ImportReport mReport;
 };

@@ -1,4 +1,4 @@
-#include "ReleaseShape.h"
+#include "TreeShape.h"
 
 #include "SourceTree.h"
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <utility>
 
-namespace ReleaseShape {
+namespace TreeShape {
 
 namespace {
 
@@ -221,4 +221,4 @@ std::vector<Node> shape(const std::vector<Page>& pages, const QString& folderNam
     return roots;
 }
 
-} // namespace ReleaseShape
+} // namespace TreeShape

@@ -17,7 +17,7 @@
 // the front page, depth first), and by file name where no contents reaches them. Doxygen's
 // numbered sub-folders ("d6/d97") are no folders a reader knows: their pages count as lying in
 // the folder above.
-namespace ReleaseShape {
+namespace TreeShape {
 
 struct ContentsEntry {
     int page = -1; // index into the page list
@@ -46,4 +46,4 @@ struct Node {
 // top node that gathers loose top pages when there is no front page.
 std::vector<Node> shape(const std::vector<Page>& pages, const QString& folderName);
 
-} // namespace ReleaseShape
+} // namespace TreeShape
