@@ -141,12 +141,30 @@ private Q_SLOTS:
     void aPageWrittenTwiceIsTakenFromItsMarkdown() {
         writeFile(mDocs, QStringLiteral("fs.md"), "# File system\n");
         writeFile(mDocs, QStringLiteral("fs.html"), "<h1>File system (made)</h1>");
-        const ImportReport report =
-            importRelease(mDocs, mDir->filePath(QStringLiteral("r.sqlite")));
-        QCOMPARE(treeLines(loadTree(mDir->filePath(QStringLiteral("r.sqlite")))),
-                 (QStringList{QStringLiteral("Home"), QStringLiteral("  File system")}));
-        QVERIFY(report.messages.contains(QStringLiteral(
-            "Skipped fs.html: it is the same page as the Markdown beside it, which is taken.")));
+        writeFile(mDocs, QStringLiteral("all.html"),
+                  "<h1>All</h1><a href=\"fs.html#open\">open</a>");
+        const QString release = mDir->filePath(QStringLiteral("r.sqlite"));
+        const ImportReport report = importRelease(mDocs, release);
+        QCOMPARE(treeLines(loadTree(release)),
+                 (QStringList{QStringLiteral("Home"), QStringLiteral("  All"),
+                              QStringLiteral("  File system")}));
+        QCOMPARE(report.otherForms, 1);
+        QVERIFY(report.details.contains(QStringLiteral(
+            "Left out fs.html: it is the page of the Markdown beside it, which is taken.")));
+        // Links to the made page lead to its Markdown.
+        const std::vector<ReleaseRow> rows = readRows(release);
+        QVERIFY(rowNamed(rows, QStringLiteral("All"))
+                    .content.contains(QStringLiteral("href=\"lorebook:node/%1#open\"")
+                                          .arg(rowNamed(rows, QStringLiteral("File system")).id)));
+    }
+
+    void anUntitledFrontPageIsNamedByItsFolder() {
+        writeFile(mDocs, QStringLiteral("index.md"), "* [Start](start.md)\n");
+        writeFile(mDocs, QStringLiteral("start.md"), "# Start\n");
+        const QString release = mDir->filePath(QStringLiteral("r.sqlite"));
+        importRelease(mDocs, release);
+        QCOMPARE(treeLines(loadTree(release)),
+                 (QStringList{QStringLiteral("Docs"), QStringLiteral("  Start")}));
     }
 
     void picturesAreReadOnceAndBoundedInTotal() {

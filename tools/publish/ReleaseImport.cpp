@@ -329,6 +329,7 @@ public:
         for (const QString& leftOut : scan.leftOut)
             mReport.details << QStringLiteral("Left out ") + leftOut;
         mReport.machineryFolders = scan.machineryFolders;
+        mReport.otherForms = scan.otherForms;
 
         mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
         convertAll(scan.pages);
@@ -406,6 +407,8 @@ private:
             if (!page.taken)
                 continue;
             QStringList keys = {asFound(mRoot, page.source), page.source.path};
+            for (const QString& other : page.source.otherForms)
+                keys << QDir::cleanPath(mRoot + QLatin1Char('/') + other);
             for (const QString& key : QStringList(keys))
                 if (SourceTree::isCompressed(key))
                     keys << key.chopped(3);
@@ -496,6 +499,12 @@ private:
             // What Sphinx writes for a document without a title.
             if (name == QLatin1String("<no title>"))
                 name.clear();
+            // An untitled index page is its folder's page: "index" would say nothing.
+            if (name.isEmpty() && page.source.index)
+                name = SourceTree::readableFolderName(
+                    page.source.folder.isEmpty()
+                        ? QFileInfo(mRoot).fileName()
+                        : page.source.folder.section(QLatin1Char('/'), -1));
             if (name.isEmpty())
                 name = SourceTree::titleFromFileName(
                     page.source.relativePath.section(QLatin1Char('/'), -1), false);
@@ -625,6 +634,9 @@ QString importSummary(const ImportReport& report) {
         leftOut << counted(report.notDocumentation, "generator page", "generator pages");
     if (report.machineryFolders > 0)
         leftOut << counted(report.machineryFolders, "generator folder", "generator folders");
+    if (report.otherForms > 0)
+        leftOut << counted(report.otherForms, "HTML page made from the Markdown beside it",
+                           "HTML pages made from the Markdown beside them");
     if (!leftOut.isEmpty())
         parts << QStringLiteral("left out %1 (not documentation)")
                      .arg(leftOut.join(QLatin1String(" and ")));

@@ -8,12 +8,14 @@ struct ImportReport {
     int pages = 0;
     int categories = 0;
     // Page files that could not be taken: unreadable, a link out of the folder, a name that
-    // is not UTF-8, a second copy of a page.
+    // is not UTF-8.
     int skipped = 0;
     // Pages that are the generator's machinery rather than documentation (indexes of all
     // names, search pages, empty pages nothing links to), and machinery folders.
     int notDocumentation = 0;
     int machineryFolders = 0;
+    // HTML pages left out for the Markdown beside them, from which they were made.
+    int otherForms = 0;
     // Links to pages that are not in the release, left as text.
     int unresolvedLinks = 0;
     // Pictures and frames that could not be embedded, left out.

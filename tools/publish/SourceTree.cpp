@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -91,6 +92,8 @@ private:
                                           QDir::Hidden | QDir::System | QDir::Readable);
         std::sort(names.begin(), names.end(), SourceTree::listsBefore);
         const QSet<QString> markdownStems = stemsOfMarkdownPages(dir, names);
+        const size_t firstPage = mScan.pages.size();
+        QHash<QString, QStringList> otherForms;
         for (const QString& name : names) {
             const QString relative = joined(relativeFolder, name);
             const QFileInfo info(dir.filePath(name));
@@ -149,12 +152,20 @@ private:
                 continue;
             }
             if (!SourceTree::isMarkdownFile(name) && markdownStems.contains(pageStem(name))) {
-                mScan.skipped << QStringLiteral("%1: it is the same page as the Markdown "
-                                                "beside it, which is taken.")
+                ++mScan.otherForms;
+                mScan.leftOut << QStringLiteral("%1: it is the page of the Markdown beside it, "
+                                                "which is taken.")
                                      .arg(relative);
+                otherForms[pageStem(name)] << relative;
                 continue;
             }
             mScan.pages.push_back({path, relative, relativeFolder, isIndexPage(name)});
+        }
+        // Pages of sub-folders were added meanwhile; those of this folder have its path.
+        for (size_t i = firstPage; i < mScan.pages.size(); ++i) {
+            SourcePage& page = mScan.pages[i];
+            if (page.folder == relativeFolder && SourceTree::isMarkdownFile(page.relativePath))
+                page.otherForms = otherForms.value(pageStem(page.relativePath));
         }
     }
 

@@ -19,6 +19,9 @@ struct SourcePage {
     QString folder;
     // "index.html" or "index.md": the page of its folder.
     bool index = false;
+    // Other files of the folder that are this page in another form (the HTML made from a
+    // Markdown page), relative like relativePath: links to them lead here.
+    QStringList otherForms = {};
 };
 
 struct SourceScan {
@@ -26,12 +29,13 @@ struct SourceScan {
     // pages where the folder stands.
     std::vector<SourcePage> pages;
     // Page files not taken, each with the reason: a link out of the folder, a name that is
-    // not UTF-8, a second form of a page.
+    // not UTF-8.
     QStringList skipped;
-    // Folders left out as machinery, and links to what is read where it lies, each with
-    // the reason.
+    // Folders left out as machinery, second forms of pages, and links to what is read where
+    // it lies, each with the reason.
     QStringList leftOut;
     int machineryFolders = 0;
+    int otherForms = 0;
     // The size of every file in the folder, pictures included.
     qint64 bytes = 0;
 };
