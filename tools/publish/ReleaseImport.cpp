@@ -629,17 +629,18 @@ QString importSummary(const ImportReport& report) {
     parts << QStringLiteral("Imported %1 in %2")
                  .arg(counted(report.pages, "page", "pages"),
                       counted(report.categories, "category", "categories"));
-    QStringList leftOut;
+    QStringList machinery;
     if (report.notDocumentation > 0)
-        leftOut << counted(report.notDocumentation, "generator page", "generator pages");
+        machinery << counted(report.notDocumentation, "generator page", "generator pages");
     if (report.machineryFolders > 0)
-        leftOut << counted(report.machineryFolders, "generator folder", "generator folders");
-    if (report.otherForms > 0)
-        leftOut << counted(report.otherForms, "HTML page made from the Markdown beside it",
-                           "HTML pages made from the Markdown beside them");
-    if (!leftOut.isEmpty())
+        machinery << counted(report.machineryFolders, "generator folder", "generator folders");
+    if (!machinery.isEmpty())
         parts << QStringLiteral("left out %1 (not documentation)")
-                     .arg(leftOut.join(QLatin1String(" and ")));
+                     .arg(machinery.join(QLatin1String(" and ")));
+    if (report.otherForms > 0)
+        parts << QStringLiteral("left out %1")
+                     .arg(counted(report.otherForms, "HTML page made from the Markdown beside it",
+                                  "HTML pages made from the Markdown beside them"));
     if (report.skipped > 0)
         parts << QStringLiteral("skipped %1").arg(counted(report.skipped, "file", "files"));
     if (report.unresolvedLinks > 0)
