@@ -145,6 +145,16 @@ std::vector<Node> shape(const std::vector<Page>& pages, const QString& folderNam
             topFolders.push_back(top);
         membersOf[top].push_back(i);
     }
+    // A folder that holds nothing but its index page ("about/index.html", as MkDocs and
+    // Sphinx's directory builder write every page) is that page, at the top.
+    std::erase_if(topFolders, [&](const QString& top) {
+        const std::vector<int>& members = membersOf[top];
+        if (members.size() != 1 || !pages[members.front()].index || folders[members.front()] != top)
+            return false;
+        topPages.push_back(members.front());
+        return true;
+    });
+    std::sort(topPages.begin(), topPages.end());
 
     std::vector<Category> categories;
     for (const QString& top : topFolders) {
