@@ -31,9 +31,10 @@ SiteGenerator recognise(QByteArrayView page) {
     // Sphinx names its script of page options; Doxygen and MkDocs sign their pages.
     if (head.contains(QLatin1String("documentation_options")))
         return SiteGenerator::Sphinx;
-    static const QRegularExpression meta(QStringLiteral("<meta\\s[^>]*\\bgenerator\\b[^>]*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression content(
+    // Pages are read on several threads: each keeps its own compiled patterns.
+    thread_local const QRegularExpression meta(QStringLiteral("<meta\\s[^>]*\\bgenerator\\b[^>]*>"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression content(
         QStringLiteral("\\bcontent\\s*=\\s*[\"']?\\s*(sphinx|doxygen|mkdocs)"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = meta.globalMatch(head); it.hasNext();) {
