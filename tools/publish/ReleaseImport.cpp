@@ -2,11 +2,11 @@
 
 #include "ContentStyle.h"
 #include "Errors.h"
-#include "PageConverter.h"
+#include "PageJob.h"
+#include "PendingAddresses.h"
 #include "PictureEmbedder.h"
 #include "ReleaseWriter.h"
 #include "SiteTitles.h"
-#include "SourceFile.h"
 #include "SourceTree.h"
 #include "TreeShape.h"
 
@@ -14,69 +14,20 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
-#include <QUrl>
 
 #include <libxml/parser.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <thread>
-#include <variant>
 
 namespace {
 
 // Pictures may take twice the documentation folder's size, and at least this much.
 constexpr qint64 MinPictureBudget = 64 * 1024 * 1024;
-
-// What a page's link or image names, split into the file part and its fragment. Nothing
-// when it names another site, a scheme or only a place on the same page.
-struct LocalReference {
-    QString path;
-    QString fragment;
-};
-
-std::optional<LocalReference> localReference(const QString& pageFolder, const QString& target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('#')) ||
-        target.startsWith(QLatin1String("//")))
-        return std::nullopt;
-    // Most addresses of a documentation folder are plain relative paths: they skip the
-    // general reading, which costs more than the rest of a link's handling.
-    const bool plain = std::none_of(target.begin(), target.end(), [](QChar c) {
-        return c == QLatin1Char(':') || c == QLatin1Char('%') || c == QLatin1Char('?') ||
-               c == QLatin1Char('\\') || c.unicode() <= 0x20 || c.unicode() >= 0x7f;
-    });
-    if (plain) {
-        const qsizetype hash = target.indexOf(QLatin1Char('#'));
-        const QString filePart = hash < 0 ? target : target.left(hash);
-        if (filePart.isEmpty())
-            return std::nullopt;
-        return LocalReference{QDir::cleanPath(filePart.startsWith(QLatin1Char('/'))
-                                                  ? filePart
-                                                  : pageFolder + QLatin1Char('/') + filePart),
-                              hash < 0 ? QString() : target.mid(hash + 1)};
-    }
-    const QUrl url(target);
-    if (!url.isValid() || !url.scheme().isEmpty())
-        return std::nullopt;
-    const QString filePart = url.path(QUrl::FullyDecoded);
-    if (filePart.isEmpty())
-        return std::nullopt;
-    return LocalReference{QDir::cleanPath(QDir(pageFolder).filePath(filePart)),
-                          url.fragment(QUrl::FullyEncoded)};
-}
-
-// The file a reference names with links resolved, or its plain path when it does not exist.
-QString realPath(const QString& path) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    return real.isEmpty() ? path : real;
-}
 
 // Whether the fragment has words beyond its title: markup and white space do not count.
 bool hasTextBeyond(const QByteArray& html, const QString& title) {
@@ -95,227 +46,6 @@ bool hasTextBeyond(const QByteArray& html, const QString& title) {
     }
     return false;
 }
-
-// A link to another file of the folder, settled once every page's id is known.
-struct PendingLink {
-    LocalReference target;
-    QString written;
-};
-
-// A page as converted, waiting for the tree's shape and its id, with what its conversion
-// had to report.
-struct ConvertedPage {
-    bool taken = false;
-    SourcePage source;
-    QString title;
-    QString documentTitle;
-    QByteArray content;
-    nlohmann::ordered_json sections;
-    SiteGenerator generator = SiteGenerator::Plain;
-    // The pages its own table of contents lists, as written.
-    std::vector<std::pair<LocalReference, QString>> contents;
-    std::vector<PendingLink> links;
-    // Pictures whose data goes in when the page is written: their numbers, as written.
-    std::vector<std::pair<qsizetype, QString>> pictures;
-
-    int skipped = 0;
-    int notDocumentation = 0;
-    int picturesLeftOut = 0;
-    QStringList messages;
-    QStringList details;
-};
-
-// Links and pictures wait for the release's writing with addresses of this form in their
-// place: "lorebook-pending-RANDOM:l3" for the page's fourth link, ":p12" for picture 12. The
-// random part keeps a page's own text from ever being taken for one.
-class PendingAddresses {
-public:
-    PendingAddresses()
-        : mPrefix("lorebook-pending-" +
-                  QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ":") {}
-
-    QString link(qsizetype index) const { return address('l', index); }
-    QString picture(qsizetype id) const { return address('p', id); }
-
-    // Calls settle(kind, number) for each waiting address of `content` and puts what it
-    // returns in its place; an empty answer removes the whole attribute, so a link reads as
-    // text and a picture shows its words.
-    template <typename Settle> QByteArray settle(const QByteArray& content, Settle settle) const {
-        QByteArray settled;
-        settled.reserve(content.size());
-        qsizetype from = 0;
-        for (qsizetype at; (at = content.indexOf(mPrefix, from)) >= 0;) {
-            const qsizetype kindAt = at + mPrefix.size();
-            const qsizetype end = content.indexOf('"', kindAt);
-            bool ok = false;
-            const qsizetype number =
-                end > kindAt + 1 ? content.mid(kindAt + 1, end - kindAt - 1).toLongLong(&ok) : 0;
-            // Written by the converters as NAME="ADDRESS".
-            qsizetype nameAt = at - 2;
-            while (nameAt > 0 && std::isalpha(static_cast<unsigned char>(content.at(nameAt - 1))))
-                --nameAt;
-            if (!ok || at < 3 || content.at(at - 1) != '"' || content.at(at - 2) != '=' ||
-                nameAt == 0 || content.at(nameAt - 1) != ' ') {
-                settled.append(content.constData() + from, kindAt - from);
-                from = kindAt;
-                continue;
-            }
-            const QByteArray replacement = settle(content.at(kindAt), number);
-            if (replacement.isEmpty()) {
-                settled.append(content.constData() + from, nameAt - 1 - from);
-            } else {
-                settled.append(content.constData() + from, at - from);
-                settled.append(replacement);
-            }
-            from = end;
-            if (replacement.isEmpty())
-                ++from; // the closing quote goes with the attribute
-        }
-        settled.append(content.constData() + from, content.size() - from);
-        return settled;
-    }
-
-private:
-    QString address(char kind, qsizetype number) const {
-        return QString::fromLatin1(mPrefix + kind + QByteArray::number(number));
-    }
-
-    QByteArray mPrefix;
-};
-
-// Markdown pages are converted one at a time: their code highlighter is not known to be
-// safe on several threads.
-std::mutex markdownLock;
-
-// Converts one page; runs on any thread, touching nothing shared but the pictures.
-class PageJob {
-public:
-    PageJob(const QString& root, const SourcePage& source, const PendingAddresses& pending,
-            PictureEmbedder& pictures)
-        : mRoot(root), mPending(pending), mPictures(pictures),
-          mPath(QDir::cleanPath(root + QLatin1Char('/') + source.relativePath)),
-          mFolder(QFileInfo(mPath).absolutePath()) {
-        mPage.source = source;
-    }
-
-    ConvertedPage run() {
-        try {
-            convert();
-        } catch (const std::exception& failure) {
-            mPage.taken = false;
-            skip(QStringLiteral("cannot be converted (%1)").arg(QString::fromUtf8(failure.what())));
-        }
-        return std::move(mPage);
-    }
-
-private:
-    void skip(const QString& reason) {
-        ++mPage.skipped;
-        mPage.messages
-            << QStringLiteral("Skipped %1: it %2.").arg(mPage.source.relativePath, reason);
-    }
-
-    void convert() {
-        std::variant<QByteArray, QString> read = SourceFile::read(mPage.source.path);
-        if (const QString* problem = std::get_if<QString>(&read)) {
-            skip(*problem);
-            return;
-        }
-        const QByteArray bytes = std::get<QByteArray>(std::move(read));
-        if (!looksLikeText(bytes)) {
-            skip(QStringLiteral("is not text"));
-            return;
-        }
-
-        std::vector<LocalReference> linkOrder;
-        const PageConverter converter({
-            [&](const QString& href) { return linkAddress(href, linkOrder); },
-            [this](const QString& src) { return pictureAddress(src, false); },
-            [this](const QString& src) { return pictureAddress(src, true); },
-        });
-        const bool markdown = SourceTree::isMarkdownFile(mPage.source.relativePath);
-        PageConverter::Page page;
-        if (markdown) {
-            const std::lock_guard<std::mutex> guard(markdownLock);
-            page = converter.fromMarkdown(bytes);
-        } else {
-            page = converter.fromDocumentationPage(bytes, false,
-                                                   {mPage.source.relativePath, mPage.source.index});
-        }
-        if (!page.notDocumentation.isEmpty()) {
-            ++mPage.notDocumentation;
-            mPage.details << QStringLiteral("Left out %1: it is %2, not documentation.")
-                                 .arg(mPage.source.relativePath, page.notDocumentation);
-            return;
-        }
-        mPage.taken = true;
-        mPage.title = page.title;
-        mPage.documentTitle = page.documentTitle;
-        mPage.content = std::move(page.content);
-        mPage.sections = std::move(page.sections);
-        mPage.generator = page.generator;
-        if (markdown) {
-            // A Markdown index page orders its folder by its links.
-            if (mPage.source.index)
-                for (const LocalReference& link : linkOrder)
-                    mPage.contents.push_back({link, QString()});
-        } else {
-            for (const ContentsLink& link : page.contents)
-                if (const std::optional<LocalReference> reference =
-                        localReference(mFolder, link.href))
-                    mPage.contents.push_back({*reference, link.heading});
-        }
-    }
-
-    // Links to other files wait for the ids: the address given now is replaced when the
-    // release is written, by the page's id or, for a file that is not in the release, by no
-    // address at all.
-    std::optional<QString> linkAddress(const QString& href, std::vector<LocalReference>& order) {
-        const std::optional<LocalReference> reference = localReference(mFolder, href);
-        if (!reference)
-            return std::nullopt;
-        if (reference->path == mPath)
-            return QLatin1Char('#') + reference->fragment;
-        order.push_back(*reference);
-        mPage.links.push_back({*reference, href});
-        return mPending.link(qsizetype(mPage.links.size() - 1));
-    }
-
-    std::optional<QString> pictureAddress(const QString& src, bool frame) {
-        const std::optional<LocalReference> reference = localReference(mFolder, src);
-        if (!reference) {
-            // A picture from elsewhere stays as it is; a frame never shows another site.
-            if (!frame || src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-                return std::nullopt;
-            leavePictureOut(src, QStringLiteral("it is not a file of the documentation folder"),
-                            false);
-            return QString();
-        }
-        const PictureEmbedder::Reference picture = mPictures.refer(reference->path);
-        if (picture.id < 0) {
-            const bool outside = !realPath(reference->path).startsWith(mRoot + QLatin1Char('/'));
-            leavePictureOut(src, picture.problem, outside);
-            return QString();
-        }
-        mPage.pictures.push_back({picture.id, src});
-        return mPending.picture(picture.id);
-    }
-
-    void leavePictureOut(const QString& src, const QString& problem, bool outside) {
-        ++mPage.picturesLeftOut;
-        const QString message = QStringLiteral("%1: the picture \"%2\" is left out: %3.")
-                                    .arg(mPage.source.relativePath, src, problem);
-        // Anything that leads out of the folder is said, not only listed.
-        (outside ? mPage.messages : mPage.details) << message;
-    }
-
-    const QString& mRoot;
-    const PendingAddresses& mPending;
-    PictureEmbedder& mPictures;
-    QString mPath;   // the page's path as found
-    QString mFolder; // its folder, which its relative addresses start from
-    ConvertedPage mPage;
-};
 
 class Importer {
 public:
@@ -371,7 +101,7 @@ private:
         std::atomic<size_t> next{0};
         const auto work = [&] {
             for (size_t i; (i = next++) < sources.size();)
-                converted[i] = PageJob(mRoot, sources[i], mPending, *mPictures).run();
+                converted[i] = convertPage(mRoot, sources[i], mPending, *mPictures);
         };
         const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
         std::vector<std::thread> threads;
