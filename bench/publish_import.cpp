@@ -1,6 +1,7 @@
 // lorebook-bench import [PAGES | FOLDER]: the publisher's import of generated Markdown pages
-// (about 5 kB each), or of a documentation folder, against cat of the same page files piped
-// into one run of cmark-gfm with GitHub's extensions (Debian package cmark-gfm).
+// (about 5 kB each), or of a documentation folder, against cat of the same files piped into
+// one run of cmark-gfm with GitHub's extensions (Debian package cmark-gfm): time and peak
+// memory of each.
 #include "ReleaseImport.h"
 #include "Scenario.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -70,29 +72,46 @@ qint64 writePages(const QString& root, int pages) {
     return bytes;
 }
 
-// The highest resident memory, in MB, of this process or of the largest child it waited for.
-long peakMemoryMB(int who) {
+// The peak resident memory of this process, or of the largest child waited for, in MiB.
+double peakMiB(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return usage.ru_maxrss / 1024;
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// Runs a shell pipeline in `folder` and returns its time in milliseconds, or -1.
+double timePipeline(const QString& folder, const QString& command, QTextStream& err) {
+    QProcess pipeline;
+    pipeline.setWorkingDirectory(folder);
+    QElapsedTimer timer;
+    timer.start();
+    pipeline.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!pipeline.waitForFinished(600000) || pipeline.exitCode() != 0) {
+        err << command << " failed: " << pipeline.readAllStandardError() << '\n';
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
 }
 
 int runImport(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const bool givenFolder = arguments.size() == 1 && QFileInfo(arguments.first()).isDir();
-    const int pages = arguments.isEmpty() || givenFolder ? 10000 : arguments.first().toInt();
+    const bool folderGiven = arguments.size() == 1 && QFileInfo(arguments.first()).isDir();
+    const int pages = arguments.isEmpty() || folderGiven ? 10000 : arguments.first().toInt();
     if (pages <= 0 || arguments.size() > 1) {
         err << "usage: lorebook-bench import [PAGES | FOLDER]\n";
         return 2;
     }
     QTemporaryDir dir;
-    QString source;
-    if (givenFolder) {
-        source = QFileInfo(arguments.first()).absoluteFilePath();
+    QString source = dir.filePath(QStringLiteral("docs"));
+    // The pages of a documentation folder, as the reference reads them.
+    QString pageFiles = QStringLiteral("find . -name '*.md' -print0");
+    if (folderGiven) {
+        source = QFileInfo(arguments.first()).canonicalFilePath();
+        pageFiles = QStringLiteral("find -L . -type f \\( -name '*.md' -o -name '*.html' -o "
+                                   "-name '*.htm' \\) -print0");
         out << "import: " << source << '\n';
     } else {
-        source = dir.filePath(QStringLiteral("docs"));
         const qint64 bytes = writePages(source, pages);
         if (bytes < 0) {
             err << "cannot write the pages\n";
@@ -102,44 +121,57 @@ int runImport(const QStringList& arguments) {
     }
 
     std::vector<double> cmarkTimes;
+    std::vector<double> parseTimes;
     std::vector<double> importTimes;
-    int imported = 0;
+    ImportReport report;
+    const bool haveXmllint =
+        folderGiven && !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
+    // The reference runs first, so the peak of the processes it starts is its own.
     for (int run = 0; run < 3; ++run) {
-        QProcess pipeline;
-        pipeline.setWorkingDirectory(source);
+        const double cmark = timePipeline(
+            source,
+            pageFiles + QStringLiteral(" | sort -z | xargs -0 cat | cmark-gfm --unsafe -e table -e "
+                                       "strikethrough -e autolink -e tasklist > /dev/null"),
+            err);
+        if (cmark < 0)
+            return 1;
+        cmarkTimes.push_back(cmark);
+    }
+    const double cmarkPeak = peakMiB(RUSAGE_CHILDREN);
+    for (int run = 0; haveXmllint && run < 3; ++run) {
+        // What libxml2's HTML parser alone costs on the same pages, for scale.
+        const double parse =
+            timePipeline(source,
+                         pageFiles + QStringLiteral(" | sort -z | xargs -0 xmllint --html "
+                                                    "--noout --nowarning 2> /dev/null; true"),
+                         err);
+        if (parse >= 0)
+            parseTimes.push_back(parse);
+    }
+    for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        pipeline.start(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"),
-             QStringLiteral("find . \\( -name '*.md' -o -name '*.html' \\) -print0 | sort -z | "
-                            "xargs -0 cat | cmark-gfm --unsafe -e table -e strikethrough "
-                            "-e autolink -e tasklist > /dev/null")});
-        if (!pipeline.waitForFinished(600000) || pipeline.exitCode() != 0) {
-            err << "cat | cmark-gfm failed: " << pipeline.readAllStandardError() << '\n';
-            return 1;
-        }
-        cmarkTimes.push_back(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
-        const ImportReport report = importRelease(source, dir.filePath(QStringLiteral("r.sqlite")));
+        report = importRelease(source, dir.filePath(QStringLiteral("r.sqlite")));
         importTimes.push_back(timer.nsecsElapsed() / 1e6);
-        imported = report.pages;
-        if (!givenFolder && report.pages != pages) {
+        if (!folderGiven && report.pages != pages) {
             err << "imported " << report.pages << " pages, expected " << pages << '\n';
             return 1;
         }
     }
     const double cmark = medianOf(cmarkTimes);
-    const double importTime = medianOf(importTimes);
-    out << "cat | cmark-gfm: " << QString::number(cmark, 'f', 0) << " ms, peak memory "
-        << peakMemoryMB(RUSAGE_CHILDREN) << " MB\n"
-        << "lorebook-publish import: " << imported << " pages, "
-        << QString::number(importTime, 'f', 0) << " ms ("
-        << QString::number(importTime / cmark, 'f', 2)
-        << " x cat | cmark-gfm; at most 3 x allowed), peak memory " << peakMemoryMB(RUSAGE_SELF)
-        << " MB\n";
-    return importTime <= 3 * cmark ? 0 : 1;
+    const double imported = medianOf(importTimes);
+    if (folderGiven)
+        out << importSummary(report) << '\n';
+    out << "cat | cmark-gfm: " << QString::number(cmark, 'f', 0) << " ms, peak "
+        << QString::number(cmarkPeak, 'f', 0) << " MiB\n";
+    if (!parseTimes.empty())
+        out << "xmllint --html (libxml2's parse alone): "
+            << QString::number(medianOf(parseTimes), 'f', 0) << " ms\n";
+    out << "lorebook-publish import: " << QString::number(imported, 'f', 0) << " ms ("
+        << QString::number(imported / cmark, 'f', 2)
+        << " x cat | cmark-gfm; at most 3 x allowed), peak "
+        << QString::number(peakMiB(RUSAGE_SELF), 'f', 0) << " MiB\n";
+    return imported <= 3 * cmark ? 0 : 1;
 }
 
 const BenchScenario scenario("import", "import [PAGES | FOLDER]", runImport);

@@ -1,12 +1,38 @@
 #pragma once
 
+#include "DocumentationObject.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
-// Small files for the publisher's tests.
+#include <optional>
+#include <vector>
+
+// Small files for the publisher's tests, and readers of what it writes.
 namespace PublishFixtures {
 
 // Writes `bytes` to root/relativePath, making the folders on the way.
 void writeFile(const QString& root, const QString& relativePath, const QByteArray& bytes);
+
+// The bytes as a gzip file (stored, not compressed: what matters is the container).
+QByteArray gzipped(const QByteArray& bytes);
+
+struct ReleaseRow {
+    qint64 id = 0;
+    std::optional<qint64> parent;
+    QString name;
+    QString content;
+    QString sections;
+};
+
+std::vector<ReleaseRow> readRows(const QString& release);
+// The row of that name; the test fails hard when there is none.
+const ReleaseRow& rowNamed(const std::vector<ReleaseRow>& rows, const QString& name);
+
+// The release's tree as the viewer's loader reads it.
+std::vector<DocumentationObjectPtr> loadTree(const QString& release);
+// One line per node, indented two spaces per level.
+QStringList treeLines(const std::vector<DocumentationObjectPtr>& nodes, int depth = 0);
 
 } // namespace PublishFixtures

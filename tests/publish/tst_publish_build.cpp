@@ -103,6 +103,8 @@ private Q_SLOTS:
             db.exec("CREATE TABLE objects (id INTEGER, name TEXT, parent INTEGER)");
         }
         writeFile(mDir.path(), QStringLiteral("in/manifest.json"), goodManifest());
+        writeFile(mDir.path(), QStringLiteral("in/beta/lorebook.deb"), "another installer");
+        writeDamagedRelease(input(QStringLiteral("damaged.sqlite")));
     }
 
     void writesTheCatalogueArchivesAndFeeds() {
@@ -275,7 +277,78 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(site));
     }
 
+    void siteFaultsAreReportedAndWriteNothing_data() {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QString>("message");
+        const QString base = QStringLiteral("https://docs.example");
+        const QByteArray release =
+            "'products': [{'name': 'P', 'versions': [{'number': '1', 'date': 'd', "
+            "'release': 'guide.sqlite'}]}]";
+        const QByteArray application = "'name': 'Viewer', 'major': 1, 'minor': 0, 'bug': 0, "
+                                       "'build': 1, ";
+        QTest::newRow("base address with a query")
+            << goodManifest() << QStringLiteral("https://docs.example/?channel=1")
+            << "--base-url 'https://docs.example/?channel=1' is not an http or https address.";
+        QTest::newRow("release its quick check finds damaged")
+            << QByteArray("{'products': [{'name': 'P', 'versions': [{'number': '1', 'date': "
+                          "'d', 'release': 'damaged.sqlite'}]}]}")
+            << base << "quick check finds it damaged";
+        // The beta feed's installers are checked before anything is written, like the
+        // application's.
+        QTest::newRow("missing beta installer")
+            << "{" + release + ", 'application': {" + application +
+                   "'linux': {'file': 'lorebook.deb'}}, 'beta': {" + application +
+                   "'linux': {'file': 'missing.deb'}}}"
+            << base
+            << QStringLiteral("the installer '%1' does not exist.")
+                   .arg(input(QStringLiteral("missing.deb")));
+        QTest::newRow("two installers under one name")
+            << "{" + release + ", 'application': {" + application +
+                   "'linux': {'file': 'lorebook.deb'}}, 'beta': {" + application +
+                   "'linux': {'file': 'beta/lorebook.deb'}}}"
+            << base
+            << QStringLiteral("the installers '%1' and '%2' would both be published as "
+                              "'lorebook.deb'.")
+                   .arg(input(QStringLiteral("lorebook.deb")),
+                        input(QStringLiteral("beta/lorebook.deb")));
+        QTest::newRow("two installers of one feed under one name")
+            << "{" + release + ", 'application': {" + application +
+                   "'linux': {'file': 'lorebook.deb'}, 'osx': {'file': 'beta/lorebook.deb'}}}"
+            << base << "would both be published as 'lorebook.deb'.";
+    }
+    void siteFaultsAreReportedAndWriteNothing() {
+        QFETCH(QByteArray, manifest);
+        QFETCH(QString, baseUrl);
+        QFETCH(QString, message);
+        writeFile(mDir.path(), QStringLiteral("in/site-faults.json"), quoted(manifest));
+        const QString site =
+            mDir.filePath(QStringLiteral("site-") + QString::fromUtf8(QTest::currentDataTag()));
+        try {
+            buildSite(input(QStringLiteral("site-faults.json")), site, baseUrl);
+            QFAIL("the build went through");
+        } catch (const InvalidArgumentError& failure) {
+            QVERIFY2(failure.message().contains(QString::fromUtf8(quoted(message.toUtf8()))),
+                     qPrintable(failure.message()));
+        }
+        QVERIFY(!QFileInfo::exists(site));
+    }
+
 private:
+    // A release whose file is whole and whose table is there, with a page of its rows
+    // overwritten: only SQLite's own check of the file finds it.
+    static void writeDamagedRelease(const QString& path) {
+        std::vector<ReleaseRow> rows;
+        for (int i = 1; i <= 400; ++i)
+            rows.push_back({i, std::nullopt, "Row " + QByteArray::number(i),
+                            QByteArray(200, char('a' + i % 26))});
+        writeReleaseRows(path, rows);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(4096 * 5 + 8) ||
+            file.write(QByteArray(64, '\xff')) != 64)
+            qFatal("cannot damage %s", qPrintable(path));
+    }
+
     QString input(const QString& name) const {
         return mDir.filePath(QStringLiteral("in/") + name);
     }

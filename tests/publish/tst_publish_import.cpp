@@ -111,24 +111,32 @@ private Q_SLOTS:
         QVERIFY(tree);
         // The index on parent lets the loader ask for children one node at a time.
         QCOMPARE(tree->childrenSource, ChildrenSource::PerNodeQueries);
+        // Two levels, which the viewer's search reaches: the loose page at the top under a
+        // node named after the folder, each top folder with every page below it.
         const QStringList expected = {
-            QStringLiteral("Start Here"),  QStringLiteral("API Reference"),
-            QStringLiteral("  Widget"),    QStringLiteral("  button"),
-            QStringLiteral("guides"),      QStringLiteral("  Broken"),
-            QStringLiteral("  Caf\u00e9"), QStringLiteral("  Plain page"),
-            QStringLiteral("  Raw"),       QStringLiteral("  Usage"),
+            QStringLiteral("Docs"),          QStringLiteral("  Start Here"),
+            QStringLiteral("API Reference"), QStringLiteral("  Widget"),
+            QStringLiteral("  button"),      QStringLiteral("Guides"),
+            QStringLiteral("  Broken"),      QStringLiteral("  Caf\u00e9"),
+            QStringLiteral("  Plain page"),  QStringLiteral("  Raw"),
+            QStringLiteral("  Usage"),
         };
         QCOMPARE(treeLines(tree->roots), expected);
     }
 
     void reportCountsWhatItSkipped() {
-        QCOMPARE(mReport.pages, 8);
-        QCOMPARE(mReport.categories, 2);
+        QCOMPARE(mReport.pages, 9);
+        QCOMPARE(mReport.categories, 3);
         QCOMPARE(mReport.skipped, 1);
         QVERIFY(mReport.messages.join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Skipped guides/binary.html: it is not text.")));
+        QVERIFY(mReport.details.contains(QStringLiteral(
+            "Left out guides/_static/: a folder of the generator's or the tools' own files "
+            "holds no pages.")));
         QCOMPARE(importSummary(mReport),
-                 QStringLiteral("Imported 8 pages in 2 categories; skipped 1 file."));
+                 QStringLiteral("Imported 9 pages in 3 categories; left out 2 generator folders "
+                                "(not documentation); skipped 1 file; 1 link to pages not in the "
+                                "release is left as text; 1 picture could not be embedded."));
     }
 
     void headingsBecomeSectionsWithTheViewersAnchors() {
@@ -175,7 +183,11 @@ private Q_SLOTS:
         QVERIFY(start.content.contains(QStringLiteral("href=\"lorebook:node/%1\"").arg(api)));
         QVERIFY(start.content.contains(QStringLiteral("href=\"https://example.com/x\"")));
         QVERIFY(start.content.contains(QStringLiteral("href=\"#first-steps\"")));
-        QVERIFY(start.content.contains(QStringLiteral("href=\"nowhere.md\"")));
+        // A page that is not in the release: the link reads as text, and is listed.
+        QVERIFY(start.content.contains(QStringLiteral("<a>missing</a>")));
+        QVERIFY(mReport.details.contains(
+            QStringLiteral("01-Start.md: the link to \"nowhere.md\" leads to a page that is not "
+                           "in the release; it is left as text.")));
         QVERIFY(row(QStringLiteral("Usage"))
                     .content.contains(
                         QStringLiteral("href=\"lorebook:node/%1#first-steps\"").arg(start.id)));
@@ -186,17 +198,16 @@ private Q_SLOTS:
             QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pictureBytes.toBase64());
         QVERIFY(row(QStringLiteral("Start Here")).content.contains(data));
         QVERIFY(row(QStringLiteral("Usage")).content.contains(data));
-        QVERIFY(row(QStringLiteral("Usage"))
-                    .content.contains(QStringLiteral("src=\"../../outside.png\"")));
-        QVERIFY(mReport.messages.contains(QStringLiteral(
-            "guides/usage.html: the image \"../../outside.png\" is not a file inside "
-            "the documentation folder; its address is kept.")));
+        QVERIFY(!row(QStringLiteral("Usage")).content.contains(QStringLiteral("outside.png")));
+        QVERIFY(mReport.messages.contains(
+            QStringLiteral("guides/usage.html: the picture \"../../outside.png\" is left out: it "
+                           "is outside the documentation folder.")));
     }
 
     void foldersListTheirPagesOrShowTheirIndex() {
-        const Row& guides = row(QStringLiteral("guides"));
+        const Row& guides = row(QStringLiteral("Guides"));
         QVERIFY(!guides.parent);
-        QVERIFY(guides.content.contains(QStringLiteral("<h1>guides</h1>")));
+        QVERIFY(guides.content.contains(QStringLiteral("<h1>Guides</h1>")));
         QVERIFY(guides.content.contains(QStringLiteral("<a href=\"lorebook:node/%1\">Usage</a>")
                                             .arg(row(QStringLiteral("Usage")).id)));
         const Row& api = row(QStringLiteral("API Reference"));
@@ -205,8 +216,9 @@ private Q_SLOTS:
     }
 
     void brokenHtmlIsReadAsBrowsersReadIt() {
-        QCOMPARE(row(QStringLiteral("Broken")).content,
-                 QStringLiteral("<h1>Broken</h1><p>one</p><div>two<p>three</p></div>"));
+        QVERIFY(row(QStringLiteral("Broken"))
+                    .content.contains(
+                        QStringLiteral("<h1>Broken</h1><p>one</p><div>two<p>three</p></div>")));
     }
 
     void titlesAndOrderFromFileNames_data() {

@@ -1,100 +1,111 @@
 #include "PageConverter.h"
 
+#include "ArticleExtractor.h"
+#include "ArticleLook.h"
 #include "CategoryRows.h"
+#include "HtmlNodes.h"
 #include "MarkdownConverter.h"
 
 #include <QSet>
-#include <QStringDecoder>
-
-#include <libxml/HTMLparser.h>
-#include <libxml/HTMLtree.h>
-#include <libxml/tree.h>
 
 #include <memory>
 
+using namespace HtmlNodes;
+
 namespace {
 
-struct DocumentFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Document = std::unique_ptr<xmlDoc, DocumentFree>;
-
-QString fromXml(const xmlChar* text) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+// Replaces a frame (iframe, object, embed) by a picture of the address given.
+void showFrameAsPicture(xmlNode* frame, const QString& address) {
+    xmlNode* picture = xmlNewDocNode(frame->doc, nullptr, asXml("img"), nullptr);
+    setAttribute(picture, "src", address);
+    for (const char* size : {"width", "height"})
+        if (const std::optional<QString> value = attribute(frame, size))
+            setAttribute(picture, size, *value);
+    setAttribute(picture, "alt", QString());
+    xmlAddPrevSibling(frame, picture);
+    remove(frame);
 }
 
-const xmlChar* asXml(const char* text) {
-    return reinterpret_cast<const xmlChar*>(text);
-}
+// Gives h2 headings the anchors the viewer scrolls to and rewrites the addresses of links,
+// pictures and frames below `top`; the page then holds the serialised children of `top`.
+void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
+            PageConverter::Page& page) {
+    QSet<QString> ids;
+    for (xmlNode* node = top; node; node = nextInWalk(node, top))
+        if (const xmlChar* id = valueInPlace(node, "id"))
+            ids.insert(fromXml(id));
 
-bool isElement(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, asXml(name)) == 0;
-}
-
-bool isHeading(const xmlNode* node) {
-    return node->type == XML_ELEMENT_NODE && node->name[0] != 0 &&
-           (node->name[0] == 'h' || node->name[0] == 'H') && node->name[1] >= '1' &&
-           node->name[1] <= '6' && node->name[2] == 0;
-}
-
-std::optional<QString> attribute(xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, asXml(name));
-    if (!value)
-        return std::nullopt;
-    QString text = fromXml(value);
-    xmlFree(value);
-    return text;
-}
-
-// The next node of a depth-first walk over `top`'s descendants, or null at the end. Walking
-// by links keeps a deeply nested page from exhausting the stack.
-xmlNode* nextInWalk(xmlNode* node, const xmlNode* top, bool enterChildren = true) {
-    if (enterChildren && node->children)
-        return node->children;
-    while (node && node != top) {
-        if (node->next)
-            return node->next;
-        node = node->parent;
-    }
-    return nullptr;
-}
-
-// A heading's text as a reader sees it, without the permalink marks that documentation
-// generators add inside headings (Sphinx's "headerlink" anchors show a pilcrow).
-QString headingText(xmlNode* heading) {
-    QString text;
-    for (xmlNode* node = heading->children; node;) {
-        if (node->type == XML_ELEMENT_NODE && attribute(node, "class")
-                                                  .value_or(QString())
-                                                  .split(QLatin1Char(' '))
-                                                  .contains(QLatin1String("headerlink"))) {
-            node = nextInWalk(node, heading, false);
+    for (xmlNode* node = top; node;) {
+        if (node->type != XML_ELEMENT_NODE) {
+            node = nextInWalk(node, top);
             continue;
         }
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
-            text += fromXml(node->content);
-        node = nextInWalk(node, heading);
+        if (headingLevel(node) > 0 && page.title.isEmpty())
+            page.title = readerText(node);
+        if (headingLevel(node) == 2) {
+            const QString key = readerText(node);
+            if (!key.isEmpty() && !page.sections.contains(key.toStdString())) {
+                page.sections[key.toStdString()] = nlohmann::ordered_json::object();
+                const QString anchor = CategoryRows::sectionAnchorId(key);
+                if (!ids.contains(anchor)) {
+                    ids.insert(anchor);
+                    if (!attribute(node, "id")) {
+                        setAttribute(node, "id", anchor);
+                    } else {
+                        // The heading keeps the id the page's own links use, and an empty
+                        // mark inside it carries the one the viewer scrolls to.
+                        xmlNode* mark = xmlNewDocNode(node->doc, nullptr, asXml("a"), nullptr);
+                        setAttribute(mark, "id", anchor);
+                        if (node->children)
+                            xmlAddPrevSibling(node->children, mark);
+                        else
+                            xmlAddChild(node, mark);
+                    }
+                }
+            }
+        }
+        const auto rewrite = [&](const char* name, const auto& rewriter) {
+            if (!rewriter)
+                return std::optional<QString>();
+            const std::optional<QString> value = attribute(node, name);
+            return value ? rewriter(*value) : std::optional<QString>();
+        };
+        if (isElement(node, "a") || isElement(node, "area")) {
+            if (const std::optional<QString> replaced = rewrite("href", rewrites.link))
+                setAttribute(node, "href", *replaced);
+        } else if (isElement(node, "img")) {
+            if (const std::optional<QString> replaced = rewrite("src", rewrites.image)) {
+                if (replaced->isEmpty()) {
+                    // Left out: its words stay where the picture was.
+                    const QString alt = attribute(node, "alt").value_or(QString()).trimmed();
+                    if (!alt.isEmpty())
+                        xmlAddPrevSibling(
+                            node, xmlNewDocText(node->doc, asXml(alt.toUtf8().constData())));
+                    xmlNode* next = nextInWalk(node, top, false);
+                    remove(node);
+                    node = next;
+                    continue;
+                }
+                setAttribute(node, "src", *replaced);
+                // Other sizes of the picture are files that are not embedded.
+                xmlUnsetProp(node, asXml("srcset"));
+            }
+        } else if (isElement(node, "iframe") || isElement(node, "object") ||
+                   isElement(node, "embed")) {
+            const char* name = isElement(node, "object") ? "data" : "src";
+            if (const std::optional<QString> replaced = rewrite(name, rewrites.frame)) {
+                xmlNode* next = nextInWalk(node, top, false);
+                if (replaced->isEmpty())
+                    remove(node);
+                else
+                    showFrameAsPicture(node, *replaced);
+                node = next;
+                continue;
+            }
+        }
+        node = nextInWalk(node, top);
     }
-    return text.simplified();
-}
-
-QByteArray serializeChildren(xmlDoc* doc, xmlNode* parent) {
-    xmlBuffer* buffer = xmlBufferCreate();
-    xmlOutputBuffer* output = xmlOutputBufferCreateBuffer(buffer, nullptr);
-    for (xmlNode* child = parent->children; child; child = child->next)
-        htmlNodeDumpFormatOutput(output, doc, child, "UTF-8", 0);
-    xmlOutputBufferClose(output);
-    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                     xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return bytes;
-}
-
-bool isValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    page.content = serializeChildren(doc, top);
 }
 
 } // namespace
@@ -106,70 +117,39 @@ bool looksLikeText(const QByteArray& bytes) {
 PageConverter::PageConverter(Rewrites rewrites) : mRewrites(std::move(rewrites)) {}
 
 PageConverter::Page PageConverter::fromHtml(const QByteArray& html, bool knownUtf8) const {
-    const char* encoding = knownUtf8 || isValidUtf8(html) ? "UTF-8" : nullptr;
-    Document doc(htmlReadMemory(html.constData(), int(html.size()), nullptr, encoding,
-                                HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                    HTML_PARSE_NONET));
+    const Document doc = parse(html, knownUtf8);
     Page page;
     if (!doc)
         return page;
     xmlNode* root = xmlDocGetRootElement(doc.get());
-    xmlNode* body = nullptr;
-    for (xmlNode* node = root; node; node = nextInWalk(node, root))
-        if (isElement(node, "body")) {
-            body = node;
-            break;
-        }
+    xmlNode* body = findElement(root, [](xmlNode* node) { return isElement(node, "body"); });
     if (!body)
         return page;
+    finish(doc.get(), body, mRewrites, page);
+    return page;
+}
 
-    QSet<QString> ids;
-    for (xmlNode* node = body; node; node = nextInWalk(node, body))
-        if (node->type == XML_ELEMENT_NODE)
-            if (const std::optional<QString> id = attribute(node, "id"))
-                ids.insert(*id);
-
-    for (xmlNode* node = body; node; node = nextInWalk(node, body)) {
-        if (node->type != XML_ELEMENT_NODE)
-            continue;
-        if (isHeading(node) && page.title.isEmpty())
-            page.title = headingText(node);
-        if (isElement(node, "h2")) {
-            const QString key = headingText(node);
-            if (!key.isEmpty() && !page.sections.contains(key.toStdString())) {
-                page.sections[key.toStdString()] = nlohmann::ordered_json::object();
-                const QString anchor = CategoryRows::sectionAnchorId(key);
-                if (!ids.contains(anchor)) {
-                    ids.insert(anchor);
-                    const QByteArray anchorBytes = anchor.toUtf8();
-                    if (!attribute(node, "id")) {
-                        xmlSetProp(node, asXml("id"), asXml(anchorBytes.constData()));
-                    } else {
-                        // The heading keeps the id the page's own links use, and an empty
-                        // mark inside it carries the one the viewer scrolls to.
-                        xmlNode* mark = xmlNewDocNode(node->doc, nullptr, asXml("a"), nullptr);
-                        xmlSetProp(mark, asXml("id"), asXml(anchorBytes.constData()));
-                        if (node->children)
-                            xmlAddPrevSibling(node->children, mark);
-                        else
-                            xmlAddChild(node, mark);
-                    }
-                }
-            }
-        }
-        const auto rewrite = [&](const char* name, const auto& rewriter) {
-            if (!rewriter)
-                return;
-            if (const std::optional<QString> value = attribute(node, name))
-                if (const std::optional<QString> replaced = rewriter(*value))
-                    xmlSetProp(node, asXml(name), asXml(replaced->toUtf8().constData()));
-        };
-        if (isElement(node, "a") || isElement(node, "area"))
-            rewrite("href", mRewrites.link);
-        else if (isElement(node, "img"))
-            rewrite("src", mRewrites.image);
-    }
-    page.content = serializeChildren(doc.get(), body);
+PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html, bool knownUtf8,
+                                                         const PagePlace& place) const {
+    Page page;
+    page.generator = SiteGenerators::recognise(html);
+    page.notDocumentation =
+        SiteGenerators::notDocumentationReason(page.generator, place.relativePath);
+    if (!page.notDocumentation.isEmpty())
+        return page;
+    const Document doc = parse(html, knownUtf8);
+    if (!doc)
+        return page;
+    ArticleExtractor::Article article =
+        ArticleExtractor::extract(doc.get(), page.generator, place.contentsPage);
+    page.documentTitle = article.documentTitle;
+    page.contents = std::move(article.contents);
+    if (!article.root)
+        return page;
+    ArticleLook::apply(article.root);
+    finish(doc.get(), article.root, mRewrites, page);
+    // A page's title is its h1: lesser headings name its parts.
+    page.title = article.heading;
     return page;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SiteGenerator.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,15 +9,26 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
+
+// A link of a page's own table of contents, with the heading it stands under (a Sphinx page
+// that lists the pages of a folder names them there, e.g. "Properties on Targets").
+struct ContentsLink {
+    QString href;
+    QString heading;
+};
 
 // Turns one documentation page into what a release row holds: the body as an HTML fragment,
 // the title and the table of contents. Broken HTML is read the way browsers read it.
 class PageConverter {
 public:
-    // Each returns the new attribute value, or nothing to leave the attribute as it is.
+    // Each returns the new address, or nothing to leave the address as it is. For pictures
+    // and frames an empty text says they cannot be had: they are left out. A frame that
+    // gets a new address shows it as a picture (documentation tools frame SVG diagrams).
     struct Rewrites {
         std::function<std::optional<QString>(const QString& href)> link;
         std::function<std::optional<QString>(const QString& src)> image;
+        std::function<std::optional<QString>(const QString& src)> frame;
     };
 
     struct Page {
@@ -25,6 +38,22 @@ public:
         // One member per h2, in page order, keyed by the heading's text. The page carries an
         // element whose id is the anchor the viewer derives from that key.
         nlohmann::ordered_json sections = nlohmann::ordered_json::object();
+
+        // What a documentation tool's page says of itself (fromDocumentationPage only).
+        SiteGenerator generator = SiteGenerator::Plain;
+        // Why the page is the tool's machinery rather than documentation; the page is not
+        // converted then.
+        QString notDocumentation;
+        // The text of its <title>.
+        QString documentTitle;
+        std::vector<ContentsLink> contents;
+    };
+
+    // Where a documentation page lies in its folder.
+    struct PagePlace {
+        QString relativePath;
+        // The folder's index page, whose links order a plain site's pages.
+        bool contentsPage = false;
     };
 
     explicit PageConverter(Rewrites rewrites);
@@ -32,6 +61,11 @@ public:
     // `html` is a whole document or a fragment; `knownUtf8` says the bytes are UTF-8 whatever
     // the page declares, otherwise the page's own charset declaration is followed.
     Page fromHtml(const QByteArray& html, bool knownUtf8) const;
+    // A page a documentation tool (Sphinx, Doxygen, MkDocs) or a person wrote for a site: the
+    // article only, titled by its first h1, styled for the viewer; the generator's machinery
+    // pages are recognised and left unconverted.
+    Page fromDocumentationPage(const QByteArray& html, bool knownUtf8,
+                               const PagePlace& place) const;
     // GitHub-flavoured Markdown (MarkdownConverter), with the HTML it may carry passed
     // through: the folder is the maker's own documentation, whose HTML pages pass through as
     // they are too.

@@ -1,44 +1,50 @@
 #include "ReleaseImport.h"
 
+#include "ContentStyle.h"
 #include "Errors.h"
-#include "PageConverter.h"
+#include "PageJob.h"
+#include "PendingAddresses.h"
+#include "PictureEmbedder.h"
 #include "ReleaseWriter.h"
+#include "SiteTitles.h"
 #include "SourceTree.h"
+#include "TreeShape.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
-#include <QUrl>
+#include <QLocale>
+#include <QSet>
+#include <QThread>
+
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
-// What a page's link or image names, split into the file part and its fragment. Nothing
-// when it names another site, a scheme or only a place on the same page.
-struct LocalReference {
-    QString path;
-    QString fragment;
-};
+// Pictures may take twice the documentation folder's size, and at least this much.
+constexpr qint64 MinPictureBudget = 64 * 1024 * 1024;
 
-std::optional<LocalReference> localReference(const QString& pageFolder, const QString& target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('#')) ||
-        target.startsWith(QLatin1String("//")))
-        return std::nullopt;
-    const QUrl url(target);
-    if (!url.isValid() || !url.scheme().isEmpty())
-        return std::nullopt;
-    const QString filePart = url.path(QUrl::FullyDecoded);
-    if (filePart.isEmpty())
-        return std::nullopt;
-    return LocalReference{QDir::cleanPath(QDir(pageFolder).filePath(filePart)),
-                          url.fragment(QUrl::FullyEncoded)};
-}
-
-// The file a reference names with links resolved, or its plain path when it does not exist.
-QString realPath(const QString& path) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    return real.isEmpty() ? path : real;
+// Whether the fragment has words beyond its title: markup and white space do not count.
+bool hasTextBeyond(const QByteArray& html, const QString& title) {
+    const QByteArray titleBytes = title.toUtf8();
+    const qsizetype titleLetters = titleBytes.size() - titleBytes.count(' ');
+    qsizetype letters = 0;
+    bool inTag = false;
+    for (const char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag && c != ' ' && c != '\n' && c != '\t' && c != '\r' &&
+                 ++letters > titleLetters + 16)
+            return true;
+    }
+    return false;
 }
 
 class Importer {
@@ -46,188 +52,296 @@ public:
     explicit Importer(const QString& folder) : mRoot(QFileInfo(folder).canonicalFilePath()) {}
 
     ImportReport run(const QString& output) {
-        std::vector<SourceEntry> entries = SourceTree::scan(mRoot);
-        // Pages that cannot be taken leave the tree before ids are given, so no link and no
-        // folder listing points at a node that is not there.
-        dropUnreadable(entries);
-        SourceTree::assignIds(entries);
-        indexIds(entries);
+        const SourceScan scan = SourceTree::scan(mRoot);
+        for (const QString& skipped : scan.skipped)
+            mReport.messages << QStringLiteral("Skipped ") + skipped;
+        mReport.skipped += int(scan.skipped.size());
+        for (const QString& leftOut : scan.leftOut)
+            mReport.details << QStringLiteral("Left out ") + leftOut;
+        mReport.machineryFolders = scan.machineryFolders;
+        mReport.otherForms = scan.otherForms;
+
+        mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
+        convertAll(scan.pages);
+
+        indexPaths();
+        leaveOutEmptyOrphans();
+        indexPaths();
+
+        std::vector<int> kept;
+        for (int i = 0; i < int(mPages.size()); ++i)
+            if (mPages[i].taken)
+                kept.push_back(i);
+        const std::vector<TreeShape::Node> roots = TreeShape::shape(
+            shapeInput(kept), SourceTree::readableFolderName(QFileInfo(mRoot).fileName()));
+        nameNodes(kept);
+        qint64 nextId = 1;
+        assignIds(roots, kept, nextId);
+
         ReleaseWriter writer(output);
-        writeEntries(writer, entries, std::nullopt);
+        for (const TreeShape::Node& root : roots)
+            writeNode(writer, root, kept, std::nullopt);
         writer.commit();
+        mReport.categories = int(roots.size());
+        if (mPictures->budgetReached())
+            mReport.messages << QStringLiteral(
+                                    "The release's pictures reached their bound of %1 (twice "
+                                    "the documentation folder); the pictures past it are left "
+                                    "out.")
+                                    .arg(QLocale::c().formattedDataSize(mPictures->budget(), 0));
         return std::move(mReport);
     }
 
 private:
-    // Reads the page and returns it when it can be imported; reports and returns nothing
-    // otherwise.
-    std::optional<QByteArray> readPage(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            skip(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-            return std::nullopt;
+    // Pages are read and converted on every core: each is a document of its own. Their
+    // reports are gathered in the folder's order afterwards, so they read the same each run.
+    void convertAll(const std::vector<SourcePage>& sources) {
+        xmlInitParser(); // once, before threads use the parser
+        std::vector<ConvertedPage> converted(sources.size());
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i; (i = next++) < sources.size();)
+                converted[i] = convertPage(mRoot, sources[i], mPending, *mPictures);
+        };
+        const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
+        std::vector<std::thread> threads;
+        for (int i = 1; i < workers && size_t(i) < sources.size(); ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+
+        for (ConvertedPage& page : converted) {
+            mReport.skipped += page.skipped;
+            mReport.notDocumentation += page.notDocumentation;
+            mReport.picturesLeftOut += page.picturesLeftOut;
+            mReport.messages += page.messages;
+            mReport.details += page.details;
+            page.messages.clear();
+            page.details.clear();
+            if (page.taken)
+                mPages.push_back(std::move(page));
         }
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            skip(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-            return std::nullopt;
-        }
-        if (!looksLikeText(bytes)) {
-            skip(path, QStringLiteral("is not text"));
-            return std::nullopt;
-        }
-        return bytes;
     }
 
-    // Keeps what it reads for the conversion, so each page is read once; a documentation
-    // tree is held in memory whole for the time of the import.
-    bool readable(const QString& path) {
-        std::optional<QByteArray> bytes = readPage(path);
-        if (bytes)
-            mRead.insert(path, std::move(*bytes));
-        return bytes.has_value();
+    static QString asFound(const QString& root, const SourcePage& page) {
+        return QDir::cleanPath(root + QLatin1Char('/') + page.relativePath);
     }
 
-    void dropUnreadable(std::vector<SourceEntry>& entries) {
-        std::vector<SourceEntry> kept;
-        for (SourceEntry& entry : entries) {
-            if (entry.kind == SourceEntry::Kind::Page) {
-                if (readable(entry.path))
-                    kept.push_back(std::move(entry));
+    // Where a link can find each page: by its path as found and as resolved, without ".gz"
+    // (links name compressed pages by their plain name), and by its folder for index pages.
+    void indexPaths() {
+        mPageByPath.clear();
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            const ConvertedPage& page = mPages[i];
+            if (!page.taken)
                 continue;
+            QStringList keys = {asFound(mRoot, page.source), page.source.path};
+            for (const QString& other : page.source.otherForms)
+                keys << QDir::cleanPath(mRoot + QLatin1Char('/') + other);
+            for (const QString& key : QStringList(keys))
+                if (SourceTree::isCompressed(key))
+                    keys << key.chopped(3);
+            if (page.source.index)
+                keys << QFileInfo(asFound(mRoot, page.source)).absolutePath()
+                     << QFileInfo(page.source.path).absolutePath();
+            for (const QString& key : keys)
+                if (!mPageByPath.contains(key))
+                    mPageByPath.insert(key, i);
+        }
+    }
+
+    int pageOf(const QString& path) const {
+        auto found = mPageByPath.constFind(path);
+        if (found != mPageByPath.constEnd())
+            return *found;
+        // Asked again for every link to a file that is not a page: the answer is kept.
+        auto real = mRealPaths.constFind(path);
+        if (real == mRealPaths.constEnd())
+            real = mRealPaths.insert(path, realPath(path));
+        found = mPageByPath.constFind(*real);
+        return found == mPageByPath.constEnd() ? -1 : *found;
+    }
+
+    // Doxygen writes a page for every file it reads, Markdown files included, whether it has
+    // anything to say of them or not; such a page holds its title only and nothing links
+    // to it.
+    void leaveOutEmptyOrphans() {
+        std::vector<bool> linkedTo(mPages.size(), false);
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            for (const PendingLink& link : mPages[i].links)
+                if (const int target = pageOf(link.target.path); target >= 0 && target != i)
+                    linkedTo[target] = true;
+            for (const auto& [reference, heading] : mPages[i].contents)
+                if (const int target = pageOf(reference.path); target >= 0)
+                    linkedTo[target] = true;
+        }
+        for (int i = 0; i < int(mPages.size()); ++i) {
+            ConvertedPage& page = mPages[i];
+            if (page.generator != SiteGenerator::Doxygen || page.source.index || linkedTo[i] ||
+                hasTextBeyond(page.content, page.title))
+                continue;
+            page.taken = false;
+            page.content.clear();
+            ++mReport.notDocumentation;
+            mReport.details << QStringLiteral("Left out %1: it holds nothing but its title, and "
+                                              "no page links to it.")
+                                   .arg(page.source.relativePath);
+        }
+    }
+
+    std::vector<TreeShape::Page> shapeInput(const std::vector<int>& kept) const {
+        QHash<int, int> position;
+        for (int i = 0; i < int(kept.size()); ++i)
+            position.insert(kept[i], i);
+        std::vector<TreeShape::Page> input;
+        input.reserve(kept.size());
+        for (int index : kept) {
+            const ConvertedPage& page = mPages[index];
+            TreeShape::Page shaped{page.source.relativePath,
+                                   page.source.folder,
+                                   page.source.index,
+                                   page.generator,
+                                   {}};
+            for (const auto& [reference, heading] : page.contents) {
+                const int target = pageOf(reference.path);
+                if (target >= 0 && target != index)
+                    shaped.contents.push_back({position.value(target), heading});
             }
-            if (!entry.indexPage.isEmpty() && !readable(entry.indexPage))
-                entry.indexPage.clear();
-            dropUnreadable(entry.children);
-            if (!entry.children.empty() || !entry.indexPage.isEmpty())
-                kept.push_back(std::move(entry));
+            input.push_back(std::move(shaped));
         }
-        entries = std::move(kept);
+        return input;
     }
 
-    void indexIds(const std::vector<SourceEntry>& entries) {
-        for (const SourceEntry& entry : entries) {
-            mIds.insert(entry.path, entry.id);
-            if (!entry.indexPage.isEmpty())
-                mIds.insert(entry.indexPage, entry.id);
-            indexIds(entry.children);
+    // Names: the page's own title, else its <title> without the site's words, else its file
+    // name; a top node without a page has its name from the shape.
+    void nameNodes(const std::vector<int>& kept) {
+        QStringList documentTitles;
+        for (int index : kept)
+            if (!mPages[index].documentTitle.isEmpty())
+                documentTitles << mPages[index].documentTitle;
+        const SiteTitles site(documentTitles);
+        for (int index : kept) {
+            const ConvertedPage& page = mPages[index];
+            QString name = page.title;
+            if (name.isEmpty())
+                name = site.pageTitle(page.documentTitle);
+            // What Sphinx writes for a document without a title.
+            if (name == QLatin1String("<no title>"))
+                name.clear();
+            // An untitled index page is its folder's page: "index" would say nothing.
+            if (name.isEmpty() && page.source.index)
+                name = SourceTree::readableFolderName(
+                    page.source.folder.isEmpty()
+                        ? QFileInfo(mRoot).fileName()
+                        : page.source.folder.section(QLatin1Char('/'), -1));
+            if (name.isEmpty())
+                name = SourceTree::titleFromFileName(
+                    page.source.relativePath.section(QLatin1Char('/'), -1), false);
+            mNames.insert(index, name);
         }
     }
 
-    std::optional<QString> linkTarget(const QString& pageFolder, const QString& href) const {
-        const std::optional<LocalReference> reference = localReference(pageFolder, href);
-        if (!reference)
-            return std::nullopt;
-        // Page paths are kept with links resolved; most links name them as they are, so the
-        // file system is asked only when the plain path is not a page.
-        auto found = mIds.constFind(reference->path);
-        if (found == mIds.constEnd())
-            found = mIds.constFind(realPath(reference->path));
-        if (found == mIds.constEnd())
-            return std::nullopt;
-        QString link = QStringLiteral("lorebook:node/%1").arg(*found);
-        if (!reference->fragment.isEmpty())
-            link += QLatin1Char('#') + reference->fragment;
-        return link;
-    }
-
-    // A local picture becomes a data address, so the page shows it without the folder. Only
-    // files inside the documentation folder are read: a page cannot pull another file of
-    // the machine into a published release.
-    std::optional<QString> imageData(const QString& page, const QString& src) {
-        const std::optional<LocalReference> reference =
-            localReference(QFileInfo(page).absolutePath(), src);
-        if (!reference)
-            return std::nullopt;
-        const QString path = realPath(reference->path);
-        if (!QFileInfo(path).isFile() || !path.startsWith(mRoot + QLatin1Char('/'))) {
-            mReport.messages << QStringLiteral("%1: the image \"%2\" is not a file inside the "
-                                               "documentation folder; its address is kept.")
-                                    .arg(relative(page), src);
-            return std::nullopt;
+    void assignIds(const std::vector<TreeShape::Node>& nodes, const std::vector<int>& kept,
+                   qint64& nextId) {
+        for (const TreeShape::Node& node : nodes) {
+            const qint64 id = nextId++;
+            if (node.page >= 0)
+                mIds.insert(kept[node.page], id);
+            mNodeIds.insert(&node, id);
+            assignIds(node.children, kept, nextId);
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            mReport.messages << QStringLiteral("%1: the image \"%2\" cannot be read (%3); its "
-                                               "address is kept.")
-                                    .arg(relative(page), src, file.errorString());
-            return std::nullopt;
-        }
-        const QByteArray bytes = file.readAll();
-        const QString type = mMimeTypes.mimeTypeForFileNameAndData(path, bytes).name();
-        return QStringLiteral("data:%1;base64,%2").arg(type, QString::fromLatin1(bytes.toBase64()));
     }
 
-    QString relative(const QString& path) const { return QDir(mRoot).relativeFilePath(path); }
-
-    PageConverter::Page convert(const QString& path) {
-        const QByteArray bytes = mRead.take(path);
-        const QString folder = QFileInfo(path).absolutePath();
-        PageConverter converter({
-            [&](const QString& href) { return linkTarget(folder, href); },
-            [&](const QString& src) { return imageData(path, src); },
-        });
-        if (QFileInfo(path).suffix().compare(QLatin1String("md"), Qt::CaseInsensitive) == 0)
-            return converter.fromMarkdown(bytes);
-        return converter.fromHtml(bytes, false);
+    QString nameOf(const TreeShape::Node& node, const std::vector<int>& kept) const {
+        return node.page >= 0 ? mNames.value(kept[node.page]) : node.name;
     }
 
-    void skip(const QString& path, const QString& reason) {
-        ++mReport.skipped;
-        mReport.messages << QStringLiteral("Skipped %1: it %2.").arg(relative(path), reason);
-    }
-
-    // A folder without an index page gets a page that lists what it holds.
-    QByteArray listingPage(const SourceEntry& folder, const QString& title) const {
-        QByteArray html = "<h1>" + title.toHtmlEscaped().toUtf8() + "</h1>\n<ul>\n";
-        for (const SourceEntry& child : folder.children)
-            html += "<li><a href=\"lorebook:node/" + QByteArray::number(child.id) + "\">" +
-                    mTitles.value(child.id, child.fallbackTitle).toHtmlEscaped().toUtf8() +
-                    "</a></li>\n";
+    // A top node without a page of its own lists what it holds.
+    QByteArray listingPage(const TreeShape::Node& node, const std::vector<int>& kept) const {
+        QByteArray html = "<h1>" + nameOf(node, kept).toHtmlEscaped().toUtf8() + "</h1>\n<ul>\n";
+        for (const TreeShape::Node& child : node.children)
+            html += "<li><a href=\"lorebook:node/" + QByteArray::number(mNodeIds.value(&child)) +
+                    "\">" + nameOf(child, kept).toHtmlEscaped().toUtf8() + "</a></li>\n";
         return html + "</ul>\n";
     }
 
-    void writeEntries(ReleaseWriter& writer, const std::vector<SourceEntry>& entries,
-                      std::optional<qint64> parent) {
-        for (const SourceEntry& entry : entries) {
-            ReleaseWriter::Row row{entry.id, parent, entry.fallbackTitle, {}, {}};
-            if (entry.kind == SourceEntry::Kind::Folder) {
-                std::optional<PageConverter::Page> index;
-                if (!entry.indexPage.isEmpty())
-                    index = convert(entry.indexPage);
-                // Rows are stored by id, so a folder can follow its pages and list their titles.
-                writeEntries(writer, entry.children, entry.id);
-                if (index) {
-                    if (!index->title.isEmpty())
-                        row.name = index->title;
-                    row.content = index->content;
-                    row.sections = index->sections;
-                } else {
-                    row.content = listingPage(entry, entry.fallbackTitle);
-                }
-                writer.add(row);
-                mTitles.insert(entry.id, row.name);
-                ++mReport.categories;
-                continue;
+    // The page's links lead to the ids of their pages, or, when a page is not in the
+    // release, nowhere, so they read as text; its pictures get their data, within the bound.
+    QByteArray settle(const ConvertedPage& page) {
+        return mPending.settle(page.content, [&](char kind, qsizetype number) -> QByteArray {
+            if (kind == 'p')
+                return settlePicture(page, number);
+            if (kind != 'l' || number < 0 || number >= qsizetype(page.links.size()))
+                return {};
+            const PendingLink& link = page.links[size_t(number)];
+            const int target = pageOf(link.target.path);
+            if (target >= 0 && mIds.contains(target)) {
+                QByteArray address = "lorebook:node/" + QByteArray::number(mIds.value(target));
+                if (!link.target.fragment.isEmpty())
+                    address += '#' + link.target.fragment.toUtf8();
+                return address;
             }
-            PageConverter::Page page = convert(entry.path);
-            if (!page.title.isEmpty())
-                row.name = page.title;
-            row.content = std::move(page.content);
-            row.sections = std::move(page.sections);
-            writer.add(row);
-            mTitles.insert(entry.id, row.name);
-            ++mReport.pages;
+            ++mReport.unresolvedLinks;
+            const QString detail = QStringLiteral("%1: the link to \"%2\" leads to a page that "
+                                                  "is not in the release; it is left as text.")
+                                       .arg(page.source.relativePath, link.written);
+            if (!mUnresolvedSeen.contains(detail)) {
+                mUnresolvedSeen.insert(detail);
+                mReport.details << detail;
+            }
+            return {};
+        });
+    }
+
+    QByteArray settlePicture(const ConvertedPage& page, qsizetype id) {
+        const auto written = std::find_if(page.pictures.begin(), page.pictures.end(),
+                                          [&](const auto& picture) { return picture.first == id; });
+        if (written == page.pictures.end())
+            return {};
+        PictureEmbedder::Use use = mPictures->use(id);
+        if (use.address.isEmpty()) {
+            ++mReport.picturesLeftOut;
+            mReport.details << QStringLiteral("%1: the picture \"%2\" is left out: %3.")
+                                   .arg(page.source.relativePath, written->second, use.problem);
         }
+        return use.address;
+    }
+
+    void writeNode(ReleaseWriter& writer, const TreeShape::Node& node, const std::vector<int>& kept,
+                   std::optional<qint64> parent) {
+        const qint64 id = mNodeIds.value(&node);
+        ReleaseWriter::Row row{id, parent, nameOf(node, kept), {}, {}};
+        if (node.page >= 0) {
+            ConvertedPage& page = mPages[kept[node.page]];
+            row.content = ContentStyle::wrap(settle(page));
+            row.sections = std::move(page.sections);
+            page.content.clear();
+            ++mReport.pages;
+        } else {
+            row.content = ContentStyle::wrap(listingPage(node, kept));
+        }
+        writer.add(row);
+        for (const TreeShape::Node& child : node.children)
+            writeNode(writer, child, kept, id);
     }
 
     QString mRoot;
-    QHash<QString, qint64> mIds;
-    QHash<qint64, QString> mTitles;
-    QHash<QString, QByteArray> mRead;
-    QMimeDatabase mMimeTypes;
+    PendingAddresses mPending;
+    std::optional<PictureEmbedder> mPictures;
+    std::vector<ConvertedPage> mPages;
+    QHash<QString, int> mPageByPath;
+    mutable QHash<QString, QString> mRealPaths;
+    QHash<int, QString> mNames;
+    QHash<int, qint64> mIds;
+    QHash<const TreeShape::Node*, qint64> mNodeIds;
+    QSet<QString> mUnresolvedSeen;
     ImportReport mReport;
 };
+
+QString counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
 
 } // namespace
 
@@ -241,15 +355,30 @@ ImportReport importRelease(const QString& folder, const QString& output) {
 }
 
 QString importSummary(const ImportReport& report) {
-    QString text = QStringLiteral("Imported %1 %2 in %3 %4")
-                       .arg(report.pages)
-                       .arg(report.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"))
-                       .arg(report.categories)
-                       .arg(report.categories == 1 ? QStringLiteral("category")
-                                                   : QStringLiteral("categories"));
+    QStringList parts;
+    parts << QStringLiteral("Imported %1 in %2")
+                 .arg(counted(report.pages, "page", "pages"),
+                      counted(report.categories, "category", "categories"));
+    QStringList machinery;
+    if (report.notDocumentation > 0)
+        machinery << counted(report.notDocumentation, "generator page", "generator pages");
+    if (report.machineryFolders > 0)
+        machinery << counted(report.machineryFolders, "generator folder", "generator folders");
+    if (!machinery.isEmpty())
+        parts << QStringLiteral("left out %1 (not documentation)")
+                     .arg(machinery.join(QLatin1String(" and ")));
+    if (report.otherForms > 0)
+        parts << QStringLiteral("left out %1")
+                     .arg(counted(report.otherForms, "HTML page made from the Markdown beside it",
+                                  "HTML pages made from the Markdown beside them"));
     if (report.skipped > 0)
-        text += QStringLiteral("; skipped %1 %2")
-                    .arg(report.skipped)
-                    .arg(report.skipped == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-    return text + QLatin1Char('.');
+        parts << QStringLiteral("skipped %1").arg(counted(report.skipped, "file", "files"));
+    if (report.unresolvedLinks > 0)
+        parts << QStringLiteral("%1 to pages not in the release %2 left as text")
+                     .arg(counted(report.unresolvedLinks, "link", "links"),
+                          QLatin1String(report.unresolvedLinks == 1 ? "is" : "are"));
+    if (report.picturesLeftOut > 0)
+        parts << QStringLiteral("%1 could not be embedded")
+                     .arg(counted(report.picturesLeftOut, "picture", "pictures"));
+    return parts.join(QLatin1String("; ")) + QLatin1Char('.');
 }

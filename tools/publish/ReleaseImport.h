@@ -7,9 +7,23 @@
 struct ImportReport {
     int pages = 0;
     int categories = 0;
-    // Files that looked like pages but could not be taken, each named in a message.
+    // Page files that could not be taken: unreadable, a link out of the folder, a name that
+    // is not UTF-8.
     int skipped = 0;
+    // Pages that are the generator's machinery rather than documentation (indexes of all
+    // names, search pages, empty pages nothing links to), and machinery folders.
+    int notDocumentation = 0;
+    int machineryFolders = 0;
+    // HTML pages left out for the Markdown beside them, from which they were made.
+    int otherForms = 0;
+    // Links to pages that are not in the release, left as text.
+    int unresolvedLinks = 0;
+    // Pictures and frames that could not be embedded, left out.
+    int picturesLeftOut = 0;
+    // What the maker must know: files skipped, anything outside the folder, bounds reached.
     QStringList messages;
+    // One line for every page left out, link left as text and picture left out.
+    QStringList details;
 };
 
 // Reads the tree under `folder` and writes the release to `output`, which is replaced only

@@ -96,6 +96,29 @@ void checkInstallers(const std::optional<ManifestApplication>& application, QStr
     }
 }
 
+// Installers given as files are published by their names in one folder: two different files
+// under one name would leave the feed's checksum naming the other file.
+void checkInstallerNames(const SiteManifest& manifest, QStringList& problems) {
+    QHash<QString, QString> sources; // lower-case name -> the file published under it
+    for (const auto& application : {manifest.application, manifest.beta}) {
+        if (!application)
+            continue;
+        for (const auto& installer : {application->linuxInstaller, application->macInstaller}) {
+            if (!installer || installer->file.isEmpty() || !QFileInfo(installer->file).isFile())
+                continue;
+            const QString name = QFileInfo(installer->file).fileName();
+            const QString source = QFileInfo(installer->file).canonicalFilePath();
+            const auto known = sources.constFind(name.toLower());
+            if (known == sources.constEnd())
+                sources.insert(name.toLower(), source);
+            else if (*known != source)
+                problems << QStringLiteral("the installers \"%1\" and \"%2\" would both be "
+                                           "published as \"%3\".")
+                                .arg(*known, source, name);
+        }
+    }
+}
+
 SiteDocuments::FeedDownloads publishInstallers(const ManifestApplication& application,
                                                const QString& site, const QString& base,
                                                SiteBuildReport& report) {
@@ -160,6 +183,7 @@ SiteBuildReport buildSite(const QString& manifestPath, const QString& site,
         }
     checkInstallers(manifest.application, problems);
     checkInstallers(manifest.beta, problems);
+    checkInstallerNames(manifest, problems);
     if (!problems.isEmpty())
         throw InvalidArgumentError(problems.join(QLatin1Char('\n')));
 

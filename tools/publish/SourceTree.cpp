@@ -1,12 +1,17 @@
 #include "SourceTree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
+
+#include <dirent.h>
 
 namespace {
 
@@ -24,79 +29,196 @@ std::optional<qulonglong> orderNumber(const QString& name) {
     return ok ? std::optional<qulonglong>(number) : std::nullopt;
 }
 
+// The name without ".gz".
+QString uncompressedName(const QString& fileName) {
+    return SourceTree::isCompressed(fileName) ? fileName.chopped(3) : fileName;
+}
+
+QString pageSuffix(const QString& fileName) {
+    return QFileInfo(uncompressedName(fileName)).suffix().toLower();
+}
+
+// The page's name without its extension: "index.html.gz" and "index.md" both give "index".
+QString pageStem(const QString& fileName) {
+    return QFileInfo(uncompressedName(fileName)).completeBaseName();
+}
+
 bool isIndexPage(const QString& fileName) {
-    const QString lower = fileName.toLower();
-    return lower == QLatin1String("index.html") || lower == QLatin1String("index.md");
+    return pageStem(fileName).compare(QLatin1String("index"), Qt::CaseInsensitive) == 0;
 }
 
-bool isMachineryName(const QString& name) {
-    return name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('_'));
-}
+class Scanner {
+public:
+    explicit Scanner(const QString& root) : mRoot(QFileInfo(root).canonicalFilePath()) {
+        mSeenFolders.insert(mRoot);
+    }
 
-// Reads one folder. `seen` holds the folders already read, so a link back up the tree cannot
-// make the scan endless.
-std::vector<SourceEntry> scanFolder(const QString& folder, QSet<QString>& seen,
-                                    QString* indexPage) {
-    std::vector<SourceEntry> entries;
-    QDir dir(folder);
-    QStringList names = dir.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot |
-                                      QDir::Hidden | QDir::Readable);
-    std::sort(names.begin(), names.end(), SourceTree::listsBefore);
-    for (const QString& name : names) {
-        if (isMachineryName(name))
-            continue;
-        const QFileInfo info(dir.filePath(name));
-        const QString path = info.canonicalFilePath();
-        if (path.isEmpty())
-            continue; // a dangling link
-        if (info.isDir()) {
-            if (seen.contains(path))
-                continue;
-            seen.insert(path);
-            SourceEntry entry;
-            entry.kind = SourceEntry::Kind::Folder;
-            entry.path = path;
-            entry.fallbackTitle = SourceTree::titleFromFileName(name, true);
-            entry.children = scanFolder(path, seen, &entry.indexPage);
-            if (!entry.children.empty() || !entry.indexPage.isEmpty())
-                entries.push_back(std::move(entry));
-        } else if (info.isFile() && SourceTree::isPageFile(name)) {
-            if (indexPage && isIndexPage(name) && indexPage->isEmpty()) {
-                *indexPage = path;
+    SourceScan run() {
+        readFolder(mRoot, QString());
+        return std::move(mScan);
+    }
+
+private:
+    bool isInside(const QString& canonical) const {
+        return canonical == mRoot || canonical.startsWith(mRoot + QLatin1Char('/'));
+    }
+
+    static QString joined(const QString& folder, const QString& name) {
+        return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    }
+
+    // Names that are not UTF-8 are not listed by the toolkit at all: the folder is read again
+    // byte by byte to find them, so they are reported rather than lost in silence.
+    void reportUndecodableNames(const QString& folder, const QString& relativeFolder) {
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString shown = decoder(name);
+            if (decoder.hasError())
+                mScan.skipped << QStringLiteral("%1: the name is not valid UTF-8; rename it to "
+                                                "import it.")
+                                     .arg(joined(relativeFolder, shown));
+        }
+        ::closedir(dir);
+    }
+
+    void readFolder(const QString& folder, const QString& relativeFolder) {
+        reportUndecodableNames(folder, relativeFolder);
+        QDir dir(folder);
+        QStringList names = dir.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot |
+                                          QDir::Hidden | QDir::System | QDir::Readable);
+        std::sort(names.begin(), names.end(), SourceTree::listsBefore);
+        const QSet<QString> markdownStems = stemsOfMarkdownPages(dir, names);
+        const size_t firstPage = mScan.pages.size();
+        QHash<QString, QStringList> otherForms;
+        for (const QString& name : names) {
+            const QString relative = joined(relativeFolder, name);
+            const QFileInfo info(dir.filePath(name));
+            const bool pageName = SourceTree::isPageFile(name);
+            if (info.isDir()) {
+                if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('_'))) {
+                    ++mScan.machineryFolders;
+                    mScan.leftOut << QStringLiteral("%1/: a folder of the generator's or the "
+                                                    "tools' own files holds no pages.")
+                                         .arg(relative);
+                    continue;
+                }
+                const QString path = info.canonicalFilePath();
+                if (!isInside(path)) {
+                    mScan.skipped << QStringLiteral("%1/: it is a link that leads outside the "
+                                                    "documentation folder.")
+                                         .arg(relative);
+                    continue;
+                }
+                if (info.isSymLink()) {
+                    mScan.leftOut << QStringLiteral("%1/: it is a link to %2/, which is read "
+                                                    "where it lies.")
+                                         .arg(relative, QDir(mRoot).relativeFilePath(path));
+                    continue;
+                }
+                if (mSeenFolders.contains(path))
+                    continue;
+                mSeenFolders.insert(path);
+                readFolder(path, relative);
                 continue;
             }
-            SourceEntry entry;
-            entry.path = path;
-            entry.fallbackTitle = SourceTree::titleFromFileName(name, false);
-            entries.push_back(std::move(entry));
+            mScan.bytes += info.size();
+            if (!pageName)
+                continue;
+            if (name.startsWith(QLatin1Char('.'))) {
+                mScan.skipped << QStringLiteral("%1: a hidden file is not taken.").arg(relative);
+                continue;
+            }
+            const QString path = info.canonicalFilePath();
+            if (path.isEmpty()) {
+                mScan.skipped << QStringLiteral("%1: it is a link to nothing.").arg(relative);
+                continue;
+            }
+            if (!isInside(path)) {
+                mScan.skipped << QStringLiteral("%1: it is a link that leads outside the "
+                                                "documentation folder.")
+                                     .arg(relative);
+                continue;
+            }
+            if (!info.isFile())
+                continue;
+            if (info.isSymLink()) {
+                mScan.leftOut << QStringLiteral("%1: it is a link to %2, which is read where it "
+                                                "lies.")
+                                     .arg(relative, QDir(mRoot).relativeFilePath(path));
+                continue;
+            }
+            if (!SourceTree::isMarkdownFile(name) && markdownStems.contains(pageStem(name))) {
+                ++mScan.otherForms;
+                mScan.leftOut << QStringLiteral("%1: it is the page of the Markdown beside it, "
+                                                "which is taken.")
+                                     .arg(relative);
+                otherForms[pageStem(name)] << relative;
+                continue;
+            }
+            mScan.pages.push_back({path, relative, relativeFolder, isIndexPage(name)});
+        }
+        // Pages of sub-folders were added meanwhile; those of this folder have its path.
+        for (size_t i = firstPage; i < mScan.pages.size(); ++i) {
+            SourcePage& page = mScan.pages[i];
+            if (page.folder == relativeFolder && SourceTree::isMarkdownFile(page.relativePath))
+                page.otherForms = otherForms.value(pageStem(page.relativePath));
         }
     }
-    return entries;
-}
 
-qint64 numberFrom(std::vector<SourceEntry>& entries, qint64 next) {
-    for (SourceEntry& entry : entries) {
-        entry.id = next++;
-        next = numberFrom(entry.children, next);
+    // A folder that holds a page both as Markdown and as HTML (the HTML made from it) takes
+    // the Markdown, its source.
+    static QSet<QString> stemsOfMarkdownPages(const QDir& dir, const QStringList& names) {
+        QSet<QString> stems;
+        for (const QString& name : names)
+            if (SourceTree::isMarkdownFile(name) && QFileInfo(dir.filePath(name)).isFile())
+                stems.insert(pageStem(name));
+        return stems;
     }
-    return next;
-}
+
+    QString mRoot;
+    QSet<QString> mSeenFolders;
+    SourceScan mScan;
+};
 
 } // namespace
 
 namespace SourceTree {
 
 bool isPageFile(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == QLatin1String("html") || suffix == QLatin1String("md");
+    const QString suffix = pageSuffix(fileName);
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm") ||
+           suffix == QLatin1String("md");
+}
+
+bool isMarkdownFile(const QString& fileName) {
+    return pageSuffix(fileName) == QLatin1String("md");
+}
+
+bool isCompressed(const QString& fileName) {
+    return fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
 }
 
 QString titleFromFileName(const QString& fileName, bool isFolder) {
-    QString title = isFolder ? fileName : QFileInfo(fileName).completeBaseName();
+    QString title = isFolder ? fileName : pageStem(fileName);
     const QRegularExpressionMatch match = orderPrefix().match(title);
     if (match.hasMatch() && match.capturedLength() < title.size())
         title.remove(0, match.capturedLength());
     return title;
+}
+
+QString readableFolderName(const QString& folderName) {
+    QString name = titleFromFileName(folderName, true);
+    if (name.contains(QLatin1Char(' ')) || name != name.toLower())
+        return name;
+    static const QRegularExpression joiners(QStringLiteral("[_-]+"));
+    name = name.replace(joiners, QStringLiteral(" ")).trimmed();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name.isEmpty() ? folderName : name;
 }
 
 bool listsBefore(const QString& left, const QString& right) {
@@ -110,16 +232,8 @@ bool listsBefore(const QString& left, const QString& right) {
     return folded != 0 ? folded < 0 : left < right;
 }
 
-std::vector<SourceEntry> scan(const QString& root) {
-    const QString start = QFileInfo(root).canonicalFilePath();
-    QSet<QString> seen{start};
-    // An index page at the top is a page like any other: the release has no node for the
-    // folder itself.
-    return scanFolder(start, seen, nullptr);
-}
-
-qint64 assignIds(std::vector<SourceEntry>& entries) {
-    return numberFrom(entries, 1) - 1;
+SourceScan scan(const QString& root) {
+    return Scanner(root).run();
 }
 
 } // namespace SourceTree

@@ -16,7 +16,7 @@ namespace {
 
 const char* const usage =
     "usage:\n"
-    "  lorebook-publish import DIR -o RELEASE.sqlite\n"
+    "  lorebook-publish import DIR -o RELEASE.sqlite [--verbose]\n"
     "  lorebook-publish build MANIFEST -o SITE --base-url URL\n"
     "  lorebook-publish serve SITE [--host 127.0.0.1] [--port N] [--tls-cert F --tls-key F]\n";
 
@@ -34,6 +34,7 @@ int runImport(QStringList arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const std::optional<QString> output = takeOption(arguments, QStringLiteral("-o"));
+    const bool verbose = arguments.removeAll(QStringLiteral("--verbose")) > 0;
     if (!output || arguments.size() != 1) {
         err << usage;
         return 2;
@@ -42,7 +43,12 @@ int runImport(QStringList arguments) {
         const ImportReport report = importRelease(arguments.first(), *output);
         for (const QString& message : report.messages)
             err << message << '\n';
+        if (verbose)
+            for (const QString& detail : report.details)
+                err << detail << '\n';
         out << importSummary(report) << '\n';
+        if (!verbose && !report.details.isEmpty())
+            out << "Run it with --verbose to list every page, link and picture left out.\n";
         return 0;
     } catch (const LorebookError& failure) {
         err << "lorebook-publish import: " << failure.message() << '\n';

@@ -1,0 +1,173 @@
+#include "HtmlNodes.h"
+
+#include <QStringDecoder>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+
+#include <cstring>
+
+namespace HtmlNodes {
+
+namespace {
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+bool isSpace(xmlChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+} // namespace
+
+Document parse(const QByteArray& html, bool knownUtf8) {
+    const char* encoding = knownUtf8 || isValidUtf8(html) ? "UTF-8" : nullptr;
+    return Document(htmlReadMemory(html.constData(), int(html.size()), nullptr, encoding,
+                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                       HTML_PARSE_NONET));
+}
+
+QString fromXml(const xmlChar* text) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+// The parser writes element and attribute names in lower case, as do the helpers here.
+bool isElement(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+const xmlChar* valueInPlace(const xmlNode* node, const char* name) {
+    if (node->type != XML_ELEMENT_NODE)
+        return nullptr;
+    for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
+        if (std::strcmp(reinterpret_cast<const char*>(attr->name), name) == 0)
+            return attr->children && attr->children->type == XML_TEXT_NODE && !attr->children->next
+                       ? attr->children->content
+                       : nullptr;
+    return nullptr;
+}
+
+bool attributeIs(const xmlNode* node, const char* name, const char* value) {
+    const xmlChar* stored = valueInPlace(node, name);
+    return stored && std::strcmp(reinterpret_cast<const char*>(stored), value) == 0;
+}
+
+int headingLevel(const xmlNode* node) {
+    if (node->type != XML_ELEMENT_NODE || (node->name[0] != 'h' && node->name[0] != 'H') ||
+        node->name[1] < '1' || node->name[1] > '6' || node->name[2] != 0)
+        return 0;
+    return node->name[1] - '0';
+}
+
+std::optional<QString> attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, asXml(name));
+    if (!value)
+        return std::nullopt;
+    QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+bool hasClass(const xmlNode* node, const char* name) {
+    const xmlChar* value = valueInPlace(node, "class");
+    if (!value)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const xmlChar* at = value; *at;) {
+        while (*at && isSpace(*at))
+            ++at;
+        const xmlChar* end = at;
+        while (*end && !isSpace(*end))
+            ++end;
+        if (size_t(end - at) == length && std::memcmp(at, name, length) == 0)
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+bool hasAttribute(const xmlNode* node, const char* name) {
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
+        if (std::strcmp(reinterpret_cast<const char*>(attr->name), name) == 0)
+            return true;
+    return false;
+}
+
+void setAttribute(xmlNode* node, const char* name, const QString& value) {
+    xmlSetProp(node, asXml(name), asXml(value.toUtf8().constData()));
+}
+
+void addClasses(xmlNode* node, const char* words) {
+    const std::optional<QString> current = attribute(node, "class");
+    setAttribute(node, "class",
+                 current && !current->trimmed().isEmpty()
+                     ? current->trimmed() + QLatin1Char(' ') + QLatin1String(words)
+                     : QString::fromLatin1(words));
+}
+
+xmlNode* nextInWalk(xmlNode* node, const xmlNode* top, bool enterChildren) {
+    if (enterChildren && node->children)
+        return node->children;
+    while (node && node != top) {
+        if (node->next)
+            return node->next;
+        node = node->parent;
+    }
+    return nullptr;
+}
+
+bool isPermalinkMark(const xmlNode* node) {
+    return isElement(node, "a") &&
+           (hasClass(node, "headerlink") || hasClass(node, "anchorjs-link") ||
+            hasClass(node, "header-anchor") || hasClass(node, "anchor-link"));
+}
+
+QString readerText(xmlNode* element) {
+    QString text;
+    for (xmlNode* node = element->children; node;) {
+        if (isPermalinkMark(node) || isElement(node, "script") || isElement(node, "style")) {
+            node = nextInWalk(node, element, false);
+            continue;
+        }
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
+            text += fromXml(node->content);
+        else if (isElement(node, "br"))
+            text += QLatin1Char(' ');
+        node = nextInWalk(node, element);
+    }
+    return text.simplified();
+}
+
+void remove(xmlNode* node) {
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+}
+
+void unwrap(xmlNode* element) {
+    while (xmlNode* child = element->children) {
+        xmlUnlinkNode(child);
+        xmlAddPrevSibling(element, child);
+    }
+    remove(element);
+}
+
+QByteArray serializeChildren(xmlDoc* doc, xmlNode* parent) {
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlOutputBuffer* output = xmlOutputBufferCreateBuffer(buffer, nullptr);
+    for (xmlNode* child = parent->children; child; child = child->next)
+        htmlNodeDumpFormatOutput(output, doc, child, "UTF-8", 0);
+    xmlOutputBufferClose(output);
+    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return bytes;
+}
+
+} // namespace HtmlNodes

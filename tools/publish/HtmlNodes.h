@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+
+// Small helpers over libxml2's HTML tree, shared by the importer's readers of pages. Names of
+// elements and attributes are given in lower case: the parser writes them so.
+namespace HtmlNodes {
+
+struct DocumentFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentFree>;
+
+// Reads a page the way browsers read it, broken markup included. `knownUtf8` says the bytes
+// are UTF-8 whatever the page declares; otherwise valid UTF-8 is read as such and anything
+// else by the page's own charset declaration.
+Document parse(const QByteArray& html, bool knownUtf8);
+
+inline const xmlChar* asXml(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+QString fromXml(const xmlChar* text);
+
+bool isElement(const xmlNode* node, const char* name);
+// h1 to h6: the level, 0 for anything else.
+int headingLevel(const xmlNode* node);
+
+// The attribute's value, or nothing when the element has none.
+std::optional<QString> attribute(xmlNode* node, const char* name);
+// The attribute's value as stored, when it is one plain text (as the parser stores values);
+// read in place, without a copy: these run on every element of every page.
+const xmlChar* valueInPlace(const xmlNode* node, const char* name);
+bool attributeIs(const xmlNode* node, const char* name, const char* value);
+// Whether the element's class attribute holds `name` as one of its words (letter case
+// counts, as it does for browsers).
+bool hasClass(const xmlNode* node, const char* name);
+bool hasAttribute(const xmlNode* node, const char* name);
+void setAttribute(xmlNode* node, const char* name, const QString& value);
+// Adds the words to the element's class attribute.
+void addClasses(xmlNode* node, const char* words);
+
+// The next node of a depth-first walk over `top`'s descendants, or null at the end. Walking
+// by links keeps a deeply nested page from exhausting the stack.
+xmlNode* nextInWalk(xmlNode* node, const xmlNode* top, bool enterChildren = true);
+// The first element below `top` (top itself included) that `matches`.
+template <typename Match> xmlNode* findElement(xmlNode* top, Match matches) {
+    for (xmlNode* node = top; node; node = nextInWalk(node, top))
+        if (node->type == XML_ELEMENT_NODE && matches(node))
+            return node;
+    return nullptr;
+}
+
+// The text a reader sees in the element, white space folded, without the permalink marks
+// documentation generators put into headings.
+QString readerText(xmlNode* element);
+
+// Whether the element is a generator's permalink mark ("¶" after a heading).
+bool isPermalinkMark(const xmlNode* node);
+
+// Removes the node and everything in it.
+void remove(xmlNode* node);
+// Puts the element's children in its place and removes the element.
+void unwrap(xmlNode* element);
+
+QByteArray serializeChildren(xmlDoc* doc, xmlNode* parent);
+
+} // namespace HtmlNodes
