@@ -20,6 +20,7 @@ namespace {
 struct TreeFigures {
     qint64 nodes = 0;
     qint64 contentBytes = 0;
+    qint64 textBytes = 0;
 };
 
 TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
@@ -31,7 +32,8 @@ TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
         const DocumentationObject* node = pending.back();
         pending.pop_back();
         ++figures.nodes;
-        figures.contentBytes += node->Content.size();
+        figures.contentBytes += node->contentBytes();
+        figures.textBytes += node->PageText.size();
         for (const DocumentationObjectPtr& child : node->Children)
             pending.push_back(child.get());
     }
@@ -100,8 +102,9 @@ int runLoad(const QStringList& arguments) {
         return 1;
     }
     const TreeFigures figures = measureTree(loader.Items());
-    out << "load: " << figures.nodes << " nodes, " << figures.contentBytes << " content bytes, "
-        << loadMilliseconds << " ms\n";
+    out << "load: " << figures.nodes << " nodes, " << figures.contentBytes << " content bytes ("
+        << figures.textBytes << " bytes of text held for the search), " << loadMilliseconds
+        << " ms\n";
 
     qint64 bytesSeen = 0;
     try {

@@ -78,7 +78,7 @@ int runPage(const QStringList& arguments) {
         const DocumentationObject& node = *all[index];
         QElapsedTimer timer;
         timer.start();
-        const QByteArray content = node.Content;
+        const QByteArray content = node.Content();
         const qint64 read = timer.nsecsElapsed();
         const QByteArray page = composer.compose("light", content, QString());
         if (!pageFile.write(page)) {

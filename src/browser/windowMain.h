@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DocumentationDatabase;
 class FindBar;
@@ -107,6 +108,9 @@ private:
     bool listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget);
 
     // Pages.
+    // The node's page from the release; nothing, once the reader has been told why, when the
+    // release file can no longer give it.
+    std::optional<QByteArray> pageOf(const DocumentationObject& node);
     void loadContent(const QByteArray& content);
     void viewer_DocumentComplete(const QUrl& url);
     void buttonPrint_Opening();

@@ -56,10 +56,19 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
         return;
     const QVariant& tag = keyframe->Tag;
     if (const DocumentationObjectPtr node = nodeTarget(tag)) {
+        const bool hasPage = node->TableOfContents || node->hasContent();
+        const std::optional<QByteArray> content = hasPage ? pageOf(*node) : QByteArray();
+        if (!content) {
+            // The reader has been told why; the page shown stays, and so does its row.
+            if (lastSelected)
+                selectItem(QVariant::fromValue(lastSelected));
+            toSearchPanel = false;
+            return;
+        }
         selectItem(tag);
         labelBreadcrumb->setText(getBreadcrumb(*node));
-        if (node->TableOfContents || !node->Content.isEmpty()) {
-            loadContent(node->Content);
+        if (hasPage) {
+            loadContent(*content);
             buttonPrint->show();
             pages->setCurrentIndex(PanelViewer);
             toSearchPanel = false;
@@ -130,8 +139,11 @@ void windowMain::selectParent(const DocumentationObjectPtr& node) {
         }
         return;
     }
+    const std::optional<QByteArray> content = pageOf(*node);
+    if (!content)
+        return;
     lastSelected = node;
-    loadContent(node->Content);
+    loadContent(*content);
     labelBreadcrumb->setText(getBreadcrumb(*node));
     buttonPrint->show();
 }

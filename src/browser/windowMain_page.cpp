@@ -1,6 +1,7 @@
 // The page viewer: composing and loading pages, the scroll after a load, web links, printing.
 #include "windowMain.h"
 
+#include "Errors.h"
 #include "HomeSearch.h"
 #include "PageComposer.h"
 #include "PageFile.h"
@@ -11,6 +12,15 @@
 #include <QPrinter>
 #include <QStackedWidget>
 #include <QWebEngineView>
+
+std::optional<QByteArray> windowMain::pageOf(const DocumentationObject& node) {
+    try {
+        return node.Content();
+    } catch (const DatabaseError& unreadable) {
+        system.showMessage(this, QStringLiteral("The page cannot be shown"), unreadable.message());
+        return std::nullopt;
+    }
+}
 
 void windowMain::loadContent(const QByteArray& content) {
     const QByteArray modeText = PageComposer::modeText(colorMode, system.isDarkAppearance());

@@ -2,6 +2,7 @@
 #include "PublishFixtures.h"
 #include "ReleaseFile.h"
 #include "ReleaseImport.h"
+#include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 #include "SourceTree.h"
 #include "TestMain.h"
@@ -106,8 +107,8 @@ private Q_SLOTS:
     }
 
     void treeOpensInTheViewersLoader() {
-        SQLite::Database db = openRelease(mRelease);
-        const std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+        const std::optional<ReleaseTree> tree =
+            readReleaseTree(ReleasePages::open(mRelease), [] { return false; });
         QVERIFY(tree);
         // The index on parent lets the loader ask for children one node at a time.
         QCOMPARE(tree->childrenSource, ChildrenSource::PerNodeQueries);

@@ -1,0 +1,305 @@
+#include "HtmlText.h"
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+constexpr bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// Bytes that end a run of plain text: white space, '&' and '<'.
+constexpr std::array<bool, 256> stopBytes = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f', '&', '<'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+// Elements a browser lays out as blocks or lines of their own: words on either side of one are
+// never read as one word. Every other element (a, span, code, em, an unknown one) is inline,
+// as a browser takes it. Sorted, for a binary search.
+constexpr std::string_view partingElements[] = {
+    "address", "article", "aside",   "audio",  "blockquote", "body",     "br",         "button",
+    "canvas",  "caption", "center",  "col",    "colgroup",   "dd",       "details",    "dialog",
+    "dir",     "div",     "dl",      "dt",     "embed",      "fieldset", "figcaption", "figure",
+    "footer",  "form",    "h1",      "h2",     "h3",         "h4",       "h5",         "h6",
+    "header",  "hgroup",  "hr",      "iframe", "input",      "legend",   "li",         "main",
+    "menu",    "nav",     "object",  "ol",     "optgroup",   "option",   "p",          "pre",
+    "section", "select",  "summary", "table",  "tbody",      "td",       "textarea",   "tfoot",
+    "th",      "thead",   "tr",      "ul",     "video"};
+static_assert(std::is_sorted(std::begin(partingElements), std::end(partingElements)));
+
+// Elements whose contents a reader never sees as text of the page.
+constexpr std::array<std::string_view, 5> hiddenContentElements = {"noscript", "script", "style",
+                                                                   "template", "title"};
+
+bool isPartingElement(std::string_view name) {
+    return std::binary_search(std::begin(partingElements), std::end(partingElements), name);
+}
+
+bool hidesContent(std::string_view name) {
+    return std::find(hiddenContentElements.begin(), hiddenContentElements.end(), name) !=
+           hiddenContentElements.end();
+}
+
+void appendUtf8(QByteArray& out, char32_t code) {
+    if (code < 0x80) {
+        out.append(char(code));
+    } else if (code < 0x800) {
+        out.append(char(0xC0 | (code >> 6))).append(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.append(char(0xE0 | (code >> 12)))
+            .append(char(0x80 | ((code >> 6) & 0x3F)))
+            .append(char(0x80 | (code & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (code >> 18)))
+            .append(char(0x80 | ((code >> 12) & 0x3F)))
+            .append(char(0x80 | ((code >> 6) & 0x3F)))
+            .append(char(0x80 | (code & 0x3F)));
+    }
+}
+
+class TextWriter {
+public:
+    explicit TextWriter(QByteArray& out) : mOut(out) {}
+
+    void text(const char* characters, qsizetype count) {
+        startWord();
+        mOut.append(characters, count);
+    }
+    void character(char32_t code) {
+        startWord();
+        appendUtf8(mOut, code);
+    }
+    // One space before the next text, however many are asked for, and none at the start.
+    void space() { mSpacePending = !mOut.isEmpty(); }
+
+private:
+    void startWord() {
+        if (mSpacePending)
+            mOut.append(' ');
+        mSpacePending = false;
+    }
+
+    QByteArray& mOut;
+    bool mSpacePending = false;
+};
+
+class Extractor {
+public:
+    Extractor(std::string_view html, QByteArray& out) : mHtml(html), mOut(out) {}
+
+    void run() {
+        const size_t end = mHtml.size();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(mHtml.data());
+        size_t at = 0;
+        while (at < end) {
+            const size_t start = at;
+            while (at < end && !stopBytes[bytes[at]])
+                ++at;
+            if (at > start)
+                mOut.text(mHtml.data() + start, qsizetype(at - start));
+            if (at == end)
+                break;
+            const char stop = mHtml[at];
+            if (isSpace(stop)) {
+                mOut.space();
+                ++at;
+            } else if (stop == '&') {
+                at = reference(at);
+            } else {
+                at = markup(at);
+            }
+        }
+    }
+
+private:
+    // A character reference at `at` ('&'): its character, or the '&' itself when it is none.
+    // Returns where the text goes on.
+    size_t reference(size_t at) {
+        const size_t end = mHtml.size();
+        size_t next = at + 1;
+        if (next < end && mHtml[next] == '#') {
+            ++next;
+            const bool hex = next < end && (mHtml[next] == 'x' || mHtml[next] == 'X');
+            if (hex)
+                ++next;
+            const size_t digitsStart = next;
+            char32_t code = 0;
+            while (next < end && (hex ? isHexDigit(mHtml[next]) : isDigit(mHtml[next]))) {
+                const char c = asciiLower(mHtml[next]);
+                const char32_t digit = isDigit(c) ? char32_t(c - '0') : char32_t(c - 'a' + 10);
+                code = std::min<char32_t>(code * (hex ? 16 : 10) + digit, 0x110000);
+                ++next;
+            }
+            if (next == digitsStart) {
+                mOut.text("&", 1);
+                return at + 1;
+            }
+            if (next < end && mHtml[next] == ';')
+                ++next;
+            // What a browser makes of references to no character.
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                code = 0xFFFD;
+            emit(code);
+            return next;
+        }
+        // A named reference: letters and digits, then ';'. The names are ASCII and short.
+        while (next < end && next - at <= 32 &&
+               (isAsciiLetter(mHtml[next]) || isDigit(mHtml[next])))
+            ++next;
+        if (next < end && mHtml[next] == ';' && next > at + 1) {
+            if (const char32_t code = namedCharacter(mHtml.substr(at + 1, next - at - 1))) {
+                emit(code);
+                return next + 1;
+            }
+        }
+        mOut.text("&", 1);
+        return at + 1;
+    }
+
+    static char32_t namedCharacter(std::string_view name) {
+        // The references pages use most, without the library's walk through its table.
+        if (name == "amp")
+            return '&';
+        if (name == "lt")
+            return '<';
+        if (name == "gt")
+            return '>';
+        if (name == "quot")
+            return '"';
+        if (name == "apos")
+            return '\'';
+        if (name == "nbsp")
+            return 0xA0;
+        char terminated[40];
+        std::memcpy(terminated, name.data(), name.size());
+        terminated[name.size()] = '\0';
+        const htmlEntityDesc* entity =
+            htmlEntityLookup(reinterpret_cast<const xmlChar*>(terminated));
+        return entity ? char32_t(entity->value) : 0;
+    }
+
+    void emit(char32_t code) {
+        // A no-break space keeps words apart like any space, and a search types a plain one.
+        if (code == 0xA0 || (code < 0x80 && isSpace(char(code))))
+            mOut.space();
+        else
+            mOut.character(code);
+    }
+
+    // Markup at `at` ('<'): a tag, a comment or a declaration, or a plain '<' when it starts
+    // none of them. Returns where the text goes on.
+    size_t markup(size_t at) {
+        const size_t end = mHtml.size();
+        const std::string_view rest = mHtml.substr(at);
+        if (rest.substr(0, 4) == "<!--") {
+            const size_t close = mHtml.find("-->", at + 4);
+            return close == std::string_view::npos ? end : close + 3;
+        }
+        if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?')) {
+            const size_t close = mHtml.find('>', at + 2);
+            return close == std::string_view::npos ? end : close + 1;
+        }
+        const bool endTag = rest.size() > 1 && rest[1] == '/';
+        const size_t nameStart = at + (endTag ? 2 : 1);
+        if (nameStart >= end || !isAsciiLetter(mHtml[nameStart])) {
+            mOut.text("<", 1);
+            return at + 1;
+        }
+        char lowered[16];
+        size_t nameEnd = nameStart;
+        while (nameEnd < end && !isSpace(mHtml[nameEnd]) && mHtml[nameEnd] != '/' &&
+               mHtml[nameEnd] != '>') {
+            if (nameEnd - nameStart < sizeof lowered)
+                lowered[nameEnd - nameStart] = asciiLower(mHtml[nameEnd]);
+            ++nameEnd;
+        }
+        // Longer names are none of the elements looked for.
+        const std::string_view name = nameEnd - nameStart <= sizeof lowered
+                                          ? std::string_view(lowered, nameEnd - nameStart)
+                                          : std::string_view();
+        const size_t after = tagEnd(nameEnd);
+        if (isPartingElement(name))
+            mOut.space();
+        if (!endTag && hidesContent(name))
+            return closingTagEnd(after, name);
+        return after;
+    }
+
+    // Where the tag whose attributes start at `at` ends: after its '>'. A '>' inside a quoted
+    // attribute value does not end it.
+    size_t tagEnd(size_t at) const {
+        const size_t end = mHtml.size();
+        while (at < end) {
+            const char c = mHtml[at];
+            if (c == '>')
+                return at + 1;
+            ++at;
+            if (c != '=')
+                continue;
+            while (at < end && isSpace(mHtml[at]))
+                ++at;
+            if (at < end && (mHtml[at] == '"' || mHtml[at] == '\'')) {
+                const size_t close = mHtml.find(mHtml[at], at + 1);
+                if (close == std::string_view::npos)
+                    return end;
+                at = close + 1;
+            }
+        }
+        return end;
+    }
+
+    // After the end tag "</name" that closes hidden contents starting at `at`.
+    size_t closingTagEnd(size_t at, std::string_view name) const {
+        const size_t end = mHtml.size();
+        while (true) {
+            const size_t open = mHtml.find("</", at);
+            if (open == std::string_view::npos)
+                return end;
+            size_t next = open + 2;
+            size_t matched = 0;
+            while (matched < name.size() && next < end &&
+                   asciiLower(mHtml[next]) == name[matched]) {
+                ++matched;
+                ++next;
+            }
+            if (matched == name.size() &&
+                (next == end || isSpace(mHtml[next]) || mHtml[next] == '/' || mHtml[next] == '>'))
+                return tagEnd(next);
+            at = open + 2;
+        }
+    }
+
+    std::string_view mHtml;
+    TextWriter mOut;
+};
+
+} // namespace
+
+QByteArray HtmlText::fromHtml(std::string_view html) {
+    QByteArray text;
+    // Pages are mostly text: one allocation as large as the page, trimmed once.
+    text.reserve(qsizetype(html.size()));
+    Extractor(html, text).run();
+    text.squeeze();
+    return text;
+}
