@@ -9,9 +9,12 @@
 #include "TesselMaterialIconsButton.h"
 #include "WebLink.h"
 
+#include <QLoggingCategory>
 #include <QPrinter>
 #include <QStackedWidget>
 #include <QWebEngineView>
+
+Q_LOGGING_CATEGORY(lcFileLinks, "lorebook.links")
 
 std::optional<QByteArray> windowMain::pageOf(const DocumentationObject& node) {
     try {
@@ -50,6 +53,15 @@ void windowMain::viewer_DocumentComplete(const QUrl&) {
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 &&
+        !(mPageFile && mPageFile->isPageAddress(url))) {
+        // The viewer shows its own page file only. Any other file (a page the release does
+        // not have, a file of the computer) would bring the engine's error page with a local
+        // path, or a file no page should open: the reader stays where they are.
+        qCWarning(lcFileLinks, "%s is no page of this release",
+                  qUtf8Printable(url.toDisplayString()));
+        return true;
+    }
     if (!isWebLink(url))
         return false;
     system.openUrl(url);

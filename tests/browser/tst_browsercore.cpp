@@ -365,6 +365,32 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("<p>1</p>"));
     }
 
+    // The one file: address a page may lead the viewer to is its own page file.
+    void onlyThePageFileIsThePagesAddress() {
+        QTemporaryDir temp;
+        PageFile page(temp.path());
+        QVERIFY(page.isValid());
+        QUrl withAnchor = page.url(7);
+        withAnchor.setFragment(QStringLiteral("usage"));
+        const QUrl roundabout = QUrl::fromLocalFile(
+            page.folderPath() + QStringLiteral("/../") + QFileInfo(page.folderPath()).fileName() +
+            QLatin1Char('/') + QFileInfo(page.filePath()).fileName());
+        QUrl onAHost = page.url();
+        onAHost.setHost(QStringLiteral("example.com"));
+        const QList<std::pair<QUrl, bool>> cases = {
+            {page.url(), true},
+            {withAnchor, true},
+            {roundabout, true},
+            {QUrl::fromLocalFile(page.folderPath() + QStringLiteral("/missing.html")), false},
+            {QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), false},
+            {onAHost, false},
+            {QUrl(QStringLiteral("https://example.com") + page.filePath()), false},
+        };
+        for (const auto& [url, own] : cases)
+            QVERIFY2(page.isPageAddress(url) == own, qPrintable(url.toString()));
+        QVERIFY(!PageFile(QStringLiteral("/nonexistent/folder")).isPageAddress(page.url()));
+    }
+
     void aLoosenedOwnFolderIsMadePrivateAgain() {
         QTemporaryDir temp;
         const QString path = temp.filePath(QStringLiteral("com.tesselware.docs"));
