@@ -60,52 +60,71 @@ bool hidesContent(std::string_view name) {
            hiddenContentElements.end();
 }
 
-void appendUtf8(QByteArray& out, char32_t code) {
+// The UTF-8 bytes of a character at `out`; returns where the next byte goes.
+char* writeUtf8(char* out, char32_t code) {
     if (code < 0x80) {
-        out.append(char(code));
+        *out++ = char(code);
     } else if (code < 0x800) {
-        out.append(char(0xC0 | (code >> 6))).append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.append(char(0xE0 | (code >> 12)))
-            .append(char(0x80 | ((code >> 6) & 0x3F)))
-            .append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     } else {
-        out.append(char(0xF0 | (code >> 18)))
-            .append(char(0x80 | ((code >> 12) & 0x3F)))
-            .append(char(0x80 | ((code >> 6) & 0x3F)))
-            .append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
+// Writes the text into one buffer. The text is never longer than the markup it comes from
+// (a reference is longer than its character, a space stands for at least one byte it replaces),
+// so the buffer as large as the page seldom has to grow; it is checked all the same.
 class TextWriter {
 public:
-    explicit TextWriter(QByteArray& out) : mOut(out) {}
+    TextWriter(QByteArray& out, qsizetype expected) : mOut(out) { mOut.resize(expected + 8); }
+    ~TextWriter() { mOut.truncate(mSize); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
     void text(const char* characters, qsizetype count) {
-        startWord();
-        mOut.append(characters, count);
+        char* at = startWord(count);
+        std::memcpy(at, characters, size_t(count));
+        mSize += count;
     }
     void character(char32_t code) {
-        startWord();
-        appendUtf8(mOut, code);
+        char* at = startWord(4);
+        mSize += writeUtf8(at, code) - at;
     }
     // One space before the next text, however many are asked for, and none at the start.
-    void space() { mSpacePending = !mOut.isEmpty(); }
+    void space() { mSpacePending = mSize > 0; }
 
 private:
-    void startWord() {
-        if (mSpacePending)
-            mOut.append(' ');
-        mSpacePending = false;
+    // Room for the pending space and `count` bytes; where they go.
+    char* startWord(qsizetype count) {
+        if (mSize + count + 1 > mOut.size())
+            mOut.resize(std::max(mOut.size() * 2, mSize + count + 1));
+        char* at = mOut.data() + mSize;
+        if (mSpacePending) {
+            *at++ = ' ';
+            ++mSize;
+            mSpacePending = false;
+        }
+        return at;
     }
 
     QByteArray& mOut;
+    qsizetype mSize = 0;
     bool mSpacePending = false;
 };
 
 class Extractor {
 public:
-    Extractor(std::string_view html, QByteArray& out) : mHtml(html), mOut(out) {}
+    Extractor(std::string_view html, QByteArray& out)
+        : mHtml(html), mOut(out, qsizetype(html.size())) {}
 
     void run() {
         const size_t end = mHtml.size();
@@ -113,8 +132,17 @@ public:
         size_t at = 0;
         while (at < end) {
             const size_t start = at;
-            while (at < end && !stopBytes[bytes[at]])
-                ++at;
+            while (true) {
+                while (at < end && !stopBytes[bytes[at]])
+                    ++at;
+                // One plain space between two words belongs to the run: prose is copied a
+                // sentence at a time, not a word at a time.
+                if (at > start && at + 1 < end && bytes[at] == ' ' && !stopBytes[bytes[at + 1]]) {
+                    ++at;
+                    continue;
+                }
+                break;
+            }
             if (at > start)
                 mOut.text(mHtml.data() + start, qsizetype(at - start));
             if (at == end)
@@ -297,8 +325,6 @@ private:
 
 QByteArray HtmlText::fromHtml(std::string_view html) {
     QByteArray text;
-    // Pages are mostly text: one allocation as large as the page, trimmed once.
-    text.reserve(qsizetype(html.size()));
     Extractor(html, text).run();
     text.squeeze();
     return text;
