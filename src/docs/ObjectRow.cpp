@@ -45,6 +45,10 @@ bool RowQuery::isNull(int column) const {
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
 }
 
+bool RowQuery::isInteger(int column) const {
+    return sqlite3_column_type(mStatement, column) == SQLITE_INTEGER;
+}
+
 qint64 RowQuery::integer(int column) const {
     return sqlite3_column_int64(mStatement, column);
 }

@@ -27,6 +27,8 @@ public:
     int columnCount() const;
     const char* columnName(int column) const;
     bool isNull(int column) const;
+    // Whether the column holds an integer (not text or a real that reads as one).
+    bool isInteger(int column) const;
     qint64 integer(int column) const;
     // The column as UTF-8 text, valid until the next step.
     std::string_view text(int column) const;

@@ -27,6 +27,9 @@ namespace {
 
 // The bare pass over the table, with the parent match as its last column.
 constexpr const char* onePassQuery = "SELECT *, " LOREBOOK_PARENT_MATCH " FROM objects";
+// The parent match of one row, where the table has rowids.
+constexpr const char* parentMatchOfRowQuery =
+    "SELECT " LOREBOOK_PARENT_MATCH " FROM objects WHERE ";
 
 // The ids that have rows under them. Read from an index that holds `parent`, it tells which
 // nodes need no children query at all: most nodes of a release are leaves.
@@ -35,19 +38,26 @@ constexpr const char* parentsWithRowsQuery =
 
 // The queries the tree is read with, each asking for the rowid as well when the table has one,
 // so that a node's page is found again with one seek.
+//
+// With rowids, the pass over the table asks for no parent match: a parent stored as an integer
+// is its own match, which is nearly every row, and the few others are asked by rowid. Reading
+// `parent` three times more per row, past the page before it, would cost the pass a third.
 struct RowQueries {
     std::string roots = ObjectQueries::roots;
     std::string children = ObjectQueries::children;
     std::string everyRow = ObjectQueries::everyRow;
     std::string onePass = onePassQuery;
+    std::string parentMatchOfRow;
     bool asksForRowId = false;
 
     explicit RowQueries(const QByteArray& rowIdName) : asksForRowId(!rowIdName.isEmpty()) {
         if (!asksForRowId)
             return;
         const std::string column = ", " + rowIdName.toStdString();
-        for (std::string* sql : {&roots, &children, &everyRow, &onePass})
+        for (std::string* sql : {&roots, &children, &everyRow})
             sql->insert(std::string_view("SELECT *").size(), column);
+        onePass = everyRow;
+        parentMatchOfRow = parentMatchOfRowQuery + rowIdName.toStdString() + " = ?";
     }
 };
 
@@ -116,15 +126,9 @@ private:
             return;
         }
 
-        // The children query's own plan decides. A scan from start to end gives every
-        // parent's rows in the order of that walk: one pass over the same walk gives them all
-        // at once. An index search is cheap for each node: the query runs per node.
         const QList<QByteArray> childrenPlan =
             ObjectQueries::planSteps(mDb, mQueries.children.c_str());
-        const bool onePass =
-            ObjectQueries::isOneScan(childrenPlan) &&
-            ObjectQueries::planSteps(mDb, mQueries.onePass.c_str()) == childrenPlan &&
-            !valuesMayChangeThePlan(childrenPlan);
+        const bool onePass = onePassKeepsTheOrder(childrenPlan);
         tree.rootsFromOnePass =
             onePass && ObjectQueries::planSteps(mDb, mQueries.roots.c_str()) == childrenPlan;
         if (onePass) {
@@ -199,14 +203,37 @@ private:
         return columns;
     }
 
+    // Whether one pass over the table gives every parent's rows in the order the children
+    // query gives them. The query's own plan decides. A scan from start to end gives them in
+    // the order of that walk: one pass over the same walk gives them all at once. So does a
+    // search of an index that holds `parent` alone: it gives one parent's rows in rowid order,
+    // the order of a scan of the table. Any other index may order them otherwise: the query
+    // then runs per node, which such an index makes cheap.
+    bool onePassKeepsTheOrder(const QList<QByteArray>& childrenPlan) {
+        const QList<QByteArray> onePassPlan =
+            ObjectQueries::planSteps(mDb, mQueries.onePass.c_str());
+        if (ObjectQueries::isOneScan(childrenPlan))
+            return onePassPlan == childrenPlan &&
+                   !valuesMayChangeThePlan(ObjectQueries::scannedTable(childrenPlan));
+        const QByteArray index = ObjectQueries::parentSearchIndex(childrenPlan);
+        return !index.isEmpty() && onePassPlan.size() == 1 && isTableScan(onePassPlan.first()) &&
+               ObjectQueries::isParentIndexInRowidOrder(mDb, index) &&
+               !valuesMayChangeThePlan("objects");
+    }
+
+    // A plain walk of the table `objects` from start to end: the order of its rowids.
+    static bool isTableScan(const QByteArray& step) {
+        return step == "scan objects" || step == "scan table objects";
+    }
+
     // A SQLite built with STAT4 plans a query again for each bound value when sqlite_stat4
     // holds samples: with an index on the scanned table, some parent might then be served by
     // that index, in its order. Such a file keeps the query per node.
-    bool valuesMayChangeThePlan(const QList<QByteArray>& childrenPlan) {
+    bool valuesMayChangeThePlan(const QByteArray& table) {
         if (!sqlite3_compileoption_used("ENABLE_STAT4") || !mDb.tableExists("sqlite_stat4"))
             return false;
         SQLite::Statement indexes(mDb, "SELECT COUNT(*) FROM pragma_index_list(?)");
-        indexes.bind(1, ObjectQueries::scannedTable(childrenPlan).toStdString());
+        indexes.bind(1, table.toStdString());
         return !indexes.executeStep() || indexes.getColumn(0).getInt() > 0;
     }
 
@@ -245,29 +272,43 @@ private:
     // children query gives when it scans the table.
     //
     // Which rows end up one level below a root is known only at the end. A row keeps the words
-    // of its page when its parent is a root read before it, or not read yet; the settling after
-    // the pass mends the guesses (releases mostly store parents before their children).
+    // of its page when its parent is a root read before it (releases store their parents before
+    // their children); the settling after the pass mends the guesses.
     void readOnePass(std::vector<DocumentationObjectPtr>* roots) {
         RowQuery pass(mDb, mQueries.onePass.c_str());
         const ObjectColumns columns = columnsOf(pass);
-        const int matchColumn = pass.columnCount() - 1;
+        std::optional<RowQuery> matchOfRow;
+        // The one integer the children query would match the row with, if any.
+        const auto parentMatch = [&]() -> std::optional<qint64> {
+            if (!mQueries.asksForRowId) {
+                const int matchColumn = pass.columnCount() - 1;
+                return pass.isNull(matchColumn) ? std::nullopt
+                                                : std::optional(pass.integer(matchColumn));
+            }
+            if (pass.isInteger(columns.parent))
+                return pass.integer(columns.parent);
+            if (!matchOfRow)
+                matchOfRow.emplace(mDb, mQueries.parentMatchOfRow.c_str());
+            matchOfRow->restartWith(pass.integer(columns.rowId));
+            if (!matchOfRow->step() || matchOfRow->isNull(0))
+                return std::nullopt;
+            return matchOfRow->integer(0);
+        };
         std::unordered_set<qint64> rootIds;
-        std::unordered_set<qint64> seenIds;
         while (pass.step()) {
             countRow();
-            const qint64 id = pass.integer(columns.id);
-            seenIds.insert(id);
             if (pass.isNull(columns.parent)) {
-                rootIds.insert(id);
+                rootIds.insert(pass.integer(columns.id));
                 if (roots)
                     roots->push_back(readObject(pass, columns, false));
                 continue;
             }
             // No node asks for these rows: nothing matches them, or only a negative id would.
-            if (pass.isNull(matchColumn) || pass.integer(matchColumn) < 0)
+            const std::optional<qint64> match = parentMatch();
+            if (!match || *match < 0)
                 continue;
-            const qint64 parent = pass.integer(matchColumn);
-            const bool keepsText = rootIds.count(parent) > 0 || seenIds.count(parent) == 0;
+            const qint64 parent = *match;
+            const bool keepsText = rootIds.count(parent) > 0;
             DocumentationObjectPtr node = readObject(pass, columns, keepsText);
             if (keepsText)
                 mGivenText.insert(node.get());

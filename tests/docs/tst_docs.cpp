@@ -16,6 +16,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -82,11 +84,22 @@ const QString objectsTable =
     QStringLiteral("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
                    "tableofcontents TEXT)");
 
-// One test row for a release without an index on parent, one for a release with it.
-void withAndWithoutIndex() {
-    QTest::addColumn<bool>("index");
-    QTest::newRow("no index") << false;
-    QTest::newRow("index on parent") << true;
+// Test rows for the ways a release may index `parent`: not at all or alone (read in one pass),
+// or in an order of its own (read with a query per node).
+const QStringList indexings = {QString(), QStringLiteral("parent"), QStringLiteral("descending")};
+void acrossIndexings() {
+    QTest::addColumn<QString>("indexing");
+    QTest::newRow("no index") << indexings[0];
+    QTest::newRow("index on parent") << indexings[1];
+    QTest::newRow("descending index on parent") << indexings[2];
+}
+
+void writeIndexed(const QString& path, ReleaseShape shape, const QString& indexing) {
+    shape.indexOnParent = indexing == QLatin1String("parent");
+    writeRelease(path, shape);
+    if (indexing == QLatin1String("descending"))
+        writeDatabase(path,
+                      {QStringLiteral("CREATE INDEX by_parent_desc ON objects (parent DESC)")});
 }
 
 } // namespace
@@ -119,13 +132,18 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("no index: one pass in table order")
             << none << false << false << QString() << none << ChildrenSource::OnePass << true;
-        QTest::newRow("index on parent: one seek per node")
-            << none << true << false << QString() << none << ChildrenSource::PerNodeQueries
-            << false;
+        // An index on parent alone finds one parent's rows in rowid order: a pass over the
+        // table gives the same. Any other index may order them otherwise.
+        QTest::newRow("index on parent alone: one pass in rowid order")
+            << none << true << false << QString() << none << ChildrenSource::OnePass << true;
+        QTest::newRow("descending index on parent: one seek per node")
+            << none << false << false << QString()
+            << QStringList{QStringLiteral("CREATE INDEX by_parent_desc ON objects (parent DESC)")}
+            << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("rows stored out of id order, no index")
             << none << false << true << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("rows stored out of id order, index on parent")
-            << none << true << true << QString() << none << ChildrenSource::PerNodeQueries << false;
+            << none << true << true << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("index ordering children by name, descending")
             << none << false << true << QString()
             << QStringList{QStringLiteral("CREATE INDEX by_name ON objects (parent, name DESC)")}
@@ -155,9 +173,12 @@ private Q_SLOTS:
         QTest::newRow("statistics with sqlite_stat4, no index")
             << none << false << true << QStringLiteral("stat4") << none << ChildrenSource::OnePass
             << true;
+        // A SQLite that plans again for each value might serve some parents another way.
+        const bool plansPerValue = sqlite3_compileoption_used("ENABLE_STAT4");
         QTest::newRow("statistics with sqlite_stat4, index on parent")
             << none << true << true << QStringLiteral("stat4") << none
-            << ChildrenSource::PerNodeQueries << false;
+            << (plansPerValue ? ChildrenSource::PerNodeQueries : ChildrenSource::OnePass)
+            << !plansPerValue;
         QTest::newRow("objects is a view over a table without index")
             << none << false << true << QStringLiteral("view") << none << ChildrenSource::OnePass
             << true;
@@ -174,7 +195,19 @@ private Q_SLOTS:
         QTest::newRow("a node with id 0 keeps its children, index on parent")
             << zeroRows << false << false << QString()
             << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << ChildrenSource::OnePass << true;
+        QTest::newRow("a node with id 0 keeps its children, descending index on parent")
+            << zeroRows << false << false << QString()
+            << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent DESC)")}
             << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("table without rowid, index on parent")
+            << QStringList{QStringLiteral("CREATE TABLE objects (id INTEGER PRIMARY KEY, name, "
+                                          "content, parent, tableofcontents) WITHOUT ROWID"),
+                           QStringLiteral("INSERT INTO objects VALUES (9, 'Root', 'r', NULL, ''), "
+                                          "(4, 'Second', 'b', 9, ''), (2, 'First', 'a', 9, ''), "
+                                          "(7, 'Under first', 'c', 2, '')"),
+                           QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << false << false << QString() << none << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("untyped parent holding reals and text")
             << QStringList{QStringLiteral(
                                "CREATE TABLE objects (id, name, content, parent, tableofcontents)"),
@@ -360,18 +393,17 @@ private Q_SLOTS:
 
     // Rows that would send the per-node queries round forever or back to the roots: each id
     // gets children once, negative ids never, and what no root leads to stays out.
-    void rowsThatLoopOrGoNowhereAreLeftOut_data() { withAndWithoutIndex(); }
+    void rowsThatLoopOrGoNowhereAreLeftOut_data() { acrossIndexings(); }
     void rowsThatLoopOrGoNowhereAreLeftOut() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         ReleaseShape shape = smallShape();
         shape.roots = 1;
         shape.children = 1;
         shape.grandchildren = 1;
         shape.negativeIds = true;
         shape.duplicateLoop = true;
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
+        writeIndexed(path, shape, indexing);
 
         LoadRun run(path);
         QVERIFY(run.finish());
@@ -417,16 +449,15 @@ private Q_SLOTS:
         QVERIFY(run.loader->Items().empty());
     }
 
-    void deepChainLoadsAndFrees_data() { withAndWithoutIndex(); }
+    void deepChainLoadsAndFrees_data() { acrossIndexings(); }
     void deepChainLoadsAndFrees() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         ReleaseShape shape;
         shape.roots = 0;
         shape.chainDepth = 100'000;
         shape.grandchildPageBytes = 0;
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
+        writeIndexed(path, shape, indexing);
 
         LoadRun run(path);
         QVERIFY(run.finish());
@@ -502,25 +533,25 @@ private Q_SLOTS:
 
     // The core stops between any two rows it is asked to, whichever way it reads.
     void stopsWhenAskedBetweenRows_data() {
-        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("indexing");
         QTest::addColumn<int>("checksBeforeStop");
-        for (const bool index : {false, true})
+        for (const QString& indexing : indexings)
             for (const int checks : {1, 500, 9000}) {
-                const QByteArray name = QByteArray(index ? "index" : "no index") + ", after " +
-                                        QByteArray::number(checks) + " checks";
-                QTest::newRow(name.constData()) << index << checks;
+                const QByteArray name =
+                    (indexing.isEmpty() ? QByteArray("no") : indexing.toUtf8()) + " index, after " +
+                    QByteArray::number(checks) + " checks";
+                QTest::newRow(name.constData()) << indexing << checks;
             }
     }
     void stopsWhenAskedBetweenRows() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         QFETCH(int, checksBeforeStop);
         ReleaseShape shape = smallShape();
         shape.roots = 10;
         shape.children = 10;
         shape.grandchildren = 50; // 5,110 nodes: the last row falls in the tree walk
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
+        writeIndexed(path, shape, indexing);
         int checks = 0;
         QVERIFY(!readReleaseTree(ReleasePages::open(path),
                                  [&] { return ++checks > checksBeforeStop; }));

@@ -110,8 +110,8 @@ private Q_SLOTS:
         const std::optional<ReleaseTree> tree =
             readReleaseTree(ReleasePages::open(mRelease), [] { return false; });
         QVERIFY(tree);
-        // The index on parent lets the loader ask for children one node at a time.
-        QCOMPARE(tree->childrenSource, ChildrenSource::PerNodeQueries);
+        // The index on parent alone keeps one parent's rows in table order: one pass reads all.
+        QCOMPARE(tree->childrenSource, ChildrenSource::OnePass);
         const QStringList expected = {
             QStringLiteral("Start Here"),  QStringLiteral("API Reference"),
             QStringLiteral("  Widget"),    QStringLiteral("  button"),
