@@ -119,6 +119,8 @@ private:
 
     void onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
     void selectItem(const QVariant& target);
+    // Selects the row of the page shown again (none when no page shows), quietly.
+    void keepShownSelection();
     int findItemIndex(const QVariant& target) const;
     void selectParent(const DocumentationObjectPtr& node);
     void selectParent(int row);
@@ -243,6 +245,12 @@ private:
         QString anchor;
     };
     PendingScroll mPendingScroll;
+    // The page read when its navigation started, for the panel switch to show.
+    struct PendingPage {
+        DocumentationObjectPtr node;
+        QByteArray content;
+    };
+    PendingPage mPendingPage;
     FindBar* mFindBar = nullptr;
     double mZoom = 1.0;
 };

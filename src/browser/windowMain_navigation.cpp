@@ -28,6 +28,17 @@ void windowMain::navigateTo(const QVariant& target) {
         runPageScript(PageComposer::scrollIntoViewScript(QStringLiteral("tesseldocs_backtotop")));
         return;
     }
+    // The page is read before anything moves: one the release can no longer give is refused
+    // here, with the page shown still in sight.
+    mPendingPage = {};
+    if (node && (node->TableOfContents || node->hasContent())) {
+        std::optional<QByteArray> content = pageOf(*node);
+        if (!content) {
+            keepShownSelection();
+            return;
+        }
+        mPendingPage = {node, std::move(*content)};
+    }
     noteNavigation(target);
     selectItem(target);
     auto keyframe = std::make_shared<TesselAnimatorKeyframe>(QStringLiteral("panelSwitch"), 0);
@@ -57,11 +68,17 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
     const QVariant& tag = keyframe->Tag;
     if (const DocumentationObjectPtr node = nodeTarget(tag)) {
         const bool hasPage = node->TableOfContents || node->hasContent();
-        const std::optional<QByteArray> content = hasPage ? pageOf(*node) : QByteArray();
+        std::optional<QByteArray> content;
+        if (!hasPage)
+            content.emplace();
+        else if (mPendingPage.node == node)
+            content = std::move(mPendingPage.content);
+        else
+            content = pageOf(*node);
+        mPendingPage = {};
         if (!content) {
             // The reader has been told why; the page shown stays, and so does its row.
-            if (lastSelected)
-                selectItem(QVariant::fromValue(lastSelected));
+            keepShownSelection();
             toSearchPanel = false;
             return;
         }
@@ -89,6 +106,16 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
     }
     if (toSearchPanel)
         executeSearch();
+}
+
+void windowMain::keepShownSelection() {
+    if (lastSelected) {
+        selectItem(QVariant::fromValue(lastSelected));
+        return;
+    }
+    ignoreSelection = true;
+    listCategories->setSelectedRow(-1);
+    ignoreSelection = false;
 }
 
 void windowMain::selectItem(const QVariant& target) {

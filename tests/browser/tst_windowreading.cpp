@@ -346,7 +346,7 @@ private Q_SLOTS:
     }
 
     // A release file removed while its window is open: the reader is told, and the page shown
-    // stays with its row.
+    // stays in sight with its row.
     void aReleaseRemovedWhileOpenSaysSoAndKeepsThePage() {
         const QString copy = folder.filePath(QStringLiteral("Removed.sqlite"));
         QVERIFY(QFile::copy(release, copy));
@@ -357,7 +357,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(copy));
 
         clickRow(tree, 1);
-        QVERIFY(settle([&] { return !desktop->messages.isEmpty(); }));
+        // Told at once, before the page shown moves out of sight.
+        QVERIFY(!WindowTestSupport::animating(window->panelAnimation()));
         QCOMPARE(desktop->messages,
                  QStringList{QStringLiteral(
                      "The page cannot be shown: This release cannot be read: the file "
