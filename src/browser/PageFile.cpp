@@ -79,5 +79,6 @@ QUrl PageFile::url(quint64 visit) const {
 
 bool PageFile::isPageAddress(const QUrl& url) const {
     return mFile && url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 &&
-           url.host().isEmpty() && QDir::cleanPath(url.path()) == QDir::cleanPath(filePath());
+           url.host().isEmpty() &&
+           QDir::cleanPath(url.toLocalFile()) == QDir::cleanPath(filePath());
 }

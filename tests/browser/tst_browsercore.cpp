@@ -368,7 +368,10 @@ private Q_SLOTS:
     // The one file: address a page may lead the viewer to is its own page file.
     void onlyThePageFileIsThePagesAddress() {
         QTemporaryDir temp;
-        PageFile page(temp.path());
+        // Characters an address writes otherwise than the path.
+        const QString folder = temp.filePath(QStringLiteral("odd %41 name#?"));
+        QVERIFY(QDir().mkpath(folder));
+        PageFile page(folder);
         QVERIFY(page.isValid());
         QUrl withAnchor = page.url(7);
         withAnchor.setFragment(QStringLiteral("usage"));
