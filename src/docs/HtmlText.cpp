@@ -25,6 +25,14 @@ constexpr char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
+// Bytes that end an element's name: white space, '/' and '>'.
+constexpr std::array<bool, 256> nameEndBytes = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f', '/', '>'})
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}();
+
 // Bytes that end a run of plain text: white space, '&' and '<'.
 constexpr std::array<bool, 256> stopBytes = [] {
     std::array<bool, 256> stops{};
@@ -45,19 +53,66 @@ constexpr std::string_view partingElements[] = {
     "menu",    "nav",     "object",  "ol",     "optgroup",   "option",   "p",          "pre",
     "section", "select",  "summary", "table",  "tbody",      "td",       "textarea",   "tfoot",
     "th",      "thead",   "tr",      "ul",     "video"};
-static_assert(std::is_sorted(std::begin(partingElements), std::end(partingElements)));
 
-// Elements whose contents a reader never sees as text of the page.
-constexpr std::array<std::string_view, 5> hiddenContentElements = {"noscript", "script", "style",
-                                                                   "template", "title"};
+// Element names (up to 16 ASCII letters and digits, in lower case) packed into two integers, so
+// that a page's many tags are told apart by integer comparisons.
+struct ElementKey {
+    quint64 low = 0;
+    quint64 high = 0;
+    constexpr auto operator<=>(const ElementKey&) const = default;
 
-bool isPartingElement(std::string_view name) {
-    return std::binary_search(std::begin(partingElements), std::end(partingElements), name);
+    // Adds the byte at `index` of the name.
+    constexpr void add(size_t index, char lowered) {
+        const quint64 byte = static_cast<unsigned char>(lowered);
+        if (index < 8)
+            low |= byte << (8 * index);
+        else
+            high |= byte << (8 * (index - 8));
+    }
+};
+constexpr size_t longestElementName = 16;
+
+constexpr ElementKey keyOf(std::string_view name) {
+    ElementKey key;
+    for (size_t index = 0; index < name.size(); ++index)
+        key.add(index, name[index]);
+    return key;
 }
 
-bool hidesContent(std::string_view name) {
-    return std::find(hiddenContentElements.begin(), hiddenContentElements.end(), name) !=
-           hiddenContentElements.end();
+// The parting elements by the first letter of their names: a tag is compared with the few
+// names that start like it.
+constexpr size_t mostNamesPerLetter = 10;
+struct NamesOfLetter {
+    std::array<ElementKey, mostNamesPerLetter> keys{};
+    size_t count = 0;
+};
+constexpr auto partingByLetter = [] {
+    std::array<NamesOfLetter, 26> letters{};
+    for (const std::string_view name : partingElements) {
+        NamesOfLetter& letter = letters[size_t(name.front() - 'a')];
+        letter.keys[letter.count++] = keyOf(name);
+    }
+    return letters;
+}();
+
+// Elements whose contents a reader never sees as text of the page.
+constexpr std::array<ElementKey, 5> hiddenContentKeys = {
+    keyOf("noscript"), keyOf("script"), keyOf("style"), keyOf("template"), keyOf("title")};
+
+bool isPartingElement(const ElementKey& key) {
+    const auto first = static_cast<unsigned char>(key.low & 0xFF);
+    if (first < 'a' || first > 'z')
+        return false;
+    const NamesOfLetter& letter = partingByLetter[first - 'a'];
+    for (size_t index = 0; index < letter.count; ++index)
+        if (letter.keys[index] == key)
+            return true;
+    return false;
+}
+
+bool hidesContent(const ElementKey& key) {
+    return std::find(hiddenContentKeys.begin(), hiddenContentKeys.end(), key) !=
+           hiddenContentKeys.end();
 }
 
 // The UTF-8 bytes of a character at `out`; returns where the next byte goes.
@@ -238,38 +293,37 @@ private:
     // none of them. Returns where the text goes on.
     size_t markup(size_t at) {
         const size_t end = mHtml.size();
-        const std::string_view rest = mHtml.substr(at);
-        if (rest.substr(0, 4) == "<!--") {
+        const char* html = mHtml.data();
+        const char next = at + 1 < end ? html[at + 1] : '\0';
+        if (next == '!' && at + 3 < end && html[at + 2] == '-' && html[at + 3] == '-') {
             const size_t close = mHtml.find("-->", at + 4);
             return close == std::string_view::npos ? end : close + 3;
         }
-        if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?')) {
+        if (next == '!' || next == '?') {
             const size_t close = mHtml.find('>', at + 2);
             return close == std::string_view::npos ? end : close + 1;
         }
-        const bool endTag = rest.size() > 1 && rest[1] == '/';
+        const bool endTag = next == '/';
         const size_t nameStart = at + (endTag ? 2 : 1);
-        if (nameStart >= end || !isAsciiLetter(mHtml[nameStart])) {
+        if (nameStart >= end || !isAsciiLetter(html[nameStart])) {
             mOut.text("<", 1);
             return at + 1;
         }
-        char lowered[16];
+        ElementKey key;
         size_t nameEnd = nameStart;
-        while (nameEnd < end && !isSpace(mHtml[nameEnd]) && mHtml[nameEnd] != '/' &&
-               mHtml[nameEnd] != '>') {
-            if (nameEnd - nameStart < sizeof lowered)
-                lowered[nameEnd - nameStart] = asciiLower(mHtml[nameEnd]);
+        while (nameEnd < end && !nameEndBytes[static_cast<unsigned char>(html[nameEnd])]) {
+            if (nameEnd - nameStart < longestElementName)
+                key.add(nameEnd - nameStart, asciiLower(html[nameEnd]));
             ++nameEnd;
         }
         // Longer names are none of the elements looked for.
-        const std::string_view name = nameEnd - nameStart <= sizeof lowered
-                                          ? std::string_view(lowered, nameEnd - nameStart)
-                                          : std::string_view();
+        if (nameEnd - nameStart > longestElementName)
+            key = {~quint64(0), ~quint64(0)};
         const size_t after = tagEnd(nameEnd);
-        if (isPartingElement(name))
+        if (isPartingElement(key))
             mOut.space();
-        if (!endTag && hidesContent(name))
-            return closingTagEnd(after, name);
+        if (!endTag && hidesContent(key))
+            return closingTagEnd(after, mHtml.substr(nameStart, nameEnd - nameStart));
         return after;
     }
 
@@ -296,7 +350,8 @@ private:
         return end;
     }
 
-    // After the end tag "</name" that closes hidden contents starting at `at`.
+    // After the end tag "</name" (in any letter case) that closes hidden contents starting at
+    // `at`.
     size_t closingTagEnd(size_t at, std::string_view name) const {
         const size_t end = mHtml.size();
         while (true) {
@@ -306,7 +361,7 @@ private:
             size_t next = open + 2;
             size_t matched = 0;
             while (matched < name.size() && next < end &&
-                   asciiLower(mHtml[next]) == name[matched]) {
+                   asciiLower(mHtml[next]) == asciiLower(name[matched])) {
                 ++matched;
                 ++next;
             }
