@@ -20,6 +20,7 @@ namespace {
 struct TreeFigures {
     qint64 nodes = 0;
     qint64 contentBytes = 0;
+    qint64 textBytes = 0;
 };
 
 TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
@@ -31,11 +32,21 @@ TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
         const DocumentationObject* node = pending.back();
         pending.pop_back();
         ++figures.nodes;
-        figures.contentBytes += node->Content.size();
+        figures.contentBytes += node->contentBytes();
+        figures.textBytes += node->PageText.size();
         for (const DocumentationObjectPtr& child : node->Children)
             pending.push_back(child.get());
     }
     return figures;
+}
+
+// The processor time the whole process has used so far, all threads together: unlike the
+// wall clock, it hardly changes when other programs share the processor.
+qint64 processorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 // Reads the file once beforehand, so neither timing pays for the disk and the two compare
@@ -92,21 +103,26 @@ int runLoad(const QStringList& arguments) {
 
     DocumentationDatabase loader(path);
     QElapsedTimer timer;
+    const qint64 processorBeforeLoad = processorMilliseconds();
     timer.start();
     const QString failure = loadRelease(loader);
     const qint64 loadMilliseconds = timer.elapsed();
+    const qint64 loadProcessor = processorMilliseconds() - processorBeforeLoad;
     if (!failure.isEmpty()) {
         err << failure << '\n';
         return 1;
     }
     const TreeFigures figures = measureTree(loader.Items());
-    out << "load: " << figures.nodes << " nodes, " << figures.contentBytes << " content bytes, "
-        << loadMilliseconds << " ms\n";
+    out << "load: " << figures.nodes << " nodes, " << figures.contentBytes << " content bytes ("
+        << figures.textBytes << " bytes of text held for the search), " << loadMilliseconds
+        << " ms (processor " << loadProcessor << " ms)\n";
 
     qint64 bytesSeen = 0;
     try {
+        const qint64 processorBeforeScan = processorMilliseconds();
         const qint64 scan = scanMilliseconds(path, bytesSeen);
-        out << "scan: " << scan << " ms\n";
+        out << "scan: " << scan << " ms (processor "
+            << processorMilliseconds() - processorBeforeScan << " ms)\n";
     } catch (const std::exception& scanFailure) {
         err << "scan failed: " << scanFailure.what() << '\n';
         return 1;

@@ -18,8 +18,8 @@ double medianOf(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// What the search reads: every root's name, every child's name and page. Written out so grep
-// can be timed over the very same text.
+// What the search reads: every root's name, every child's name and the words of its page.
+// Written out so grep can be timed over the very same text.
 bool writeSearchedText(const std::vector<DocumentationObjectPtr>& roots, QTemporaryFile& file) {
     if (!file.open())
         return false;
@@ -27,7 +27,7 @@ bool writeSearchedText(const std::vector<DocumentationObjectPtr>& roots, QTempor
         file.write(root->Name.toUtf8() + '\n');
         for (const auto& child : root->Children) {
             file.write(child->Name.toUtf8() + '\n');
-            file.write(child->Content + '\n');
+            file.write(child->PageText + '\n');
         }
     }
     file.close();

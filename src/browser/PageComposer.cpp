@@ -65,6 +65,9 @@ nlohmann::ordered_json PageComposer::highlightOptions(const QString& searchText)
     options["mark"] = "span";
     options["className"] = "text-bg-warning";
     options["separateWordSearch"] = true;
+    // The search counts words as a reader sees them, also where markup splits them
+    // ("as<span>yn</span>cio"): the highlight finds them there too.
+    options["acrossElements"] = true;
     return options;
 }
 

@@ -43,3 +43,9 @@ QUrl PageFile::url(quint64 visit) const {
     address.setQuery(QStringLiteral("visit=%1").arg(visit));
     return address;
 }
+
+bool PageFile::isPageAddress(const QUrl& url) const {
+    return mFile && url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 &&
+           url.host().isEmpty() &&
+           QDir::cleanPath(url.toLocalFile()) == QDir::cleanPath(filePath());
+}

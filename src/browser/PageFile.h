@@ -34,6 +34,10 @@ public:
     // address, so it opens at its top, while a page re-rendered in place keeps its offset.
     QUrl url(quint64 visit) const;
 
+    // Whether an address is this file's, whatever its query and fragment: the one file: address
+    // the viewer may show.
+    bool isPageAddress(const QUrl& url) const;
+
     // Replaces the file's text with the page; false (see errorString) when it cannot.
     bool write(const QByteArray& page);
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DocumentationDatabase;
 class FindBar;
@@ -107,6 +108,9 @@ private:
     bool listCategories_PaintDisclosureWidget(QPainter& g, int row, const QRectF& widget);
 
     // Pages.
+    // The node's page from the release; nothing, once the reader has been told why, when the
+    // release file can no longer give it.
+    std::optional<QByteArray> pageOf(const DocumentationObject& node);
     void loadContent(const QByteArray& content);
     void viewer_DocumentComplete(const QUrl& url);
     void buttonPrint_Opening();
@@ -115,6 +119,8 @@ private:
 
     void onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
     void selectItem(const QVariant& target);
+    // Selects the row of the page shown again (none when no page shows), quietly.
+    void keepShownSelection();
     int findItemIndex(const QVariant& target) const;
     void selectParent(const DocumentationObjectPtr& node);
     void selectParent(int row);
@@ -239,6 +245,12 @@ private:
         QString anchor;
     };
     PendingScroll mPendingScroll;
+    // The page read when its navigation started, for the panel switch to show.
+    struct PendingPage {
+        DocumentationObjectPtr node;
+        QByteArray content;
+    };
+    PendingPage mPendingPage;
     FindBar* mFindBar = nullptr;
     double mZoom = 1.0;
 };

@@ -28,6 +28,17 @@ void windowMain::navigateTo(const QVariant& target) {
         runPageScript(PageComposer::scrollIntoViewScript(QStringLiteral("tesseldocs_backtotop")));
         return;
     }
+    // The page is read before anything moves: one the release can no longer give is refused
+    // here, with the page shown still in sight.
+    mPendingPage = {};
+    if (node && (node->TableOfContents || node->hasContent())) {
+        std::optional<QByteArray> content = pageOf(*node);
+        if (!content) {
+            keepShownSelection();
+            return;
+        }
+        mPendingPage = {node, std::move(*content)};
+    }
     noteNavigation(target);
     selectItem(target);
     auto keyframe = std::make_shared<TesselAnimatorKeyframe>(QStringLiteral("panelSwitch"), 0);
@@ -56,10 +67,25 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
         return;
     const QVariant& tag = keyframe->Tag;
     if (const DocumentationObjectPtr node = nodeTarget(tag)) {
+        const bool hasPage = node->TableOfContents || node->hasContent();
+        std::optional<QByteArray> content;
+        if (!hasPage)
+            content.emplace();
+        else if (mPendingPage.node == node)
+            content = std::move(mPendingPage.content);
+        else
+            content = pageOf(*node);
+        mPendingPage = {};
+        if (!content) {
+            // The reader has been told why; the page shown stays, and so does its row.
+            keepShownSelection();
+            toSearchPanel = false;
+            return;
+        }
         selectItem(tag);
         labelBreadcrumb->setText(getBreadcrumb(*node));
-        if (node->TableOfContents || !node->Content.isEmpty()) {
-            loadContent(node->Content);
+        if (hasPage) {
+            loadContent(*content);
             buttonPrint->show();
             pages->setCurrentIndex(PanelViewer);
             toSearchPanel = false;
@@ -80,6 +106,16 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
     }
     if (toSearchPanel)
         executeSearch();
+}
+
+void windowMain::keepShownSelection() {
+    if (lastSelected) {
+        selectItem(QVariant::fromValue(lastSelected));
+        return;
+    }
+    ignoreSelection = true;
+    listCategories->setSelectedRow(-1);
+    ignoreSelection = false;
 }
 
 void windowMain::selectItem(const QVariant& target) {
@@ -130,8 +166,11 @@ void windowMain::selectParent(const DocumentationObjectPtr& node) {
         }
         return;
     }
+    const std::optional<QByteArray> content = pageOf(*node);
+    if (!content)
+        return;
     lastSelected = node;
-    loadContent(node->Content);
+    loadContent(*content);
     labelBreadcrumb->setText(getBreadcrumb(*node));
     buttonPrint->show();
 }

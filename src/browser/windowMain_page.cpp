@@ -1,6 +1,7 @@
 // The page viewer: composing and loading pages, the scroll after a load, web links, printing.
 #include "windowMain.h"
 
+#include "Errors.h"
 #include "HomeSearch.h"
 #include "PageComposer.h"
 #include "PageFile.h"
@@ -8,9 +9,21 @@
 #include "TesselMaterialIconsButton.h"
 #include "WebLink.h"
 
+#include <QLoggingCategory>
 #include <QPrinter>
 #include <QStackedWidget>
 #include <QWebEngineView>
+
+Q_LOGGING_CATEGORY(lcFileLinks, "lorebook.links")
+
+std::optional<QByteArray> windowMain::pageOf(const DocumentationObject& node) {
+    try {
+        return node.Content();
+    } catch (const DatabaseError& unreadable) {
+        system.showMessage(this, QStringLiteral("The page cannot be shown"), unreadable.message());
+        return std::nullopt;
+    }
+}
 
 void windowMain::loadContent(const QByteArray& content) {
     const QByteArray modeText = PageComposer::modeText(colorMode, system.isDarkAppearance());
@@ -40,6 +53,15 @@ void windowMain::viewer_DocumentComplete(const QUrl&) {
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 &&
+        !(mPageFile && mPageFile->isPageAddress(url))) {
+        // The viewer shows its own page file only. Any other file (a page the release does
+        // not have, a file of the computer) would bring the engine's error page with a local
+        // path, or a file no page should open: the reader stays where they are.
+        qCWarning(lcFileLinks, "%s is no page of this release",
+                  qUtf8Printable(url.toDisplayString()));
+        return true;
+    }
     if (!isWebLink(url))
         return false;
     system.openUrl(url);

@@ -229,7 +229,7 @@ bool windowMain::listCategories_KeyDown(int code) {
         return false;
     case KeyCodes::Return:
         if (const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
-            node && !node->Content.isEmpty()) {
+            node && node->hasContent()) {
             viewer->setFocus(Qt::OtherFocusReason);
             return true;
         }

@@ -5,6 +5,7 @@
 #include "DeferredCalls.h"
 #include "ObjectQueries.h"
 #include "ReleaseFile.h"
+#include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 
 #include <new>
@@ -43,8 +44,9 @@ void DocumentationDatabase::run() {
         return;
     QString failure;
     try {
-        SQLite::Database db = openRelease(mPath);
-        std::optional<ReleaseTree> tree = readReleaseTree(db, [this] { return stopRequested(); });
+        // The release stays open for the pages, as long as a node of the tree lives.
+        std::optional<ReleaseTree> tree =
+            readReleaseTree(ReleasePages::open(mPath), [this] { return stopRequested(); });
         if (!tree)
             return;
         mItems = std::move(tree->roots);

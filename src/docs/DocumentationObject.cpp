@@ -1,5 +1,19 @@
 #include "DocumentationObject.h"
 
+namespace {
+
+// A page kept in memory.
+class HeldPage : public PageSource {
+public:
+    explicit HeldPage(QByteArray content) : mContent(std::move(content)) {}
+    QByteArray page(qint64, qint64) const override { return mContent; }
+
+private:
+    QByteArray mContent;
+};
+
+} // namespace
+
 DocumentationObject::~DocumentationObject() {
     // Move every descendant that only this node keeps alive onto a flat list and let them go
     // one by one; each of them then finds its own Children already empty.
@@ -11,4 +25,22 @@ DocumentationObject::~DocumentationObject() {
             for (auto& child : node->Children)
                 pending.push_back(std::move(child));
     }
+}
+
+QByteArray DocumentationObject::Content() const {
+    if (!mPages || mContentBytes == 0)
+        return {};
+    return mPages->page(mPageKey, mContentBytes);
+}
+
+void DocumentationObject::setPage(std::shared_ptr<const PageSource> source, qint64 key,
+                                  qint64 bytes) {
+    mPages = std::move(source);
+    mPageKey = key;
+    mContentBytes = bytes;
+}
+
+void DocumentationObject::setContent(QByteArray content) {
+    const qint64 bytes = content.size();
+    setPage(std::make_shared<HeldPage>(std::move(content)), 0, bytes);
 }

@@ -22,7 +22,9 @@ NodeFiller::~NodeFiller() {
 }
 
 void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
-    const size_t rowBytes = texts.name.size() + texts.content.size() + texts.tableOfContents.size();
+    // The page itself stays in the release; only a page whose words the node keeps is read.
+    const std::string_view content = texts.keepsText ? texts.content : std::string_view();
+    const size_t rowBytes = texts.name.size() + content.size() + texts.tableOfContents.size();
     if (mFillHereBytes > 0) {
         // Straight from SQLite's buffer: no copy into a batch the helper has no time for.
         fillObject(*node, texts);
@@ -30,9 +32,9 @@ void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
         return;
     }
     Batch& batch = *mCurrent;
-    batch.bytes.append(texts.name).append(texts.content).append(texts.tableOfContents);
-    batch.entries.push_back(
-        {std::move(node), texts.name.size(), texts.content.size(), texts.tableOfContents.size()});
+    batch.bytes.append(texts.name).append(content).append(texts.tableOfContents);
+    batch.entries.push_back({std::move(node), texts.name.size(), content.size(),
+                             texts.tableOfContents.size(), texts.keepsText});
     if (batch.bytes.size() >= batchBytes || batch.entries.size() >= batchNodes)
         handOver();
 }
@@ -130,6 +132,7 @@ void NodeFiller::fill(Batch& batch) {
         next += entry.contentSize;
         texts.tableOfContents = {next, entry.tableOfContentsSize};
         next += entry.tableOfContentsSize;
+        texts.keepsText = entry.keepsText;
         fillObject(*entry.node, texts);
     }
 }

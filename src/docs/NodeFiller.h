@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-// Fills the costly fields of nodes (Content, Name, TableOfContents) on a helper thread while
-// the reading thread goes on stepping SQLite. Most of a load's time is spent getting fresh
-// memory for the pages; done beside the reading, it no longer adds to it.
+// Fills the costly fields of nodes (Name, TableOfContents, the words of a page) on a helper
+// thread while the reading thread goes on stepping SQLite: done beside the reading, getting
+// fresh memory and taking pages apart no longer add to it.
 //
 // The reader hands over each row's texts, copied into a reused buffer (warm memory, so that
 // copy is cheap); the helper makes the nodes' own copies. The helper writes only those three
@@ -42,6 +42,7 @@ private:
         size_t nameSize;
         size_t contentSize;
         size_t tableOfContentsSize;
+        bool keepsText;
     };
     struct Batch {
         std::string bytes;

@@ -42,3 +42,38 @@ bool ObjectQueries::isCoveredByIndex(SQLite::Database& db, const char* sql) {
     const QList<QByteArray> steps = planSteps(db, sql);
     return steps.size() == 1 && steps.first().contains("using covering index");
 }
+
+QByteArray ObjectQueries::parentSearchIndex(const QList<QByteArray>& steps) {
+    if (steps.size() != 1)
+        return {};
+    // SQLite before 3.36 wrote "SEARCH TABLE t USING INDEX i (parent=?)".
+    QList<QByteArray> words = steps.first().split(' ');
+    if (words.size() > 1 && words[1] == "table")
+        words.removeAt(1);
+    if (words.size() != 6 || words[0] != "search" || words[1] != "objects" || words[2] != "using" ||
+        words[3] != "index" || words[5] != "(parent=?)")
+        return {};
+    return words[4];
+}
+
+bool ObjectQueries::isParentIndexInRowidOrder(SQLite::Database& db, const QByteArray& index) {
+    SQLite::Statement listed(db, "SELECT partial FROM pragma_index_list('objects') WHERE name = ? "
+                                 "COLLATE NOCASE");
+    listed.bind(1, index.toStdString());
+    if (!listed.executeStep() || listed.getColumn(0).getInt() != 0)
+        return false;
+    // The key columns, then what the index stores after them: a rowid table's index stores the
+    // rowid (column -1), a table without rowid its primary key.
+    SQLite::Statement columns(db, "SELECT cid, name, \"desc\", coll, key FROM "
+                                  "pragma_index_xinfo(?) ORDER BY seqno");
+    columns.bind(1, index.toStdString());
+    QList<QByteArray> described;
+    while (columns.executeStep())
+        described.append(QByteArray::number(columns.getColumn(0).getInt()) + ' ' +
+                         QByteArray(columns.getColumn(1).getText()).toLower() + ' ' +
+                         QByteArray::number(columns.getColumn(2).getInt()) + ' ' +
+                         QByteArray(columns.getColumn(3).getText()).toUpper() + ' ' +
+                         QByteArray::number(columns.getColumn(4).getInt()));
+    return described.size() == 2 && described[0].endsWith(" parent 0 BINARY 1") &&
+           described[1].startsWith("-1 ") && described[1].endsWith(" 0");
+}

@@ -30,6 +30,15 @@ bool isOneScan(const QList<QByteArray>& steps);
 // The table or index a one-step scan walks ("scan t", "scan table t", "scan t using index i").
 QByteArray scannedTable(const QList<QByteArray>& steps);
 
+// The index of a one-step plan that searches `objects` with an equality on `parent`
+// ("search objects using index i (parent=?)"); empty for any other plan.
+QByteArray parentSearchIndex(const QList<QByteArray>& steps);
+
+// True when `index` of the table `objects` holds `parent` alone, ascending and compared as
+// stored, on every row, followed by the rowid: the rows it finds for one parent come in rowid
+// order, which is the order of a scan of the table.
+bool isParentIndexInRowidOrder(SQLite::Database& db, const QByteArray& index);
+
 // True when SQLite answers `sql` from an index alone, without reading the table's rows.
 bool isCoveredByIndex(SQLite::Database& db, const char* sql);
 

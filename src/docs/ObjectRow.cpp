@@ -1,5 +1,6 @@
 #include "ObjectRow.h"
 
+#include "HtmlText.h"
 #include "ReleaseFile.h"
 
 #include <QStringList>
@@ -42,6 +43,10 @@ const char* RowQuery::columnName(int column) const {
 
 bool RowQuery::isNull(int column) const {
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
+bool RowQuery::isInteger(int column) const {
+    return sqlite3_column_type(mStatement, column) == SQLITE_INTEGER;
 }
 
 qint64 RowQuery::integer(int column) const {
@@ -93,11 +98,15 @@ QString ObjectColumns::missingReason() const {
         .arg(missing.join(QStringLiteral(", ")));
 }
 
-DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns) {
+DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
+                                 const ObjectTexts& texts,
+                                 const std::shared_ptr<const PageSource>& pages) {
     auto node = std::make_shared<DocumentationObject>();
     node->ID = query.integer(columns.id);
     if (columns.parent >= 0)
         node->Parent = query.integer(columns.parent);
+    node->setPage(pages, columns.rowId >= 0 ? query.integer(columns.rowId) : node->ID,
+                  qint64(texts.content.size()));
     return node;
 }
 
@@ -112,7 +121,8 @@ ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns) {
 
 void fillObject(DocumentationObject& node, const ObjectTexts& texts) {
     node.Name = QString::fromUtf8(texts.name.data(), qsizetype(texts.name.size()));
-    node.Content = QByteArray(texts.content.data(), qsizetype(texts.content.size()));
+    if (texts.keepsText)
+        node.PageText = HtmlText::fromHtml(texts.content);
     node.TableOfContents = parseTableOfContents(texts.tableOfContents);
 }
 

@@ -27,6 +27,8 @@ public:
     int columnCount() const;
     const char* columnName(int column) const;
     bool isNull(int column) const;
+    // Whether the column holds an integer (not text or a real that reads as one).
+    bool isInteger(int column) const;
     qint64 integer(int column) const;
     // The column as UTF-8 text, valid until the next step.
     std::string_view text(int column) const;
@@ -44,6 +46,8 @@ struct ObjectColumns {
     int content = -1;
     int parent = -1;
     int tableOfContents = -1;
+    // The row's rowid, when the loader asked for it as a last column; -1 otherwise.
+    int rowId = -1;
 
     // The columns of the query's rows, whatever is missing.
     static ObjectColumns find(const RowQuery& query);
@@ -56,18 +60,23 @@ struct ObjectColumns {
     QString missingReason() const;
 };
 
-// The cheap fields of the query's current row, set at once: ID and Parent.
-DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns);
-
 // The texts of the query's current row, valid until the next step.
 struct ObjectTexts {
     std::string_view name;
     std::string_view content;
     std::string_view tableOfContents;
+    // Whether the node keeps the words of its page (PageText).
+    bool keepsText = false;
 };
 ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns);
 
-// Name, Content and TableOfContents from a row's texts.
+// The cheap fields of the query's current row, set at once: ID, Parent, and where its page is
+// read from `pages` (by rowid when the query has the column, else by id).
+DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
+                                 const ObjectTexts& texts,
+                                 const std::shared_ptr<const PageSource>& pages);
+
+// Name, TableOfContents and, when the texts say so, PageText from a row's texts.
 void fillObject(DocumentationObject& node, const ObjectTexts& texts);
 
 // The sections of a page, or none when the text is empty, not JSON, or JSON that is not an

@@ -1,8 +1,10 @@
 #include "ReleaseTreeReader.h"
 
+#include "HtmlText.h"
 #include "NodeFiller.h"
 #include "ObjectQueries.h"
 #include "ObjectRow.h"
+#include "ReleasePages.h"
 
 #include <QThread>
 
@@ -11,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,13 +25,41 @@ namespace {
 #define LOREBOOK_PARENT_MATCH                                                                      \
     "CASE WHEN parent = CAST(parent AS INTEGER) + 0 THEN CAST(parent AS INTEGER) END"
 
-// The bare pass over the table, with the parent match as one more column.
+// The bare pass over the table, with the parent match as its last column.
 constexpr const char* onePassQuery = "SELECT *, " LOREBOOK_PARENT_MATCH " FROM objects";
+// The parent match of one row, where the table has rowids.
+constexpr const char* parentMatchOfRowQuery =
+    "SELECT " LOREBOOK_PARENT_MATCH " FROM objects WHERE ";
 
 // The ids that have rows under them. Read from an index that holds `parent`, it tells which
 // nodes need no children query at all: most nodes of a release are leaves.
 constexpr const char* parentsWithRowsQuery =
     "SELECT " LOREBOOK_PARENT_MATCH " FROM objects WHERE parent IS NOT NULL";
+
+// The queries the tree is read with, each asking for the rowid as well when the table has one,
+// so that a node's page is found again with one seek.
+//
+// With rowids, the pass over the table asks for no parent match: a parent stored as an integer
+// is its own match, which is nearly every row, and the few others are asked by rowid. Reading
+// `parent` three times more per row, past the page before it, would cost the pass a third.
+struct RowQueries {
+    std::string roots = ObjectQueries::roots;
+    std::string children = ObjectQueries::children;
+    std::string everyRow = ObjectQueries::everyRow;
+    std::string onePass = onePassQuery;
+    std::string parentMatchOfRow;
+    bool asksForRowId = false;
+
+    explicit RowQueries(const QByteArray& rowIdName) : asksForRowId(!rowIdName.isEmpty()) {
+        if (!asksForRowId)
+            return;
+        const std::string column = ", " + rowIdName.toStdString();
+        for (std::string* sql : {&roots, &children, &everyRow})
+            sql->insert(std::string_view("SELECT *").size(), column);
+        onePass = everyRow;
+        parentMatchOfRow = parentMatchOfRowQuery + rowIdName.toStdString() + " = ?";
+    }
+};
 
 #undef LOREBOOK_PARENT_MATCH
 
@@ -63,34 +94,43 @@ private:
 
 class TreeReader {
 public:
-    TreeReader(SQLite::Database& db, const std::function<bool()>& stopRequested)
-        : mDb(db), mStopRequested(stopRequested) {}
+    TreeReader(const std::shared_ptr<ReleasePages>& release,
+               const std::function<bool()>& stopRequested)
+        : mRelease(release), mDb(release->database()), mStopRequested(stopRequested),
+          mQueries(chooseRowIdName()) {}
 
     ReleaseTree read() {
-        // One read transaction for the whole load: every query sees the same state of the file,
-        // and SQLite takes its file lock once instead of once per query.
-        SQLite::Transaction snapshot(mDb);
         ReleaseTree tree;
-        RowQuery everyRow(mDb, ObjectQueries::everyRow);
-        const ObjectColumns columns = ObjectColumns::of(everyRow);
+        {
+            // One read transaction for the whole load: every query sees the same state of the
+            // file, and SQLite takes its file lock once instead of once per query.
+            SQLite::Transaction snapshot(mDb);
+            readTree(tree);
+            mFiller.finish();
+            mRelease->noteFileState();
+            snapshot.commit();
+        }
+        if (tree.childrenSource == ChildrenSource::OnePass)
+            settleOnePassTexts(tree.roots);
+        return tree;
+    }
+
+private:
+    void readTree(ReleaseTree& tree) {
+        RowQuery everyRow(mDb, mQueries.everyRow.c_str());
+        mTableColumns = everyRow.columnCount() - (mQueries.asksForRowId ? 1 : 0);
+        const ObjectColumns columns = columnsOf(everyRow);
         if (columns.parent < 0) {
             tree.childrenSource = ChildrenSource::NoParentColumn;
-            tree.roots = readAll(everyRow, columns);
-            mFiller.finish();
-            snapshot.commit();
-            return tree;
+            tree.roots = readAll(everyRow, columns, false);
+            return;
         }
 
-        // The children query's own plan decides. A scan from start to end gives every
-        // parent's rows in the order of that walk: one pass over the same walk gives them all
-        // at once. An index search is cheap for each node: the query runs per node.
         const QList<QByteArray> childrenPlan =
-            ObjectQueries::planSteps(mDb, ObjectQueries::children);
-        const bool onePass = ObjectQueries::isOneScan(childrenPlan) &&
-                             ObjectQueries::planSteps(mDb, onePassQuery) == childrenPlan &&
-                             !valuesMayChangeThePlan(childrenPlan);
+            ObjectQueries::planSteps(mDb, mQueries.children.c_str());
+        const bool onePass = onePassKeepsTheOrder(childrenPlan);
         tree.rootsFromOnePass =
-            onePass && ObjectQueries::planSteps(mDb, ObjectQueries::roots) == childrenPlan;
+            onePass && ObjectQueries::planSteps(mDb, mQueries.roots.c_str()) == childrenPlan;
         if (onePass) {
             tree.childrenSource = ChildrenSource::OnePass;
             readOnePass(tree.rootsFromOnePass ? &tree.roots : nullptr);
@@ -98,28 +138,102 @@ public:
             tree.childrenSource = ChildrenSource::PerNodeQueries;
             if (ObjectQueries::isCoveredByIndex(mDb, parentsWithRowsQuery))
                 readParentsWithRows();
-            mChildrenQuery.emplace(mDb, ObjectQueries::children);
-            mChildrenColumns = ObjectColumns::of(*mChildrenQuery);
+            mChildrenQuery.emplace(mDb, mQueries.children.c_str());
+            mChildrenColumns = columnsOf(*mChildrenQuery);
         }
         if (!tree.rootsFromOnePass) {
-            RowQuery rootsQuery(mDb, ObjectQueries::roots);
-            tree.roots = readAll(rootsQuery, ObjectColumns::of(rootsQuery));
+            RowQuery rootsQuery(mDb, mQueries.roots.c_str());
+            tree.roots = readAll(rootsQuery, columnsOf(rootsQuery), false);
         }
         expandDepthFirst(tree.roots);
-        mFiller.finish();
-        snapshot.commit();
-        return tree;
     }
 
-private:
+    // The name under which the queries ask for the rowid, or nothing when pages are found by
+    // id: a view or a table without rowid has none, a column may hide an alias, and asking
+    // for it must not change a plan (and with it an order) of the queries the tree follows.
+    QByteArray chooseRowIdName() {
+        QByteArray chosen;
+        SQLite::Statement table(mDb, "SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                     "name = 'objects' COLLATE NOCASE");
+        if (table.executeStep() && !QByteArray(table.getColumn(0).getText())
+                                        .trimmed()
+                                        .toUpper()
+                                        .startsWith("CREATE VIRTUAL")) {
+            for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+                const QByteArray probe = QByteArray("SELECT ") + alias + " FROM objects";
+                SQLite::Statement columns(mDb, "SELECT count(*) FROM pragma_table_info('objects')"
+                                               " WHERE name = ? COLLATE NOCASE");
+                columns.bind(1, alias);
+                if (!columns.executeStep() || columns.getColumn(0).getInt() > 0)
+                    continue;
+                // A table WITHOUT ROWID has no such column at all.
+                sqlite3_stmt* statement = nullptr;
+                const bool known = sqlite3_prepare_v2(mDb.getHandle(), probe.constData(), -1,
+                                                      &statement, nullptr) == SQLITE_OK;
+                sqlite3_finalize(statement);
+                if (known) {
+                    chosen = alias;
+                    break;
+                }
+            }
+        }
+        if (!chosen.isEmpty() &&
+            (plansDiffer(chosen, &RowQueries::roots) || plansDiffer(chosen, &RowQueries::children)))
+            chosen.clear();
+        mRelease->setRowIdName(chosen);
+        return chosen;
+    }
+
+    bool plansDiffer(const QByteArray& rowIdName, std::string RowQueries::*query) {
+        try {
+            return ObjectQueries::planSteps(mDb, (RowQueries(rowIdName).*query).c_str()) !=
+                   ObjectQueries::planSteps(mDb, (RowQueries({}).*query).c_str());
+        } catch (const SQLite::Exception&) {
+            // A table without `parent`: the query is never asked.
+            return false;
+        }
+    }
+
+    // The columns of a query, the rowid among them when it was asked for: right after the
+    // table's own columns.
+    ObjectColumns columnsOf(const RowQuery& query) const {
+        ObjectColumns columns = ObjectColumns::of(query);
+        if (mQueries.asksForRowId)
+            columns.rowId = mTableColumns;
+        return columns;
+    }
+
+    // Whether one pass over the table gives every parent's rows in the order the children
+    // query gives them. The query's own plan decides. A scan from start to end gives them in
+    // the order of that walk: one pass over the same walk gives them all at once. So does a
+    // search of an index that holds `parent` alone: it gives one parent's rows in rowid order,
+    // the order of a scan of the table. Any other index may order them otherwise: the query
+    // then runs per node, which such an index makes cheap.
+    bool onePassKeepsTheOrder(const QList<QByteArray>& childrenPlan) {
+        const QList<QByteArray> onePassPlan =
+            ObjectQueries::planSteps(mDb, mQueries.onePass.c_str());
+        if (ObjectQueries::isOneScan(childrenPlan))
+            return onePassPlan == childrenPlan &&
+                   !valuesMayChangeThePlan(ObjectQueries::scannedTable(childrenPlan));
+        const QByteArray index = ObjectQueries::parentSearchIndex(childrenPlan);
+        return !index.isEmpty() && onePassPlan.size() == 1 && isTableScan(onePassPlan.first()) &&
+               ObjectQueries::isParentIndexInRowidOrder(mDb, index) &&
+               !valuesMayChangeThePlan("objects");
+    }
+
+    // A plain walk of the table `objects` from start to end: the order of its rowids.
+    static bool isTableScan(const QByteArray& step) {
+        return step == "scan objects" || step == "scan table objects";
+    }
+
     // A SQLite built with STAT4 plans a query again for each bound value when sqlite_stat4
     // holds samples: with an index on the scanned table, some parent might then be served by
     // that index, in its order. Such a file keeps the query per node.
-    bool valuesMayChangeThePlan(const QList<QByteArray>& childrenPlan) {
+    bool valuesMayChangeThePlan(const QByteArray& table) {
         if (!sqlite3_compileoption_used("ENABLE_STAT4") || !mDb.tableExists("sqlite_stat4"))
             return false;
         SQLite::Statement indexes(mDb, "SELECT COUNT(*) FROM pragma_index_list(?)");
-        indexes.bind(1, ObjectQueries::scannedTable(childrenPlan).toStdString());
+        indexes.bind(1, table.toStdString());
         return !indexes.executeStep() || indexes.getColumn(0).getInt() > 0;
     }
 
@@ -135,39 +249,87 @@ private:
     }
 
     // A node for the query's current row; its texts follow through the filler.
-    DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns) {
-        DocumentationObjectPtr node = newObject(query, columns);
-        mFiller.add(node, objectTexts(query, columns));
+    DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns,
+                                      bool keepsText) {
+        ObjectTexts texts = objectTexts(query, columns);
+        texts.keepsText = keepsText;
+        DocumentationObjectPtr node = newObject(query, columns, texts, mRelease);
+        mFiller.add(node, texts);
         return node;
     }
 
-    std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns) {
+    std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns,
+                                                bool keepText) {
         std::vector<DocumentationObjectPtr> nodes;
         while (query.step()) {
             countRow();
-            nodes.push_back(readObject(query, columns));
+            nodes.push_back(readObject(query, columns, keepText));
         }
         return nodes;
     }
 
     // Reads every row once. Rows of one parent keep the table's order, which is the order the
     // children query gives when it scans the table.
+    //
+    // Which rows end up one level below a root is known only at the end. A row keeps the words
+    // of its page when its parent is a root read before it (releases store their parents before
+    // their children); the settling after the pass mends the guesses.
     void readOnePass(std::vector<DocumentationObjectPtr>* roots) {
-        RowQuery pass(mDb, onePassQuery);
-        const ObjectColumns columns = ObjectColumns::of(pass);
-        const int matchColumn = pass.columnCount() - 1;
+        RowQuery pass(mDb, mQueries.onePass.c_str());
+        const ObjectColumns columns = columnsOf(pass);
+        std::optional<RowQuery> matchOfRow;
+        // The one integer the children query would match the row with, if any.
+        const auto parentMatch = [&]() -> std::optional<qint64> {
+            if (!mQueries.asksForRowId) {
+                const int matchColumn = pass.columnCount() - 1;
+                return pass.isNull(matchColumn) ? std::nullopt
+                                                : std::optional(pass.integer(matchColumn));
+            }
+            if (pass.isInteger(columns.parent))
+                return pass.integer(columns.parent);
+            if (!matchOfRow)
+                matchOfRow.emplace(mDb, mQueries.parentMatchOfRow.c_str());
+            matchOfRow->restartWith(pass.integer(columns.rowId));
+            if (!matchOfRow->step() || matchOfRow->isNull(0))
+                return std::nullopt;
+            return matchOfRow->integer(0);
+        };
+        std::unordered_set<qint64> rootIds;
         while (pass.step()) {
             countRow();
             if (pass.isNull(columns.parent)) {
+                rootIds.insert(pass.integer(columns.id));
                 if (roots)
-                    roots->push_back(readObject(pass, columns));
+                    roots->push_back(readObject(pass, columns, false));
                 continue;
             }
             // No node asks for these rows: nothing matches them, or only a negative id would.
-            if (pass.isNull(matchColumn) || pass.integer(matchColumn) < 0)
+            const std::optional<qint64> match = parentMatch();
+            if (!match || *match < 0)
                 continue;
-            mRowsByParent[pass.integer(matchColumn)].push_back(readObject(pass, columns));
+            const qint64 parent = *match;
+            const bool keepsText = rootIds.count(parent) > 0;
+            DocumentationObjectPtr node = readObject(pass, columns, keepsText);
+            if (keepsText)
+                mGivenText.insert(node.get());
+            mRowsByParent[parent].push_back(std::move(node));
         }
+    }
+
+    // After a pass: the words of the pages one level below a root, and no others. The nodes
+    // the guesses missed read their page from the release.
+    void settleOnePassTexts(const std::vector<DocumentationObjectPtr>& roots) {
+        for (const DocumentationObjectPtr& root : roots)
+            for (const DocumentationObjectPtr& child : root->Children)
+                if (mGivenText.erase(child.get()) == 0 && child->hasContent()) {
+                    checkStop();
+                    const QByteArray content = child->Content();
+                    child->PageText =
+                        HtmlText::fromHtml({content.constData(), size_t(content.size())});
+                }
+        for (DocumentationObject* node : mGivenText)
+            node->PageText = QByteArray();
+        mGivenText.clear();
     }
 
     void readParentsWithRows() {
@@ -183,7 +345,7 @@ private:
     // The children of the first node that asks for `id`; nothing for every later one, so
     // that each id is expanded at most once. A negative id never is: its children query
     // would be the roots query again.
-    std::vector<DocumentationObjectPtr> takeChildren(qint64 id) {
+    std::vector<DocumentationObjectPtr> takeChildren(qint64 id, bool ofRoot) {
         if (id < 0)
             return {};
         if (!mChildrenQuery) {
@@ -200,7 +362,7 @@ private:
         if (mParentsWithRows ? mParentsWithRows->erase(id) == 0 : !mExpanded.insert(id).second)
             return {};
         mChildrenQuery->restartWith(id);
-        return readAll(*mChildrenQuery, *mChildrenColumns);
+        return readAll(*mChildrenQuery, *mChildrenColumns, ofRoot);
     }
 
     // Depth-first with an explicit stack, so a chain as deep as the release is long cannot
@@ -219,7 +381,9 @@ private:
             }
             const DocumentationObjectPtr& node = (*top.nodes)[top.next++];
             checkStop();
-            std::vector<DocumentationObjectPtr> children = takeChildren(node->ID);
+            // The search reads the pages one level below a root: only they keep their words.
+            std::vector<DocumentationObjectPtr> children =
+                takeChildren(node->ID, stack.size() == 1);
             if (children.empty())
                 continue;
             // One weak reference shared by all the children of this node.
@@ -231,8 +395,14 @@ private:
         }
     }
 
+    std::shared_ptr<ReleasePages> mRelease;
     SQLite::Database& mDb;
     const std::function<bool()>& mStopRequested;
+    const RowQueries mQueries;
+    // Columns of `objects` itself, before those the queries add.
+    int mTableColumns = 0;
+    // Nodes of a one pass that were given the words of their page.
+    std::unordered_set<DocumentationObject*> mGivenText;
     qint64 mRowsRead = 0;
     std::unordered_map<qint64, std::vector<DocumentationObjectPtr>> mRowsByParent;
     std::optional<RowQuery> mChildrenQuery;
@@ -245,11 +415,11 @@ private:
 
 } // namespace
 
-std::optional<ReleaseTree> readReleaseTree(SQLite::Database& db,
+std::optional<ReleaseTree> readReleaseTree(const std::shared_ptr<ReleasePages>& release,
                                            const std::function<bool()>& stopRequested) {
-    const InterruptOnStop interrupt(db, stopRequested);
+    const InterruptOnStop interrupt(release->database(), stopRequested);
     try {
-        return TreeReader(db, stopRequested).read();
+        return TreeReader(release, stopRequested).read();
     } catch (const Stopped&) {
         return std::nullopt;
     } catch (const SQLite::Exception&) {

@@ -2,9 +2,8 @@
 
 #include "DocumentationObject.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +25,8 @@ struct ReleaseTree {
     bool rootsFromOnePass = false;
 };
 
+class ReleasePages;
+
 // Reads the whole node tree of an open release, with the same nodes in the same order as
 // asking the children query for every node depth-first would give, and at the cost of one pass
 // over the table or one index seek per node, never a table scan per node.
@@ -36,8 +37,11 @@ struct ReleaseTree {
 // appears at most once, and rows no root leads to are left out. For a release whose rows form a
 // forest with unique ids, that is exactly the tree of the per-node queries.
 //
+// The nodes read their pages from `release` when asked (Content); those one level below a root
+// keep the words of their pages (PageText), which the search reads.
+//
 // Returns nothing once stopRequested() turns true, checked between rows and during long
-// SQLite steps. Throws ReleaseUnreadableError when a required column is missing and
-// SQLite::Exception when reading fails.
-std::optional<ReleaseTree> readReleaseTree(SQLite::Database& db,
+// SQLite steps. Throws ReleaseUnreadableError when a required column is missing or the file
+// changes under the load, and SQLite::Exception when reading fails.
+std::optional<ReleaseTree> readReleaseTree(const std::shared_ptr<ReleasePages>& release,
                                            const std::function<bool()>& stopRequested);

@@ -191,7 +191,8 @@ private Q_SLOTS:
             "  (function() {\n"
             "    setTimeout(() => {\n"
             "      let options = {\"keyword\":[\"a\",\" b\",\"\",\"\"],\"mark\":\"span\","
-            "\"className\":\"text-bg-warning\",\"separateWordSearch\":true};\n"
+            "\"className\":\"text-bg-warning\",\"separateWordSearch\":true,"
+            "\"acrossElements\":true};\n"
             "      if (!window.markInstance) window.markInstance = new Mark(document.body);\n"
             "      window.markInstance.mark(options.keyword, options);\n"
             "    }, 100);\n"
@@ -362,6 +363,35 @@ private Q_SLOTS:
         QFile file(first.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("<p>1</p>"));
+    }
+
+    // The one file: address a page may lead the viewer to is its own page file.
+    void onlyThePageFileIsThePagesAddress() {
+        QTemporaryDir temp;
+        // Characters an address writes otherwise than the path.
+        const QString folder = temp.filePath(QStringLiteral("odd %41 name#?"));
+        QVERIFY(QDir().mkpath(folder));
+        PageFile page(folder);
+        QVERIFY(page.isValid());
+        QUrl withAnchor = page.url(7);
+        withAnchor.setFragment(QStringLiteral("usage"));
+        const QUrl roundabout = QUrl::fromLocalFile(
+            page.folderPath() + QStringLiteral("/../") + QFileInfo(page.folderPath()).fileName() +
+            QLatin1Char('/') + QFileInfo(page.filePath()).fileName());
+        QUrl onAHost = page.url();
+        onAHost.setHost(QStringLiteral("example.com"));
+        const QList<std::pair<QUrl, bool>> cases = {
+            {page.url(), true},
+            {withAnchor, true},
+            {roundabout, true},
+            {QUrl::fromLocalFile(page.folderPath() + QStringLiteral("/missing.html")), false},
+            {QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), false},
+            {onAHost, false},
+            {QUrl(QStringLiteral("https://example.com") + page.filePath()), false},
+        };
+        for (const auto& [url, own] : cases)
+            QVERIFY2(page.isPageAddress(url) == own, qPrintable(url.toString()));
+        QVERIFY(!PageFile(QStringLiteral("/nonexistent/folder")).isPageAddress(page.url()));
     }
 
     void aLoosenedOwnFolderIsMadePrivateAgain() {

@@ -14,6 +14,8 @@
 #include "WindowTestSupport.h"
 #include "windowMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -40,7 +42,9 @@ std::vector<ReleaseRow> releaseRows(bool withBeta = true) {
          "<a id=\"toUsage\" href=\"lorebook:node/2#usage\">usage</a> "
          "<a id=\"toMissing\" href=\"lorebook:node/999#x\">missing</a> "
          "<a id=\"toNothing\" href=\"lorebook:nowhere\">nothing</a> "
-         "<a id=\"toBottom\" href=\"lorebook:node/1#bottom\">bottom</a></p>" +
+         "<a id=\"toBottom\" href=\"lorebook:node/1#bottom\">bottom</a> "
+         "<a id=\"toMissingFile\" href=\"missing-page.html\">missing file</a> "
+         "<a id=\"toLocalFile\" href=\"file:///etc/hostname\">local file</a></p>" +
              Filler + "<p id=\"bottom\">marker one, marker two</p>" + Filler +
              "<p>marker three</p>",
          ""},
@@ -310,6 +314,58 @@ private Q_SLOTS:
         QVERIFY(!forward->isEnabled());
         key(Qt::Key_Left, Qt::AltModifier);
         QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+    }
+
+    // Only the window's own page file is shown: a link to another file (a page the release
+    // does not have, a file of the computer) shows no error page and no local path.
+    void linksToOtherFilesAreRefused() {
+        auto window = windowOnAlpha();
+        const QUrl shown = viewer(*window)->url();
+        QVERIFY(shown.isLocalFile());
+        passOn = qInstallMessageHandler(countLinkReports);
+        linkReports = 0;
+        const auto refused = [&](const std::function<void()>& follow) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^file:.* is no page")));
+            const int before = linkReports;
+            follow();
+            return settle([&] { return linkReports == before + 1; });
+        };
+        QVERIFY(refused([&] { pressLink(*window, "toMissingFile"); }));
+        QVERIFY(refused([&] { pressLink(*window, "toLocalFile"); }));
+        QVERIFY(refused([&] {
+            evaluate(viewer(*window), QStringLiteral("location.href = 'other-page.html'"));
+        }));
+        qInstallMessageHandler(passOn);
+        clock->advanceMilliseconds(1000);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QCOMPARE(viewer(*window)->url(), shown);
+        QVERIFY(!bodyText(*window).contains(QDir::tempPath()));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QVERIFY(desktop->openedUrls.isEmpty());
+    }
+
+    // A release file removed while its window is open: the reader is told, and the page shown
+    // stays in sight with its row.
+    void aReleaseRemovedWhileOpenSaysSoAndKeepsThePage() {
+        const QString copy = folder.filePath(QStringLiteral("Removed.sqlite"));
+        QVERIFY(QFile::copy(release, copy));
+        auto window = loadedWindow(copy);
+        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        clickRow(tree, 0);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QVERIFY(QFile::remove(copy));
+
+        clickRow(tree, 1);
+        // Told at once, before the page shown moves out of sight.
+        QVERIFY(!WindowTestSupport::animating(window->panelAnimation()));
+        QCOMPARE(desktop->messages,
+                 QStringList{QStringLiteral(
+                     "The page cannot be shown: This release cannot be read: the file "
+                     "\"Removed.sqlite\" has been removed since it was opened.")});
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Alpha"));
     }
 
     void backAndForwardCoverResultsAndTheMouseButtons() {

@@ -47,7 +47,9 @@ QString writeFixture(const QString& folder) {
          "{\"Overview\":{}}"},
         {2, 1, "Beta", "<p>Beta page, an alpha helper</p>"},
         {3, 2, "Gamma", "<p>Gamma page: alpha alpha</p>"},
-        {4, 1, "Delta", "<p>Delta page</p>"},
+        {4, 1, "Delta",
+         "<p>Delta page on <code>as<span>yn</span>cio</code>, see "
+         "<a href=\"lorebook:node/1\">its parent</a></p>"},
         {5, std::nullopt, "Empty", ""},
     };
     writeReleaseRows(path, rows);
@@ -351,6 +353,21 @@ private Q_SLOTS:
         QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
                          QStringLiteral("window.scrollY"))
                     .toDouble() > 1000);
+    }
+
+    // A word split by markup is found as the reader reads it, and marked there across the
+    // elements that split it.
+    void aWordSplitByMarkupIsFoundAndMarked() {
+        auto window = searchedWindow(QStringLiteral("asyncio"));
+        ManualClock clock;
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QCOMPARE(names(*results), QStringLiteral("Delta"));
+        results->setSelectedRow(0);
+        QVERIFY(runAnimations(*window, clock));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
+                .remove(QLatin1Char('|')),
+            QStringLiteral("asyncio"), 20000);
     }
 
     void resultRowsArePaintedInBothModes_data() {

@@ -1,6 +1,7 @@
 #include "ReleaseFixtures.h"
 
 #include "DocumentationDatabase.h"
+#include "HtmlText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,11 +14,16 @@
 namespace {
 
 DocumentationObjectPtr referenceNode(SQLite::Database& db, SQLite::Statement& row,
-                                     const std::weak_ptr<DocumentationObject>& parentRef) {
+                                     const std::weak_ptr<DocumentationObject>& parentRef,
+                                     int depth) {
     auto node = std::make_shared<DocumentationObject>();
     node->ID = row.getColumn("id").getInt64();
     node->Name = QString::fromStdString(row.getColumn("name").getString());
-    node->Content = QByteArray::fromStdString(row.getColumn("content").getString());
+    const std::string content = row.getColumn("content").getString();
+    node->setContent(QByteArray::fromStdString(content));
+    // The search reads the words of the pages one level below a root, and of no others.
+    if (depth == 1)
+        node->PageText = HtmlText::fromHtml(content);
     node->ParentRef = parentRef;
     try {
         node->Parent = row.getColumn("parent").getInt64();
@@ -33,7 +39,7 @@ DocumentationObjectPtr referenceNode(SQLite::Database& db, SQLite::Statement& ro
     SQLite::Statement children = DocumentationDatabase::GetChildren(db, node->ID);
     const std::weak_ptr<DocumentationObject> self = node;
     while (children.executeStep())
-        node->Children.push_back(referenceNode(db, children, self));
+        node->Children.push_back(referenceNode(db, children, self, depth + 1));
     return node;
 }
 
@@ -72,25 +78,34 @@ std::vector<DocumentationObjectPtr> ReleaseFixtures::referenceTree(const QString
     std::vector<DocumentationObjectPtr> roots;
     SQLite::Statement rootRows = DocumentationDatabase::GetChildren(db, -1);
     while (rootRows.executeStep())
-        roots.push_back(referenceNode(db, rootRows, {}));
+        roots.push_back(referenceNode(db, rootRows, {}, 0));
     return roots;
 }
 
 QStringList ReleaseFixtures::describeTree(const std::vector<DocumentationObjectPtr>& roots) {
     QStringList lines;
     walk(roots, [&](const DocumentationObject& node, int depth, bool rightParent) {
+        const QByteArray content = node.Content();
         const QByteArray page =
-            QCryptographicHash::hash(node.Content, QCryptographicHash::Md5).toHex().left(8);
+            QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().left(8);
+        const QString text = node.PageText.isEmpty()
+                                 ? QStringLiteral("none")
+                                 : QString::fromLatin1(QCryptographicHash::hash(
+                                                           node.PageText, QCryptographicHash::Md5)
+                                                           .toHex()
+                                                           .left(8));
         const QString sections = node.TableOfContents
                                      ? QString::fromStdString(node.TableOfContents->dump())
                                      : QStringLiteral("none");
-        lines << QStringLiteral("%1%2 [id %3, parent %4, page %5 (%6 bytes), sections %7]%8")
+        lines << QStringLiteral(
+                     "%1%2 [id %3, parent %4, page %5 (%6 bytes), text %7, sections %8]%9")
                      .arg(QString(depth * 2, QLatin1Char(' ')), node.Name)
                      .arg(node.ID)
                      .arg(node.Parent)
                      .arg(QString::fromLatin1(page))
-                     .arg(node.Content.size())
-                     .arg(sections, rightParent ? QString() : QStringLiteral(" WRONG PARENT"));
+                     .arg(content.size())
+                     .arg(text, sections,
+                          rightParent ? QString() : QStringLiteral(" WRONG PARENT"));
     });
     return lines;
 }

@@ -18,7 +18,8 @@ void writeDatabase(const QString& path, const QStringList& statements);
 std::vector<DocumentationObjectPtr> referenceTree(const QString& path);
 
 // One line per node in depth-first order, indented by depth, with every field the loader
-// fills. A node whose ParentRef is not the node it hangs under is marked "WRONG PARENT".
+// fills (the page read through Content). A node whose ParentRef is not the node it hangs under is
+// marked "WRONG PARENT".
 QStringList describeTree(const std::vector<DocumentationObjectPtr>& roots);
 
 // Only the names, indented by depth: for trees spelled out in a test.

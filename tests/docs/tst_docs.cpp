@@ -2,9 +2,11 @@
 #include "CoreTestMain.h"
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "HtmlText.h"
 #include "ReleaseFile.h"
 #include "ReleaseFixtures.h"
 #include "ReleaseGenerator.h"
+#include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 
 #include <QDir>
@@ -14,6 +16,9 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <memory>
 
 using namespace ReleaseFixtures;
@@ -60,8 +65,8 @@ struct LoadRun {
 };
 
 ReleaseTree readTree(const QString& path) {
-    SQLite::Database db = openRelease(path);
-    std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+    std::optional<ReleaseTree> tree =
+        readReleaseTree(ReleasePages::open(path), [] { return false; });
     if (!tree)
         throw std::runtime_error("the load stopped without being asked to");
     return std::move(*tree);
@@ -79,16 +84,28 @@ const QString objectsTable =
     QStringLiteral("CREATE TABLE objects (id INTEGER, name TEXT, content TEXT, parent INTEGER, "
                    "tableofcontents TEXT)");
 
-// One test row for a release without an index on parent, one for a release with it.
-void withAndWithoutIndex() {
-    QTest::addColumn<bool>("index");
-    QTest::newRow("no index") << false;
-    QTest::newRow("index on parent") << true;
+// Test rows for the ways a release may index `parent`: not at all or alone (read in one pass),
+// or in an order of its own (read with a query per node).
+const QStringList indexings = {QString(), QStringLiteral("parent"), QStringLiteral("descending")};
+void acrossIndexings() {
+    QTest::addColumn<QString>("indexing");
+    QTest::newRow("no index") << indexings[0];
+    QTest::newRow("index on parent") << indexings[1];
+    QTest::newRow("descending index on parent") << indexings[2];
+}
+
+void writeIndexed(const QString& path, ReleaseShape shape, const QString& indexing) {
+    shape.indexOnParent = indexing == QLatin1String("parent");
+    writeRelease(path, shape);
+    if (indexing == QLatin1String("descending"))
+        writeDatabase(path,
+                      {QStringLiteral("CREATE INDEX by_parent_desc ON objects (parent DESC)")});
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(ChildrenSource)
+Q_DECLARE_METATYPE(ReleasePages::Lookup)
 
 class DocsTest : public QObject {
     Q_OBJECT
@@ -115,13 +132,18 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("no index: one pass in table order")
             << none << false << false << QString() << none << ChildrenSource::OnePass << true;
-        QTest::newRow("index on parent: one seek per node")
-            << none << true << false << QString() << none << ChildrenSource::PerNodeQueries
-            << false;
+        // An index on parent alone finds one parent's rows in rowid order: a pass over the
+        // table gives the same. Any other index may order them otherwise.
+        QTest::newRow("index on parent alone: one pass in rowid order")
+            << none << true << false << QString() << none << ChildrenSource::OnePass << true;
+        QTest::newRow("descending index on parent: one seek per node")
+            << none << false << false << QString()
+            << QStringList{QStringLiteral("CREATE INDEX by_parent_desc ON objects (parent DESC)")}
+            << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("rows stored out of id order, no index")
             << none << false << true << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("rows stored out of id order, index on parent")
-            << none << true << true << QString() << none << ChildrenSource::PerNodeQueries << false;
+            << none << true << true << QString() << none << ChildrenSource::OnePass << true;
         QTest::newRow("index ordering children by name, descending")
             << none << false << true << QString()
             << QStringList{QStringLiteral("CREATE INDEX by_name ON objects (parent, name DESC)")}
@@ -151,9 +173,12 @@ private Q_SLOTS:
         QTest::newRow("statistics with sqlite_stat4, no index")
             << none << false << true << QStringLiteral("stat4") << none << ChildrenSource::OnePass
             << true;
+        // A SQLite that plans again for each value might serve some parents another way.
+        const bool plansPerValue = sqlite3_compileoption_used("ENABLE_STAT4");
         QTest::newRow("statistics with sqlite_stat4, index on parent")
             << none << true << true << QStringLiteral("stat4") << none
-            << ChildrenSource::PerNodeQueries << false;
+            << (plansPerValue ? ChildrenSource::PerNodeQueries : ChildrenSource::OnePass)
+            << !plansPerValue;
         QTest::newRow("objects is a view over a table without index")
             << none << false << true << QStringLiteral("view") << none << ChildrenSource::OnePass
             << true;
@@ -170,7 +195,19 @@ private Q_SLOTS:
         QTest::newRow("a node with id 0 keeps its children, index on parent")
             << zeroRows << false << false << QString()
             << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << ChildrenSource::OnePass << true;
+        QTest::newRow("a node with id 0 keeps its children, descending index on parent")
+            << zeroRows << false << false << QString()
+            << QStringList{QStringLiteral("CREATE INDEX by_parent ON objects (parent DESC)")}
             << ChildrenSource::PerNodeQueries << false;
+        QTest::newRow("table without rowid, index on parent")
+            << QStringList{QStringLiteral("CREATE TABLE objects (id INTEGER PRIMARY KEY, name, "
+                                          "content, parent, tableofcontents) WITHOUT ROWID"),
+                           QStringLiteral("INSERT INTO objects VALUES (9, 'Root', 'r', NULL, ''), "
+                                          "(4, 'Second', 'b', 9, ''), (2, 'First', 'a', 9, ''), "
+                                          "(7, 'Under first', 'c', 2, '')"),
+                           QStringLiteral("CREATE INDEX by_parent ON objects (parent)")}
+            << false << false << QString() << none << ChildrenSource::PerNodeQueries << false;
         QTest::newRow("untyped parent holding reals and text")
             << QStringList{QStringLiteral(
                                "CREATE TABLE objects (id, name, content, parent, tableofcontents)"),
@@ -268,9 +305,9 @@ private Q_SLOTS:
         QCOMPARE(tree.childrenSource, ChildrenSource::NoParentColumn);
         QCOMPARE(describeTree(tree.roots),
                  (QStringList{QStringLiteral("Second [id 2, parent -1, page 92eb5ffe (1 bytes), "
-                                             "sections {}]"),
+                                             "text none, sections {}]"),
                               QStringLiteral("First [id 1, parent -1, page 0cc175b9 (1 bytes), "
-                                             "sections none]")}));
+                                             "text none, sections none]")}));
         // What loads passes the check a release must pass before it may replace another.
         checkRelease(path);
     }
@@ -361,18 +398,17 @@ private Q_SLOTS:
 
     // Rows that would send the per-node queries round forever or back to the roots: each id
     // gets children once, negative ids never, and what no root leads to stays out.
-    void rowsThatLoopOrGoNowhereAreLeftOut_data() { withAndWithoutIndex(); }
+    void rowsThatLoopOrGoNowhereAreLeftOut_data() { acrossIndexings(); }
     void rowsThatLoopOrGoNowhereAreLeftOut() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         ReleaseShape shape = smallShape();
         shape.roots = 1;
         shape.children = 1;
         shape.grandchildren = 1;
         shape.negativeIds = true;
         shape.duplicateLoop = true;
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
+        writeIndexed(path, shape, indexing);
 
         LoadRun run(path);
         QVERIFY(run.finish());
@@ -418,16 +454,15 @@ private Q_SLOTS:
         QVERIFY(run.loader->Items().empty());
     }
 
-    void deepChainLoadsAndFrees_data() { withAndWithoutIndex(); }
+    void deepChainLoadsAndFrees_data() { acrossIndexings(); }
     void deepChainLoadsAndFrees() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         ReleaseShape shape;
         shape.roots = 0;
         shape.chainDepth = 100'000;
         shape.grandchildPageBytes = 0;
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
+        writeIndexed(path, shape, indexing);
 
         LoadRun run(path);
         QVERIFY(run.finish());
@@ -503,28 +538,28 @@ private Q_SLOTS:
 
     // The core stops between any two rows it is asked to, whichever way it reads.
     void stopsWhenAskedBetweenRows_data() {
-        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("indexing");
         QTest::addColumn<int>("checksBeforeStop");
-        for (const bool index : {false, true})
+        for (const QString& indexing : indexings)
             for (const int checks : {1, 500, 9000}) {
-                const QByteArray name = QByteArray(index ? "index" : "no index") + ", after " +
-                                        QByteArray::number(checks) + " checks";
-                QTest::newRow(name.constData()) << index << checks;
+                const QByteArray name =
+                    (indexing.isEmpty() ? QByteArray("no") : indexing.toUtf8()) + " index, after " +
+                    QByteArray::number(checks) + " checks";
+                QTest::newRow(name.constData()) << indexing << checks;
             }
     }
     void stopsWhenAskedBetweenRows() {
-        QFETCH(bool, index);
+        QFETCH(QString, indexing);
         QFETCH(int, checksBeforeStop);
         ReleaseShape shape = smallShape();
         shape.roots = 10;
         shape.children = 10;
         shape.grandchildren = 50; // 5,110 nodes: the last row falls in the tree walk
-        shape.indexOnParent = index;
         const QString path = newFile();
-        writeRelease(path, shape);
-        SQLite::Database db = openRelease(path);
+        writeIndexed(path, shape, indexing);
         int checks = 0;
-        QVERIFY(!readReleaseTree(db, [&] { return ++checks > checksBeforeStop; }));
+        QVERIFY(!readReleaseTree(ReleasePages::open(path),
+                                 [&] { return ++checks > checksBeforeStop; }));
     }
 
     void childrenOfOneParentShareTheirParentReference() {
@@ -555,6 +590,205 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         clock.advanceMilliseconds(5);
         QCOMPARE(run.outcome->loaded + run.outcome->failed, 0);
+    }
+
+    // What the search reads of a page: its words as a reader sees them.
+    void pageTextIsWhatAReaderReads_data() {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("inline elements join a word")
+            << QByteArray("<p>as<span class=\"n\">yn</span><b>c</b>io</p>")
+            << QByteArray("asyncio");
+        QTest::newRow("blocks and line breaks part words")
+            << QByteArray("<h2>Title</h2><p>one</p><ul><li>two</li><li>three<br>four</li></ul>"
+                          "<table><tr><td>five</td><td>six</td></tr></table><DIV>seven</DIV>")
+            << QByteArray("Title one two three four five six seven");
+        QTest::newRow("attributes and tag names are markup")
+            << QByteArray("<a href=\"other.html\" title='a > b' data-x=it's>link</a> text")
+            << QByteArray("link text");
+        QTest::newRow("character references")
+            << QByteArray("AT&amp;T &lt;vector&gt; &quot;q&quot; &#65;&#x42;&#X43; caf&eacute; "
+                          "x&nbsp;y &rarr;")
+            << QByteArray("AT&T <vector> \"q\" ABC caf\xc3\xa9 x y \xe2\x86\x92");
+        QTest::newRow("what is no reference stays as it stands")
+            << QByteArray("a & b &unknown; &amp &#; AT&T &#xZ;")
+            << QByteArray("a & b &unknown; &amp &#; AT&T &#xZ;");
+        QTest::newRow("references to no character")
+            << QByteArray("&#0;&#xD800;&#1114112;")
+            << QByteArray("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+        QTest::newRow("scripts, styles and titles are not read")
+            << QByteArray("<title>T</title><script>var p = \"</p><p>\"; a < b;</script>"
+                          "<style type=\"text/css\">p { color: red }</STYLE >shown"
+                          "<SCRIPT>x</script\n>")
+            << QByteArray("shown");
+        QTest::newRow("an unclosed script hides the rest")
+            << QByteArray("before<script>never shown") << QByteArray("before");
+        QTest::newRow("comments and declarations")
+            << QByteArray("<!DOCTYPE html>a<!-- <p>hidden</p> -->b<?php x ?>c")
+            << QByteArray("abc");
+        QTest::newRow("white space is one space, none at the ends")
+            << QByteArray("  <p>\n  one \t\r\n two  </p>  ") << QByteArray("one two");
+        QTest::newRow("a lone less-than sign is text")
+            << QByteArray("1 < 2 and a<3 <") << QByteArray("1 < 2 and a<3 <");
+        QTest::newRow("a tag cut short ends the text")
+            << QByteArray("text <a href=\"x") << QByteArray("text");
+        QTest::newRow("letters beyond ASCII and bytes that are not UTF-8 pass through")
+            << QByteArray("\xc3\x9c"
+                          "ber <i>\xff</i>")
+            << QByteArray("\xc3\x9c"
+                          "ber \xff");
+    }
+    void pageTextIsWhatAReaderReads() {
+        QFETCH(QByteArray, html);
+        QFETCH(QByteArray, text);
+        QCOMPARE(HtmlText::fromHtml({html.constData(), size_t(html.size())}), text);
+    }
+
+    // Pages are read from the file when they are shown, by one lookup, however the table is
+    // built: by rowid where it has one (hidden or not by a column of that name), by id where
+    // it has none. Repeated ids keep their own pages.
+    void pagesAreReadFromTheFileWhenShown_data() {
+        QTest::addColumn<QStringList>("schema");
+        QTest::addColumn<ReleasePages::Lookup>("lookup");
+        const QString rows =
+            QStringLiteral("INSERT INTO %1 (id, name, content, parent, tableofcontents) VALUES "
+                           "(3, 'Root', '<p>first <b>root</b></p>', NULL, ''), "
+                           "(5, 'Other root', '<p>second root, longer</p>', NULL, ''), "
+                           "(7, 'Child', '<p>child &amp; page</p>', 3, '{}'), "
+                           "(7, 'Child twin', '<p>another child, longer</p>', 5, ''), "
+                           "(8, 'Empty', '', 3, ''), (9, 'Grandchild', '<p>deep</p>', 8, '')");
+        QTest::newRow("table, id not indexed: by rowid")
+            << QStringList{objectsTable, rows.arg(QStringLiteral("objects"))}
+            << ReleasePages::Lookup::RowId;
+        QTest::newRow("id is the rowid")
+            << QStringList{QStringLiteral("CREATE TABLE objects (id INTEGER PRIMARY KEY, name, "
+                                          "content, parent, tableofcontents)"),
+                           QStringLiteral("INSERT INTO objects VALUES (3, 'Root', '<p>root</p>', "
+                                          "NULL, ''), (7, 'Child', '<p>child</p>', 3, '{}')")}
+            << ReleasePages::Lookup::RowId;
+        QTest::newRow("columns named rowid and oid: by _rowid_")
+            << QStringList{QStringLiteral("CREATE TABLE objects (rowid, oid, id, name, content, "
+                                          "parent, tableofcontents)"),
+                           rows.arg(QStringLiteral("objects"))}
+            << ReleasePages::Lookup::RowId;
+        QTest::newRow("a view: by id")
+            << QStringList{QString(objectsTable)
+                               .replace(QStringLiteral("TABLE objects"),
+                                        QStringLiteral("TABLE stored")),
+                           rows.arg(QStringLiteral("stored")),
+                           QStringLiteral("CREATE VIEW objects AS SELECT * FROM stored")}
+            << ReleasePages::Lookup::Id;
+        QTest::newRow("a table without rowid: by id")
+            << QStringList{QStringLiteral("CREATE TABLE objects (id INTEGER PRIMARY KEY, name, "
+                                          "content, parent, tableofcontents) WITHOUT ROWID"),
+                           QStringLiteral("INSERT INTO objects VALUES (3, 'Root', '<p>root</p>', "
+                                          "NULL, ''), (7, 'Child', '<p>child</p>', 3, '{}')")}
+            << ReleasePages::Lookup::Id;
+    }
+    void pagesAreReadFromTheFileWhenShown() {
+        QFETCH(QStringList, schema);
+        QFETCH(ReleasePages::Lookup, lookup);
+        const QString path = newFile();
+        writeDatabase(path, schema);
+        const std::shared_ptr<ReleasePages> release = ReleasePages::open(path);
+        const std::optional<ReleaseTree> tree = readReleaseTree(release, [] { return false; });
+        QVERIFY(tree);
+        QCOMPARE(release->lookup(), lookup);
+        QCOMPARE(describeTree(tree->roots), describeTree(referenceTree(path)));
+    }
+
+    // In one pass over a table, which rows end up one level below a root is known only at the
+    // end: the words are kept for them all the same, and for no other row, also when a repeated
+    // id misleads the first guess.
+    void oneLevelDownKeepsItsWordsWhateverTheTableOrder() {
+        const QString path = newFile();
+        writeDatabase(path, {objectsTable,
+                             QStringLiteral("INSERT INTO objects VALUES "
+                                            "(5, 'Inner five', '<p>inner <i>five</i></p>', 1, ''), "
+                                            "(6, 'Under five', '<p>under <b>five</b></p>', 5, ''), "
+                                            "(5, 'Root five', '<p>root five</p>', NULL, ''), "
+                                            "(1, 'Root one', '<p>root one</p>', NULL, '')")});
+        const ReleaseTree tree = readTree(path);
+        QCOMPARE(tree.childrenSource, ChildrenSource::OnePass);
+        QCOMPARE(treeNames(tree.roots),
+                 (QStringList{QStringLiteral("Root five"), QStringLiteral("  Under five"),
+                              QStringLiteral("Root one"), QStringLiteral("  Inner five")}));
+        QCOMPARE(tree.roots[0]->PageText, QByteArray());
+        QCOMPARE(tree.roots[0]->Children[0]->PageText, QByteArray("under five"));
+        QCOMPARE(tree.roots[1]->Children[0]->PageText, QByteArray("inner five"));
+    }
+
+    // A file removed, replaced or written to while its tree is open gives words for the reader,
+    // never another page. Each row is caught by one of the checks alone: the file's identity
+    // (a removed or replaced file still reads as it was through the open connection) or
+    // SQLite's version of its data (a change written ahead leaves the file as it was).
+    void aFileChangedWhileOpenIsNoLongerRead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << QStringLiteral("remove")
+                                 << QStringLiteral("has been removed since it was opened");
+        QTest::newRow("replaced by another release")
+            << QStringLiteral("replace") << QStringLiteral("has changed since it was opened");
+        QTest::newRow("overwritten in place")
+            << QStringLiteral("overwrite") << QStringLiteral("has changed since it was opened");
+        QTest::newRow("written to through SQLite")
+            << QStringLiteral("update") << QStringLiteral("has changed since it was opened");
+        QTest::newRow("written ahead, file itself untouched")
+            << QStringLiteral("wal") << QStringLiteral("has changed since it was opened");
+    }
+    void aFileChangedWhileOpenIsNoLongerRead() {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString path = newFile();
+        ReleaseShape shape = smallShape();
+        shape.indexOnParent = true;
+        writeRelease(path, shape);
+        if (change == QLatin1String("wal"))
+            writeDatabase(path, {QStringLiteral("PRAGMA journal_mode=WAL")});
+        LoadRun run(path);
+        QVERIFY(run.finish());
+        QCOMPARE(run.outcome->loaded, 1);
+        const DocumentationObjectPtr child = run.loader->Items().front()->Children.front();
+        const QByteArray page = child->Content();
+        QVERIFY(page.size() > 100);
+
+        std::optional<SQLite::Database> writer;
+        if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("replace")) {
+            const QString other = newFile();
+            writeRelease(other, shape); // the same pages, in a file of its own
+            QVERIFY(std::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(path).constData()) == 0);
+        } else if (change == QLatin1String("overwrite")) {
+            // As a copy over it does: the same file, other bytes.
+            const QString other = newFile();
+            ReleaseShape otherShape = shape;
+            otherShape.childPageBytes += 5000;
+            writeRelease(other, otherShape);
+            QFile source(other), target(path);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(target.write(source.readAll()) > 0);
+        } else {
+            writer.emplace(QFile::encodeName(path).constData(), SQLite::OPEN_READWRITE);
+            writer->exec("UPDATE objects SET content = 'other' WHERE name = 'Category 3'");
+        }
+        // Not this page, nor any other.
+        for (const DocumentationObjectPtr& node : {child, run.loader->Items().back()}) {
+            try {
+                const QByteArray read = node->Content();
+                QFAIL(qPrintable(QStringLiteral("a page was read: ") +
+                                 QString::fromUtf8(read.left(40))));
+            } catch (const ReleaseUnreadableError& unreadable) {
+                QVERIFY2(unreadable.message().startsWith(
+                             QLatin1String("This release cannot be read: the file \"")),
+                         qPrintable(unreadable.message()));
+                QVERIFY2(unreadable.message().contains(reason), qPrintable(unreadable.message()));
+            }
+        }
+        // The tree itself stays as it was read.
+        QCOMPARE(child->Name, QStringLiteral("Class 1.1"));
     }
 
     void generatorWritesTheRequestedShape() {

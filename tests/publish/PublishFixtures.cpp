@@ -1,6 +1,7 @@
 #include "PublishFixtures.h"
 
 #include "ReleaseFile.h"
+#include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 
 #include <QDir>
@@ -80,8 +81,8 @@ const ReleaseRow& rowNamed(const std::vector<ReleaseRow>& rows, const QString& n
 }
 
 std::vector<DocumentationObjectPtr> loadTree(const QString& release) {
-    SQLite::Database db = openRelease(release);
-    std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+    std::optional<ReleaseTree> tree =
+        readReleaseTree(ReleasePages::open(release), [] { return false; });
     if (!tree)
         qFatal("the release %s does not load", qPrintable(release));
     return std::move(tree->roots);

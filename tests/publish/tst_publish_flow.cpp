@@ -5,6 +5,7 @@
 #include "ReleaseFile.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseImport.h"
+#include "ReleasePages.h"
 #include "ReleaseSearch.h"
 #include "ReleaseTreeReader.h"
 #include "ReleaseUnpacker.h"
@@ -99,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(listing.records.at(0).location, ReleaseRecord::locationText(true));
         QCOMPARE(listing.records.at(1).location, ReleaseRecord::locationText(true));
 
-        SQLite::Database db = openRelease(versions.localPath(guide.filename));
-        const std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+        const std::optional<ReleaseTree> tree = readReleaseTree(
+            ReleasePages::open(versions.localPath(guide.filename)), [] { return false; });
         QVERIFY(tree);
         QStringList roots;
         for (const auto& root : tree->roots)

@@ -2,6 +2,7 @@
 #include "PublishFixtures.h"
 #include "ReleaseFile.h"
 #include "ReleaseImport.h"
+#include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 #include "SourceTree.h"
 #include "TestMain.h"
@@ -106,11 +107,11 @@ private Q_SLOTS:
     }
 
     void treeOpensInTheViewersLoader() {
-        SQLite::Database db = openRelease(mRelease);
-        const std::optional<ReleaseTree> tree = readReleaseTree(db, [] { return false; });
+        const std::optional<ReleaseTree> tree =
+            readReleaseTree(ReleasePages::open(mRelease), [] { return false; });
         QVERIFY(tree);
-        // The index on parent lets the loader ask for children one node at a time.
-        QCOMPARE(tree->childrenSource, ChildrenSource::PerNodeQueries);
+        // The index on parent alone keeps one parent's rows in table order: one pass reads all.
+        QCOMPARE(tree->childrenSource, ChildrenSource::OnePass);
         // Two levels, which the viewer's search reaches: the loose page at the top under a
         // node named after the folder, each top folder with every page below it.
         const QStringList expected = {

@@ -1,4 +1,5 @@
 #include "CoreTestMain.h"
+#include "HtmlText.h"
 #include "ReleaseSearch.h"
 
 #include <QRandomGenerator>
@@ -9,7 +10,7 @@ DocumentationObjectPtr node(const QString& name, const QByteArray& content = {},
                             const DocumentationObjectPtr& parent = {}) {
     auto made = std::make_shared<DocumentationObject>();
     made->Name = name;
-    made->Content = content;
+    made->PageText = HtmlText::fromHtml({content.constData(), size_t(content.size())});
     if (parent) {
         made->ParentRef = parent;
         parent->Children.push_back(made);
@@ -127,6 +128,40 @@ private Q_SLOTS:
         node(QStringLiteral("Über"), "Ärger", buttons);
 
         QCOMPARE(describe(ReleaseSearch::run({widgets, buttons}, query)), expected);
+    }
+
+    // A page is searched in what a reader reads of it, not in its markup.
+    void pagesAreSearchedInTheirWords_data() {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a word split by inline elements counts")
+            << QByteArray("<p><code>as<span class=\"n\">yn</span>cio</code> and asyncio</p>")
+            << QStringLiteral("asyncio") << QStringList{QStringLiteral("Page=2")};
+        QTest::newRow("attribute names and values are not words")
+            << QByteArray("<a href=\"asyncio.html\" class=\"reference\">tasks</a>")
+            << QStringLiteral("href,asyncio,reference") << QStringList{};
+        QTest::newRow("tag names are not words") << QByteArray("<span>text</span><div>more</div>")
+                                                 << QStringLiteral("span,div") << QStringList{};
+        QTest::newRow("a reference matches its character")
+            << QByteArray("<p>AT&amp;T and &lt;vector&gt;</p>") << QStringLiteral("at&t,x")
+            << QStringList{QStringLiteral("Page=1")};
+        QTest::newRow("a decoded less-than sign is text")
+            << QByteArray("<p>std::vector&lt;int&gt;</p>") << QStringLiteral("vector<int>")
+            << QStringList{QStringLiteral("Page=1")};
+        QTest::newRow("paragraphs keep words apart")
+            << QByteArray("<p>end</p><p>less</p>") << QStringLiteral("endless") << QStringList{};
+        QTest::newRow("scripts are not read")
+            << QByteArray("<script>asyncio()</script><p>shown</p>")
+            << QStringLiteral("asyncio,shown") << QStringList{QStringLiteral("Page=1")};
+    }
+    void pagesAreSearchedInTheirWords() {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const auto root = node(QStringLiteral("Root"));
+        node(QStringLiteral("Page"), page, root);
+        QCOMPARE(describe(ReleaseSearch::run({root}, query)), expected);
     }
 
     void equalScoresKeepTreeOrder() {

@@ -125,7 +125,7 @@ ReleaseSearch::run(const std::vector<DocumentationObjectPtr>& roots, const QStri
         for (const DocumentationObjectPtr& child : root->Children) {
             for (const Needle& needle : needles) {
                 const qint64 score = 1000 * needle.countIn(QStringView(child->Name)) +
-                                     needle.countIn(child->Content);
+                                     needle.countIn(child->PageText);
                 if (score > 0) {
                     results.push_back({child, score});
                     break;

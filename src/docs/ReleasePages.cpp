@@ -1,0 +1,108 @@
+#include "ReleasePages.h"
+
+#include "ReleaseFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+qint64 modifiedNanoseconds(const struct stat& info) {
+#if defined(__APPLE__)
+    const timespec& modified = info.st_mtimespec;
+#else
+    const timespec& modified = info.st_mtim;
+#endif
+    return qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+}
+
+} // namespace
+
+std::shared_ptr<ReleasePages> ReleasePages::open(const QString& path) {
+    return std::make_shared<ReleasePages>(path, openRelease(path));
+}
+
+ReleasePages::ReleasePages(QString path, SQLite::Database db)
+    : mPath(std::move(path)), mDb(std::move(db)) {}
+
+void ReleasePages::setRowIdName(const QByteArray& rowIdName) {
+    const std::lock_guard lock(mMutex);
+    mLookup = rowIdName.isEmpty() ? Lookup::Id : Lookup::RowId;
+    // The name is one of SQLite's own aliases of the rowid, chosen by the loader, or "id".
+    mKeyColumn = rowIdName.isEmpty() ? QByteArray("id") : rowIdName;
+    mPageQuery.reset();
+}
+
+void ReleasePages::noteFileState() {
+    const std::lock_guard lock(mMutex);
+    mDataVersion = dataVersion();
+    mFileState = currentFileState();
+}
+
+std::optional<ReleasePages::FileState> ReleasePages::currentFileState() const {
+    struct stat info {};
+    if (::stat(QFile::encodeName(mPath).constData(), &info) != 0)
+        return std::nullopt;
+    return FileState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     modifiedNanoseconds(info)};
+}
+
+qint64 ReleasePages::dataVersion() const {
+    // Changes when another connection (or a program writing the file) has changed the database
+    // since this connection last read it.
+    SQLite::Statement version(mDb, "PRAGMA data_version");
+    return version.executeStep() ? version.getColumn(0).getInt64() : -1;
+}
+
+std::optional<QByteArray> ReleasePages::find(qint64 key, qint64 bytes) const {
+    if (!mPageQuery)
+        mPageQuery.emplace(
+            mDb, ("SELECT content FROM objects WHERE " + mKeyColumn + " = ?").constData());
+    SQLite::Statement& query = *mPageQuery;
+    query.reset();
+    query.bind(1, static_cast<int64_t>(key));
+    std::optional<QByteArray> found;
+    // A rowid names one row. Ids may repeat: the row of the length read with the tree is the
+    // node's (a release of such ids is malformed, and this keeps its pages apart).
+    while (!found && query.executeStep()) {
+        const SQLite::Column column = query.getColumn(0);
+        const char* text = column.getText(nullptr);
+        if (text && column.getBytes() == bytes)
+            found = QByteArray(text, column.getBytes());
+    }
+    query.reset();
+    return found;
+}
+
+QByteArray ReleasePages::page(qint64 key, qint64 bytes) const {
+    const std::lock_guard lock(mMutex);
+    const std::optional<FileState> now = currentFileState();
+    if (!now)
+        throw ReleaseUnreadableError(unreadableMessage(
+            QStringLiteral("the file \"%1\" has been removed since it was opened.")
+                .arg(QFileInfo(mPath).fileName())));
+    if (now != mFileState)
+        throwChanged();
+    try {
+        // The page and the version in one read transaction: the version says whether what the
+        // page came from is still what the tree came from.
+        SQLite::Transaction read(mDb);
+        std::optional<QByteArray> content = find(key, bytes);
+        if (!content || dataVersion() != mDataVersion)
+            throwChanged();
+        read.commit();
+        return std::move(*content);
+    } catch (const SQLite::Exception& failure) {
+        throw ReleaseUnreadableError(describeReadFailure(failure));
+    }
+}
+
+void ReleasePages::throwChanged() const {
+    throw ReleaseUnreadableError(unreadableMessage(
+        QStringLiteral("the file \"%1\" has changed since it was opened. Open it again to read it.")
+            .arg(QFileInfo(mPath).fileName())));
+}
