@@ -1,48 +1,11 @@
 #include "PageFile.h"
 
+#include "PrivateFolder.h"
+
 #include <QDir>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool isOwnRealFolder(const QByteArray& path) {
-    struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid();
-}
-
-} // namespace
-
-QString PageFile::preparePrivateFolder(const QString& temporaryFolder, QString* error) {
-    const QString path = QDir(temporaryFolder).filePath(QString::fromLatin1(FolderName));
-    const QByteArray nativePath = QFile::encodeName(path);
-    if (::mkdir(nativePath.constData(), 0700) == 0)
-        return path;
-    if (errno == EEXIST && isOwnRealFolder(nativePath)) {
-        if (::chmod(nativePath.constData(), 0700) == 0)
-            return path;
-    }
-    // The usual name is taken by something that is not ours to use: a link, a file, or a
-    // folder of another user. A fresh folder of our own takes its place.
-    QByteArray pattern = nativePath + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-        return QFile::decodeName(pattern);
-    if (error)
-        *error = QStringLiteral("Cannot create a private folder in %1: %2")
-                     .arg(QDir::toNativeSeparators(temporaryFolder), systemError());
-    return {};
-}
-
 PageFile::PageFile(const QString& temporaryFolder) {
-    mFolder = preparePrivateFolder(temporaryFolder, &mError);
+    mFolder = PrivateFolder::prepare(temporaryFolder, QString::fromLatin1(FolderName), &mError);
     if (mFolder.isEmpty())
         return;
     auto file = std::make_unique<QTemporaryFile>(
