@@ -36,24 +36,19 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    const auto refuseTooLarge = [&] {
-        tooLarge = true;
-        body.clear();
-        loop.quit();
-    };
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // A length announced past the cap is refused before its body is read at all.
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestAnswer)
-            refuseTooLarge();
-    });
+    // Taken in as it comes, so the network layer never holds more than its read buffer, and
+    // refused as soon as it passes the cap, whatever length it announced.
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
         if (tooLarge)
             return;
         body += reply->read(largestAnswer + 1 - body.size());
-        if (body.size() > largestAnswer)
-            refuseTooLarge();
+        if (body.size() > largestAnswer) {
+            tooLarge = true;
+            body.clear();
+            loop.quit();
+        }
     });
     deadline.start(wait);
     if (!reply->isFinished())
