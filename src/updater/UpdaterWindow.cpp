@@ -35,6 +35,10 @@ const QColor cancelRed = TesselColors::fromHex(0xDC3545);
 constexpr int ColumnWidth = 235;
 constexpr int PageOffer = 0;
 constexpr int PageDownload = 1;
+// Where the notice sits on the download page (less the panel's own offset); once a download
+// has failed the empty bar goes, and the error with its reason takes the room below.
+const QRect noticeGeometry(255 - ColumnWidth, 180, 327, 55);
+const QRect errorGeometry(255 - ColumnWidth, 180, 327, 200);
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -158,7 +162,7 @@ void UpdaterWindow::createControls() {
     // The page's controls sit where they would on the window, less the panel's own offset.
     DownloadLabel = new QLabel(downloadPage);
     DownloadLabel->setObjectName(QStringLiteral("DownloadLabel"));
-    DownloadLabel->setGeometry(255 - ColumnWidth, 180, 327, 55);
+    DownloadLabel->setGeometry(noticeGeometry);
     DownloadLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DownloadLabel->setWordWrap(true);
     // Always on the white panel, so always dark, whatever the desktop's text colour.
@@ -217,8 +221,10 @@ void UpdaterWindow::beginDownload() {
     if (DownloadSocket->isRunning())
         return;
     PagePanel1->setCurrentIndex(PageDownload);
+    DownloadLabel->setGeometry(noticeGeometry);
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", mAppName));
     DownloadProgress->setValue(0);
+    DownloadProgress->show();
 
     if (const QString refusal = DownloadSocket->start(); !refusal.isEmpty()) {
         System::instance().showMessage(
@@ -257,8 +263,9 @@ void UpdaterWindow::DownloadSocket_Error(const QString& reason) {
         return;
     // The window stays on the progress page with the reason; Download tries again and
     // Cancel closes it.
-    DownloadLabel->setText(kDownloadError() + QLatin1Char('\n') + reason);
-    DownloadProgress->setValue(0);
+    DownloadProgress->hide();
+    DownloadLabel->setGeometry(errorGeometry);
+    DownloadLabel->setText(kDownloadError() + QStringLiteral("\n\n") + reason);
 }
 
 bool UpdaterWindow::LaunchInstaller(const QString& file) {

@@ -445,10 +445,13 @@ private Q_SLOTS:
 
         QTRY_VERIFY(label->text().startsWith(downloadError + QLatin1Char('\n')));
         fullDisk.reset();
-        const QString shownReason = label->text().mid(downloadError.size() + 1);
+        const QString shownReason = label->text().mid(downloadError.size()).trimmed();
         QVERIFY2(shownReason.contains(reason, Qt::CaseInsensitive), qPrintable(shownReason));
         QVERIFY(window.isVisible());
         QCOMPARE(child<QStackedWidget>(window, "PagePanel1")->currentIndex(), 1);
+        // The empty bar makes way for the reason, which shows whole.
+        QVERIFY(!child<QProgressBar>(window, "DownloadProgress")->isVisible());
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
         QVERIFY(offer.system.messages.isEmpty());
         QVERIFY(offer.system.openedUrls.isEmpty());
         QCOMPARE(offer.system.quitRequests, 0);
@@ -459,6 +462,7 @@ private Q_SLOTS:
         offer.server.serve(installerPath, installer);
         press(window, Qt::Key_Return);
         QCOMPARE(label->text(), quitNotice);
+        QVERIFY(child<QProgressBar>(window, "DownloadProgress")->isVisible());
         if (retryArrives) {
             QTRY_COMPARE(offer.system.quitRequests, 1);
             QVERIFY(!window.isVisible());
