@@ -2,9 +2,10 @@
 
 #include "AppIdentity.h"
 #include "BundlePictures.h"
-#include "DataPaths.h"
 #include "Errors.h"
+#include "InstallerFile.h"
 #include "MainMenuBar.h"
+#include "PrivateFolder.h"
 #include "ServerAddress.h"
 #include "System.h"
 #include "TesselSettings.h"
@@ -15,8 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -111,9 +112,14 @@ bool Application::opened(const QStringList& releaseFiles) {
 }
 
 void Application::checkForUpdates() {
-    const QString downloadFolder =
-        DataPaths::temporaryFolder() + QLatin1Char('/') + AppIdentity::downloadFolderName;
-    QDir().mkpath(downloadFolder);
+    // The check's waits keep the windows responsive, so Check for Updates can be chosen again
+    // while one runs: that one is the check, and no second offer opens behind it.
+    if (mCheckingForUpdates)
+        return;
+    mCheckingForUpdates = true;
+    const auto checked = qScopeGuard([this] { mCheckingForUpdates = false; });
+    const QFileInfo usual(InstallerFile::defaultDownloadLocation());
+    const QString downloadFolder = PrivateFolder::prepare(usual.path(), usual.fileName());
     runVersionCheck(downloadFolder);
 }
 

@@ -34,6 +34,7 @@ public:
     windowDatabases* databaseWindow() const { return mDatabaseWindow; }
     MainMenuBar& menuBar() const { return *mMenuBar; }
 
+    // One update check at a time: a call while one runs does nothing.
     void checkForUpdates();
     void showDatabaseWindow();
     // Opens a release file in a browser window of its own and returns that window; a file
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<TesselSettings> mSettings;
     QPointer<windowDatabases> mDatabaseWindow;
     std::vector<QPointer<QWidget>> mReleaseWindows;
+    bool mCheckingForUpdates = false;
 };
 
 // The one application object of the process, or nullptr before it exists.

@@ -23,8 +23,4 @@ inline constexpr qint64 buildSecondsSinceEpoch = LOREBOOK_BUILD_SECONDS;
 inline constexpr QLatin1StringView notice{
     "Lorebook, the Tesselware documentation viewer. Copyright Tesselware Solutions."};
 
-// The name of the folder, inside the temporary folder, that receives installer downloads.
-// The spelling is the one the updater has always used.
-inline constexpr QLatin1StringView downloadFolderName{"Tesslware Downloads"};
-
 } // namespace AppIdentity

@@ -4,12 +4,8 @@
 
 #include <QDir>
 
-QString PageFile::preparePrivateFolder(const QString& temporaryFolder, QString* error) {
-    return PrivateFolder::prepare(temporaryFolder, QString::fromLatin1(FolderName), error);
-}
-
 PageFile::PageFile(const QString& temporaryFolder) {
-    mFolder = preparePrivateFolder(temporaryFolder, &mError);
+    mFolder = PrivateFolder::prepare(temporaryFolder, QString::fromLatin1(FolderName), &mError);
     if (mFolder.isEmpty())
         return;
     auto file = std::make_unique<QTemporaryFile>(

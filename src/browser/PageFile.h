@@ -15,14 +15,9 @@ class PageFile {
 public:
     static constexpr const char* FolderName = "com.tesselware.docs";
 
-    // Prepares the folder and creates the (empty) file; see isValid().
+    // Prepares the private folder "com.tesselware.docs" in temporaryFolder (see
+    // PrivateFolder) and creates the (empty) file there; see isValid().
     explicit PageFile(const QString& temporaryFolder);
-
-    // The private folder "com.tesselware.docs" in temporaryFolder: created with mode 0700; an
-    // existing one is used only when it is a real folder, not a link, owned by this user (and
-    // is then made private); otherwise a new private folder beside it is made. Empty when
-    // neither works, with the reason in *error.
-    static QString preparePrivateFolder(const QString& temporaryFolder, QString* error = nullptr);
 
     bool isValid() const { return mFile != nullptr; }
     QString errorString() const { return mError; }

@@ -17,6 +17,36 @@ struct MalformedCatalogue {
     QString reason;
 };
 
+// A catalogue is four levels deep (products, their versions, a version's members) and holds a
+// few hundred values. The parsed tree costs some hundred bytes a value, up to thirty times the
+// text for a text of tiny values, so text nested far deeper or holding far more values than a
+// catalogue is refused while it is read: the tree then stays within a few times the size of
+// the largest answer the program takes in.
+constexpr int deepestNesting = 16;
+constexpr int mostValues = 48 * 1024;
+
+struct NoCatalogue {};
+
+// The text as JSON, or a discarded value when it is not JSON or is out of a catalogue's bounds.
+Json parseCatalogue(const QByteArray& body) {
+    int values = 0;
+    const Json::parser_callback_t withinBounds = [&values](int depth, Json::parse_event_t event,
+                                                           Json&) {
+        using Event = Json::parse_event_t;
+        const bool opens = event == Event::object_start || event == Event::array_start;
+        if ((opens || event == Event::value) && ++values > mostValues)
+            throw NoCatalogue{};
+        if (opens && depth >= deepestNesting)
+            throw NoCatalogue{};
+        return true;
+    };
+    try {
+        return Json::parse(body.begin(), body.end(), withinBounds, false);
+    } catch (const NoCatalogue&) {
+        return Json(Json::value_t::discarded);
+    }
+}
+
 QString scalarText(const Json& value, const char* key) {
     switch (value.type()) {
     case Json::value_t::string:
@@ -122,9 +152,10 @@ CatalogueListing mergeCatalogue(int status, const QByteArray& body,
     ReleaseMap releases;
 
     if (status == 200 && !body.isEmpty()) {
-        const Json root = Json::parse(body.begin(), body.end(), nullptr, false);
+        const Json root = parseCatalogue(body);
         if (root.is_discarded()) {
-            listing.problems.append(QStringLiteral("The catalogue is not valid JSON."));
+            listing.problems.append(
+                QStringLiteral("The catalogue is not valid JSON, or far larger than a catalogue."));
         } else if (!root.is_array()) {
             // Only local releases then, as for any other unusable answer: a damaged catalogue
             // must not hide what is already on disk.

@@ -1,5 +1,6 @@
 #include "FileDownload.h"
 
+#include "DeferredCalls.h"
 #include "SafeRequest.h"
 #include "UrlPolicy.h"
 
@@ -9,15 +10,25 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
+
+constexpr char idleTimeoutCall[] = "FileDownload::idleTimeout";
 
 // Beside the target, hidden, so that a listing of the folder never shows half a file.
 QString partialPathFor(const QString& target) {
     const QFileInfo info(target);
     return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".part"));
+}
+
+QString cannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -29,10 +40,14 @@ FileDownload::~FileDownload() {
 }
 
 void FileDownload::start(const QUrl& url, const QString& targetFile,
-                         std::chrono::milliseconds timeout, Redirects redirects) {
+                         std::chrono::milliseconds timeout, Redirects redirects, Digest digest) {
     cancel();
     mUrl = url;
     mTarget = targetFile;
+    mSha256.clear();
+    mHash = digest == Digest::Sha256
+                ? std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256)
+                : nullptr;
     const quint64 attempt = ++mAttempt;
     // Failures found before any traffic are reported from the event loop, like every other
     // outcome, so a caller that starts the next download from its handler never recurses.
@@ -46,11 +61,9 @@ void FileDownload::start(const QUrl& url, const QString& targetFile,
         failSoon(reason, QNetworkReply::ProtocolUnknownError);
         return;
     }
-    mPartial.setFileName(partialPathFor(targetFile));
-    if (!mPartial.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failSoon(QStringLiteral("Cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(mPartial.fileName()), mPartial.errorString()),
-                 mPartial.error());
+    const QString partial = partialPathFor(targetFile);
+    if (const QString reason = createPartial(partial); !reason.isEmpty()) {
+        failSoon(cannotWrite(partial, reason), QFileDevice::OpenError);
         return;
     }
     if (!mManager)
@@ -61,22 +74,46 @@ void FileDownload::start(const QUrl& url, const QString& targetFile,
     mReply->setReadBufferSize(1024 * 1024);
     mTimeout = timeout;
     connect(mReply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
-    connect(mReply, &QNetworkReply::downloadProgress, this, &FileDownload::progress);
+    // Either report means bytes came in: the transfer is not quiet.
+    connect(mReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        restartIdleTimeout();
+        Q_EMIT progress(received, total);
+    });
     connect(mReply, &QNetworkReply::finished, this, &FileDownload::onFinished);
-    mIdle.setSingleShot(true);
-    mIdle.disconnect();
-    connect(&mIdle, &QTimer::timeout, this, [this] {
+    mTimedOut = false;
+    restartIdleTimeout();
+}
+
+QString FileDownload::createPartial(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    // A partial file an earlier run left behind goes first. Whatever holds the name after that
+    // (a link, a file someone slipped in) makes the exclusive creation fail instead of being
+    // written through.
+    ::unlink(nativePath.constData());
+    const int descriptor =
+        ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!mPartial.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        ::unlink(nativePath.constData());
+        return mPartial.errorString();
+    }
+    mPartialPath = path;
+    return {};
+}
+
+void FileDownload::restartIdleTimeout() {
+    DeferredCalls::schedule(this, idleTimeoutCall, int(mTimeout.count()), [this] {
         mTimedOut = true;
         if (mReply)
             mReply->abort();
     });
-    mTimedOut = false;
-    mIdle.start(mTimeout);
 }
 
 void FileDownload::cancel() {
     ++mAttempt;
-    mIdle.stop();
+    DeferredCalls::cancel(this, idleTimeoutCall);
     if (mReply) {
         QNetworkReply* reply = mReply;
         mReply = nullptr;
@@ -90,25 +127,25 @@ void FileDownload::cancel() {
 void FileDownload::onReadyRead() {
     if (!mReply)
         return;
-    mIdle.start(mTimeout);
+    restartIdleTimeout();
     if (!mReply->isOpen())
         return;
     const QByteArray data = mReply->readAll();
     if (mPartial.write(data) != data.size()) {
-        const QString message = QStringLiteral("Cannot write %1: %2")
-                                    .arg(QDir::toNativeSeparators(mTarget), mPartial.errorString());
-        const int number = mPartial.error();
-        fail(message, number);
+        fail(cannotWrite(mTarget, mPartial.errorString()), mPartial.error());
+        return;
     }
+    if (mHash)
+        mHash->addData(data);
 }
 
 void FileDownload::onFinished() {
     if (!mReply)
         return;
-    mIdle.stop();
     onReadyRead();
     if (!mReply)
         return; // the disk failed on the last piece
+    DeferredCalls::cancel(this, idleTimeoutCall);
     QNetworkReply* reply = mReply;
     mReply = nullptr;
     reply->deleteLater();
@@ -130,25 +167,24 @@ void FileDownload::onFinished() {
     }
     if (status == 200 && error == QNetworkReply::NoError) {
         if (!mPartial.flush()) {
-            fail(QStringLiteral("Cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(mTarget), mPartial.errorString()),
-                 mPartial.error());
+            fail(cannotWrite(mTarget, mPartial.errorString()), mPartial.error());
             return;
         }
         mPartial.close();
         // rename(2) replaces an existing target in one step, so a reader sees the old file or
-        // the new one, never a mixture.
+        // the new one, never a mixture; a link at the target's name is replaced, not followed.
         std::error_code renameError;
-        std::filesystem::rename(mPartial.fileName().toStdString(), mTarget.toStdString(),
-                                renameError);
+        std::filesystem::rename(QFile::encodeName(mPartialPath).toStdString(),
+                                QFile::encodeName(mTarget).toStdString(), renameError);
         if (renameError) {
             discardPartial();
-            Q_EMIT failed(QStringLiteral("Cannot write %1: %2")
-                              .arg(QDir::toNativeSeparators(mTarget),
-                                   QString::fromStdString(renameError.message())),
+            Q_EMIT failed(cannotWrite(mTarget, QString::fromStdString(renameError.message())),
                           QFileDevice::RenameError);
             return;
         }
+        mPartialPath.clear();
+        if (mHash)
+            mSha256 = mHash->result();
         Q_EMIT finished(status, mTarget);
         return;
     }
@@ -169,9 +205,9 @@ void FileDownload::fail(const QString& message, int number) {
 }
 
 void FileDownload::discardPartial() {
-    if (mPartial.fileName().isEmpty())
-        return;
     mPartial.close();
-    mPartial.remove();
-    mPartial.setFileName(QString());
+    if (mPartialPath.isEmpty())
+        return;
+    QFile::remove(mPartialPath);
+    mPartialPath.clear();
 }

@@ -12,9 +12,14 @@
 
 namespace {
 
-// A catalogue or a feed is a few kilobytes; anything this large is not one, and is not
-// worth holding in memory.
-constexpr qint64 largestAnswer = 32 * 1024 * 1024;
+// What the network layer may hold for the reply before it is read: the answer is taken in
+// piece by piece, so it never holds much more than the cap allows.
+constexpr qint64 readBuffer = 64 * 1024;
+
+NetworkError tooLargeFrom(const QUrl& url) {
+    return NetworkError(
+        QStringLiteral("The answer from %1 is larger than expected.").arg(url.host()));
+}
 
 } // namespace
 
@@ -25,19 +30,26 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(
         SafeRequest::get(manager, url, SafeRequest::Redirects::Follow));
+    reply->setReadBufferSize(readBuffer);
+    QByteArray body;
     bool tooLarge = false;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
-                     [&](qint64 received, qint64) {
-                         if (received > largestAnswer) {
-                             tooLarge = true;
-                             loop.quit();
-                         }
-                     });
+    // Taken in as it comes, so the network layer never holds more than its read buffer, and
+    // refused as soon as it passes the cap, whatever length it announced.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        body += reply->read(largestAnswer + 1 - body.size());
+        if (body.size() > largestAnswer) {
+            tooLarge = true;
+            body.clear();
+            loop.quit();
+        }
+    });
     deadline.start(wait);
     if (!reply->isFinished())
         loop.exec();
@@ -45,8 +57,7 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     if (!reply->isFinished() || tooLarge) {
         reply->abort();
         if (tooLarge)
-            throw NetworkError(
-                QStringLiteral("The answer from %1 is larger than expected.").arg(url.host()));
+            throw tooLargeFrom(url);
         const double seconds = std::chrono::duration<double>(wait).count();
         throw NetworkError(QStringLiteral("%1 did not answer within %2 s.")
                                .arg(url.host(), QString::number(seconds)));
@@ -58,5 +69,8 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     // body broke off, is a failure.
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2))
         throw NetworkError(reply->errorString());
-    return {status, reply->readAll()};
+    body += reply->read(largestAnswer + 1 - body.size());
+    if (body.size() > largestAnswer)
+        throw tooLargeFrom(url);
+    return {status, body};
 }

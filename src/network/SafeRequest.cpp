@@ -11,11 +11,18 @@ namespace SafeRequest {
 namespace {
 
 constexpr char refusedRedirectProperty[] = "lorebookRefusedRedirect";
+// Set once any hop of the request went over HTTPS: from then on every hop must, also after a
+// detour (HTTP, then HTTPS, then HTTP again).
+constexpr char securedProperty[] = "lorebookSecured";
 
-QString redirectRefusal(const QUrl& from, const QUrl& to) {
+bool isHttps(const QUrl& url) {
+    return url.scheme() == QLatin1String("https");
+}
+
+QString redirectRefusal(bool secured, const QUrl& to) {
     if (QString reason = UrlPolicy::refusalReason(to); !reason.isEmpty())
         return QStringLiteral("The server redirected to a refused address. ") + reason;
-    if (from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"))
+    if (secured && !isHttps(to))
         return QStringLiteral("The server redirected from HTTPS to %1, which is refused.")
             .arg(to.toDisplayString());
     return {};
@@ -30,11 +37,13 @@ QNetworkReply* get(QNetworkAccessManager& manager, const QUrl& url, Redirects re
                              ? QNetworkRequest::UserVerifiedRedirectPolicy
                              : QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    reply->setProperty(securedProperty, isHttps(url));
     if (redirects == Redirects::Follow) {
         QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-            // The reply's url() is the address of the hop that answered with the redirect.
-            const QString refusal = redirectRefusal(reply->url(), target);
+            const bool secured = reply->property(securedProperty).toBool() || isHttps(reply->url());
+            const QString refusal = redirectRefusal(secured, target);
             if (refusal.isEmpty()) {
+                reply->setProperty(securedProperty, secured || isHttps(target));
                 Q_EMIT reply->redirectAllowed();
                 return;
             }

@@ -1,5 +1,7 @@
 #include "UrlPolicy.h"
 
+#include "ServerAddress.h"
+
 #include <QHostAddress>
 #include <QUrl>
 
@@ -12,7 +14,12 @@ bool isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
-QString refusalReason(const QUrl& url) {
+bool allowsPlainLoopback(const QUrl& server) {
+    return server.isValid() && server.scheme() == QLatin1String("http") &&
+           isLoopbackHost(server.host());
+}
+
+QString refusalReason(const QUrl& url, const QUrl& server) {
     if (!url.isValid() || url.host().isEmpty())
         return QStringLiteral("The address \"%1\" is not a valid web address.")
             .arg(url.toDisplayString());
@@ -20,13 +27,21 @@ QString refusalReason(const QUrl& url) {
     if (scheme == QLatin1String("https"))
         return {};
     if (scheme == QLatin1String("http")) {
-        if (isLoopbackHost(url.host()))
+        if (!isLoopbackHost(url.host()))
+            return QStringLiteral("Plain HTTP is refused for %1: downloads from other computers "
+                                  "must use HTTPS.")
+                .arg(url.host());
+        if (allowsPlainLoopback(server))
             return {};
-        return QStringLiteral("Plain HTTP is refused for %1: downloads from other computers "
-                              "must use HTTPS.")
+        return QStringLiteral("Plain HTTP is refused for %1: the update server uses HTTPS, so "
+                              "everything it names must too.")
             .arg(url.host());
     }
     return QStringLiteral("The address \"%1\" is not an HTTPS address.").arg(url.toDisplayString());
+}
+
+QString refusalReason(const QUrl& url) {
+    return refusalReason(url, QUrl(updateServerBaseUrl()));
 }
 
 QString lastPathSegment(const QString& address) {

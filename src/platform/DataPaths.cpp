@@ -10,3 +10,7 @@ QString DataPaths::userDataFolder() {
 QString DataPaths::temporaryFolder() {
     return QDir::tempPath();
 }
+
+QString DataPaths::userCacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}

@@ -2,15 +2,39 @@
 
 #include <QString>
 
-// A folder only this user can enter, for files that come from outside or are handed to other
-// programs (downloads, pages): no other local user can read what lies in it, or plant a link or
-// a file of their own there for the program to write through or open.
+// A folder only this user can enter, for files no other user may read, replace or slip a link
+// into: the browser's page files, downloaded installers. It keeps its usual name when that name
+// is free or already ours; a name taken by anyone else (a link, a file, another user's folder)
+// is left alone and a fresh private folder beside it is used instead.
 namespace PrivateFolder {
 
-// The folder `name` in `parent`, made with mode 0700. An existing one is used only when it is
-// a real folder (not a link) owned by this user, and is then made 0700 again; anything else at
-// the name (a link, a file, another user's folder) is left alone and a fresh private folder
-// "name-XXXXXX" beside it is made instead. Empty when neither works, with the reason in *error.
+// What lies at the folder's name, as lstat(2) reports it (a link is never followed).
+struct Found {
+    bool exists = false;
+    // A real folder: not a link, not a file.
+    bool isFolder = false;
+    uint owner = 0;
+    // The permission bits of the mode (0777 and below).
+    uint permissions = 0;
+};
+
+enum class Decision {
+    // Nothing there: make it, private.
+    Create,
+    // Ours and private already.
+    Use,
+    // Ours, but others may enter it: take their access away, then use it.
+    MakePrivate,
+    // Not ours to use: make a fresh private folder beside it.
+    MakeFresh,
+};
+
+// What to do with what was found at the name, for the user whose id is `me`.
+Decision decide(const Found& found, uint me);
+
+// The private folder `name` inside `parent` (which is made when missing), or, when that name
+// is not ours to use, a fresh private folder "NAME-XXXXXX" beside it. Empty when neither can
+// be had, with the reason in *error.
 QString prepare(const QString& parent, const QString& name, QString* error = nullptr);
 
 // Whether `path` itself (not what a link points to) is a folder owned by this user.

@@ -1,11 +1,13 @@
 #include "InstallerFile.h"
 
+#include "DataPaths.h"
 #include "UrlPolicy.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-
 namespace InstallerFile {
+
+QString defaultDownloadLocation() {
+    return DataPaths::userCacheFolder() + QLatin1Char('/') + downloadFolderName;
+}
 
 QString fileName(const QString& address, bool useActualFilename) {
     if (!useActualFilename)
@@ -16,14 +18,9 @@ QString fileName(const QString& address, bool useActualFilename) {
     return name;
 }
 
-bool matchesSha256(const QString& file, const QString& hexDigest) {
-    QFile installer(file);
-    if (!installer.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&installer))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == hexDigest.trimmed().toLower();
+bool digestMatches(const QByteArray& digest, const QString& hexDigest) {
+    return !digest.isEmpty() &&
+           QString::fromLatin1(digest.toHex()) == hexDigest.trimmed().toLower();
 }
 
 } // namespace InstallerFile

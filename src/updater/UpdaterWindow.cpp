@@ -1,17 +1,13 @@
 #include "UpdaterWindow.h"
 
-#include "DataPaths.h"
-#include "FileDownload.h"
-#include "InstallerFile.h"
+#include "InstallerDownload.h"
 #include "LogoFit.h"
 #include "System.h"
 #include "TesselBadge.h"
 #include "TesselColors.h"
 #include "UpdaterTexts.h"
-#include "UrlPolicy.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -22,7 +18,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <chrono>
 
 using namespace UpdaterTexts;
 
@@ -40,6 +35,10 @@ const QColor cancelRed = TesselColors::fromHex(0xDC3545);
 constexpr int ColumnWidth = 235;
 constexpr int PageOffer = 0;
 constexpr int PageDownload = 1;
+// Where the notice sits on the download page (less the panel's own offset); once a download
+// has failed the empty bar goes, and the error with its reason takes the room below.
+const QRect noticeGeometry(255 - ColumnWidth, 180, 327, 55);
+const QRect errorGeometry(255 - ColumnWidth, 180, 327, 200);
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -69,9 +68,7 @@ UpdaterWindow::UpdaterWindow(const QString& newVersion, const QString& changes,
                              const QString& downloadLocation, bool useActualFilename,
                              const RunningVersion& running, const QString& downloadSha256)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mAppName(appName), mDownloadURL(downloadURL),
-      mDownloadLocation(downloadLocation.isEmpty() ? DataPaths::temporaryFolder()
-                                                   : downloadLocation),
+      mAppName(appName), mDownloadURL(downloadURL), mDownloadLocation(downloadLocation),
       mDownloadSha256(downloadSha256), mLogo(logo), mUseActualFilename(useActualFilename) {
     // Closing the offer must never end the program, even when it is the only window.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -165,7 +162,7 @@ void UpdaterWindow::createControls() {
     // The page's controls sit where they would on the window, less the panel's own offset.
     DownloadLabel = new QLabel(downloadPage);
     DownloadLabel->setObjectName(QStringLiteral("DownloadLabel"));
-    DownloadLabel->setGeometry(255 - ColumnWidth, 180, 327, 55);
+    DownloadLabel->setGeometry(noticeGeometry);
     DownloadLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DownloadLabel->setWordWrap(true);
     // Always on the white panel, so always dark, whatever the desktop's text colour.
@@ -186,11 +183,14 @@ void UpdaterWindow::createControls() {
     buttonHiuddenDownload->setDefault(true);
     connect(buttonHiuddenDownload, &QPushButton::clicked, this, &UpdaterWindow::beginDownload);
 
-    DownloadSocket = new FileDownload(this);
-    connect(DownloadSocket, &FileDownload::progress, this,
+    // An empty location means the usual private download folder.
+    DownloadSocket = new InstallerDownload(mDownloadURL, mDownloadLocation, mUseActualFilename,
+                                           mDownloadSha256, this);
+    connect(DownloadSocket, &InstallerDownload::progress, this,
             &UpdaterWindow::DownloadSocket_ReceivingProgressed);
-    connect(DownloadSocket, &FileDownload::finished, this,
+    connect(DownloadSocket, &InstallerDownload::ready, this,
             &UpdaterWindow::DownloadSocket_FileReceived);
+    connect(DownloadSocket, &InstallerDownload::failed, this, &UpdaterWindow::DownloadSocket_Error);
 
     PagePanel1->setCurrentIndex(PageOffer);
 }
@@ -221,25 +221,18 @@ void UpdaterWindow::beginDownload() {
     if (DownloadSocket->isRunning())
         return;
     PagePanel1->setCurrentIndex(PageDownload);
+    DownloadLabel->setGeometry(noticeGeometry);
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", mAppName));
     DownloadProgress->setValue(0);
+    DownloadProgress->show();
 
-    const QUrl address(mDownloadURL);
-    if (!address.isValid() || !UrlPolicy::refusalReason(address).isEmpty()) {
+    if (const QString refusal = DownloadSocket->start(); !refusal.isEmpty()) {
         System::instance().showMessage(
             this, mAppName,
             QCoreApplication::translate("UpdaterWindow", "Unable to retrieve new version."));
         canceled = true;
         QDialog::reject();
-        return;
     }
-    // The folder may have been cleared away since the check made it.
-    QDir().mkpath(mDownloadLocation);
-    const QString target =
-        QDir(mDownloadLocation).filePath(InstallerFile::fileName(mDownloadURL, mUseActualFilename));
-    // A redirect is reported as an answer that is not 200, never followed to another host.
-    DownloadSocket->start(address, target, std::chrono::seconds(60),
-                          FileDownload::Redirects::Refuse);
 }
 
 void UpdaterWindow::DownloadSocket_ReceivingProgressed(qint64 received, qint64 total) {
@@ -251,28 +244,28 @@ void UpdaterWindow::DownloadSocket_ReceivingProgressed(qint64 received, qint64 t
     DownloadProgress->setValue(int(std::clamp<qint64>(received * 100 / total, 0, 100)));
 }
 
-void UpdaterWindow::DownloadSocket_FileReceived(int status, const QString& file) {
+void UpdaterWindow::DownloadSocket_FileReceived(const QString& file) {
     if (canceled)
         return;
-    if (status != 200) {
-        DownloadLabel->setText(kDownloadError());
-        return;
-    }
-    if (file.isEmpty())
-        return;
-    if (!mDownloadSha256.isEmpty() && !InstallerFile::matchesSha256(file, mDownloadSha256)) {
-        // Not the installer the feed announced: it is neither opened nor kept.
-        QFile::remove(file);
-        DownloadLabel->setText(kDownloadError());
-        return;
-    }
     if (!LaunchInstaller(file)) {
-        DownloadLabel->setText(kDownloadError());
+        DownloadSocket_Error(
+            QCoreApplication::translate("UpdaterWindow", "The desktop could not open %1.")
+                .arg(file));
         return;
     }
     System::instance().quitApplication();
     // Before the main loop runs (the check at start-up) the quit waits for the offer to close.
     accept();
+}
+
+void UpdaterWindow::DownloadSocket_Error(const QString& reason) {
+    if (canceled)
+        return;
+    // The window stays on the progress page with the reason; Download tries again and
+    // Cancel closes it.
+    DownloadProgress->hide();
+    DownloadLabel->setGeometry(errorGeometry);
+    DownloadLabel->setText(kDownloadError() + QStringLiteral("\n\n") + reason);
 }
 
 bool UpdaterWindow::LaunchInstaller(const QString& file) {

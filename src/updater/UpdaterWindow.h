@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-class FileDownload;
+class InstallerDownload;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,8 +22,9 @@ class UpdaterWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // `downloadSha256`, when not empty, is the hex SHA-256 the installer must have before it
-    // is opened.
+    // `downloadLocation` is the folder for the installer (the usual private download folder
+    // when empty); `downloadSha256`, when not empty, the hex SHA-256 the installer must have
+    // before it is opened.
     UpdaterWindow(const QString& newVersion, const QString& changes, const QString& downloadURL,
                   const QString& appName, const QImage& logo, const QString& downloadLocation,
                   bool useActualFilename, const RunningVersion& running,
@@ -45,7 +46,8 @@ private:
     void doCancel();
     bool LaunchInstaller(const QString& file);
     void DownloadSocket_ReceivingProgressed(qint64 received, qint64 total);
-    void DownloadSocket_FileReceived(int status, const QString& file);
+    void DownloadSocket_FileReceived(const QString& file);
+    void DownloadSocket_Error(const QString& reason);
     void canvasLogo_Paint();
 
     QString mAppName;
@@ -70,5 +72,5 @@ private:
     QLabel* DownloadLabel = nullptr;
     QProgressBar* DownloadProgress = nullptr;
     QPushButton* buttonHiuddenDownload = nullptr;
-    FileDownload* DownloadSocket = nullptr;
+    InstallerDownload* DownloadSocket = nullptr;
 };

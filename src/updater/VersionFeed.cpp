@@ -2,10 +2,17 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// A feed is a few dozen elements. The parser keeps a node of some 64 bytes for every tag (and
+// the text between two), so a text of nothing but tiny tags would take some twenty times its
+// own size; this many tags, far more than any feed has, keeps the parsed tree to a few times
+// the size of the largest answer the program takes in.
+constexpr qsizetype mostTags = 16 * 1024;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -64,6 +71,8 @@ FeedPlatform FeedPlatform::current() {
 
 std::optional<QList<FeedEntry>> matchingFeedEntries(QByteArrayView feed, const QString& appName,
                                                     const FeedPlatform& platform) {
+    if (std::count(feed.begin(), feed.end(), '<') > mostTags)
+        return std::nullopt;
     pugi::xml_document document;
     if (!document.load_buffer(feed.data(), size_t(feed.size())))
         return std::nullopt;

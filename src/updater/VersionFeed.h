@@ -36,7 +36,7 @@ struct FeedEntry {
 // The state after each entry whose "AppName" matches `appName` (letter case ignored), in
 // document order. Values carry over from one matching entry to the next, so an entry that
 // leaves an element out keeps the value an earlier entry gave it. Empty when no entry matches;
-// nullopt when the text is not well-formed XML.
+// nullopt when the text is not well-formed XML, or holds far more markup than any feed.
 std::optional<QList<FeedEntry>> matchingFeedEntries(QByteArrayView feed, const QString& appName,
                                                     const FeedPlatform& platform);
 

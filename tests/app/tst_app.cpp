@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void openingSequenceOpensSettingsFolderAndCatalogue() {
         TestSystem system;
         const QString downloads =
-            DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
+            DataPaths::userCacheFolder() + QStringLiteral("/Tesslware Downloads");
         QDir(downloads).removeRecursively();
 
         Application app;
@@ -118,7 +119,11 @@ private Q_SLOTS:
         QVERIFY(system.messages.isEmpty());
         QCOMPARE(QFileInfo(app.settings().filePath()).absolutePath(),
                  DataPaths::userDataFolder() + QStringLiteral("/com.tesselwaresolutions.lorebook"));
+        // In the user's own cache, private to the user.
         QVERIFY(QFileInfo(downloads).isDir());
+        QCOMPARE(QFileInfo(downloads).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
         QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
         // The catalogue shows the menu bar at its top.
         auto* bar = app.databaseWindow()->findChild<QMenuBar*>();
@@ -314,7 +319,7 @@ private Q_SLOTS:
                  QStringList(2, QStringLiteral("About Tesselware Documentation")));
         // Its "Check for Updates" item runs the application's check.
         const QString downloads =
-            DataPaths::temporaryFolder() + QStringLiteral("/Tesslware Downloads");
+            DataPaths::userCacheFolder() + QStringLiteral("/Tesslware Downloads");
         QDir(downloads).removeRecursively();
         system.menuChoice = QStringLiteral("Check for Updates");
         WidgetTesting::click(settingsButton, clock);
@@ -504,12 +509,48 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Tesselware Documentation Viewer")});
         QCOMPARE(versions, (QStringList{QStringLiteral("Your Version: 1.0.1 (BUILD 15)"),
                                         QStringLiteral("New Version: 1.2.3 (BUILD 16)")}));
-        const QString saved = DataPaths::temporaryFolder() +
+        const QString saved = DataPaths::userCacheFolder() +
                               QStringLiteral("/Tesslware Downloads/Lorebook-1.2.3.deb");
         QCOMPARE(system.openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
         QVERIFY(QFileInfo(saved).isFile());
         QCOMPARE(system.quitRequests, 1);
         QVERIFY(!app.databaseWindow());
+    }
+
+    // The check's wait keeps the windows responsive, so Check for Updates can be chosen while
+    // a check runs: the server's answer here starts one from inside the running check.
+    void checkForUpdatesInsideARunningCheckOpensNoSecondOffer() {
+        TestSystem system;
+        LoopbackServer server;
+        const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
+        const UpdateServerOverride serverAddress(server.url(QString()));
+        Application app;
+        QVERIFY(app.opened());
+        QCOMPARE(server.requests(feed), 1);
+
+        const QByteArray newer =
+            "<Applications><Application AppName=\"Tesselware Documentation Viewer\">"
+            "<CurrentBuildVersion>16</CurrentBuildVersion><LinuxDownload>" +
+            server.url(QStringLiteral("/installer.deb")).toEncoded() +
+            "</LinuxDownload></Application></Applications>";
+        bool checkedAgain = false;
+        server.handle(feed, [&](const QHttpServerRequest&, QTcpSocket* socket) {
+            if (!checkedAgain) {
+                checkedAgain = true;
+                app.checkForUpdates();
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
+                          QByteArray::number(newer.size()) + "\r\n\r\n" + newer);
+        });
+        app.checkForUpdates();
+        QVERIFY(checkedAgain);
+        QCOMPARE(server.requests(feed), 2);
+        QCOMPARE(system.modalWindows,
+                 QStringList{QStringLiteral("Tesselware Documentation Viewer")});
+
+        // Once it is over, the next check runs.
+        app.checkForUpdates();
+        QCOMPARE(system.modalWindows.size(), 2);
     }
 
     // Without a dock to come back through, a program whose last window is gone ends; the

@@ -394,18 +394,9 @@ private Q_SLOTS:
         QVERIFY(!PageFile(QStringLiteral("/nonexistent/folder")).isPageAddress(page.url()));
     }
 
-    void aLoosenedOwnFolderIsMadePrivateAgain() {
-        QTemporaryDir temp;
-        const QString path = temp.filePath(QStringLiteral("com.tesselware.docs"));
-        QVERIFY(QDir().mkdir(path));
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-        QCOMPARE(PageFile::preparePrivateFolder(temp.path()), path);
-        struct stat info {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 0777, mode_t(0700));
-    }
-
-    void aLinkOrAForeignFolderIsNotUsed() {
+    // Whose folder may be used is PrivateFolder's to decide (tested there); here only that the
+    // page file goes where it says.
+    void aLinkInPlaceOfThePageFolderIsNotFollowed() {
         QTemporaryDir temp;
         QTemporaryDir elsewhere;
         const QString path = temp.filePath(QStringLiteral("com.tesselware.docs"));
@@ -416,15 +407,6 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(page.filePath()).canonicalPath() !=
                 QFileInfo(elsewhere.path()).canonicalFilePath());
         QVERIFY(QDir(elsewhere.path()).isEmpty());
-
-        QTemporaryDir other;
-        const QString foreign = other.filePath(QStringLiteral("com.tesselware.docs"));
-        QVERIFY(QDir().mkdir(foreign));
-        if (::chown(QFile::encodeName(foreign).constData(), 54321, 54321) != 0)
-            QSKIP("giving a folder to another user needs root");
-        const QString chosen = PageFile::preparePrivateFolder(other.path());
-        QVERIFY(!chosen.isEmpty());
-        QVERIFY(chosen != foreign);
     }
 };
 

@@ -149,6 +149,28 @@ private Q_SLOTS:
                        "P|2|2024-01-02|Location is Remote|j.sqlite|https://h/LOCAL.sqlite"),
                    localOnly};
 
+        // What a catalogue may hold besides its releases is bounded in depth and in count.
+        const auto withExtra = [](const QByteArray& extra) {
+            return json("[{'name': 'P', 'versions': [{'number': '1', 'date': 'd', 'filename':"
+                        " 'p.sqlite', 'url': 'https://h/p.zip', 'extra': ") +
+                   extra + "}]}]";
+        };
+        const QStringList extraRead{
+            QStringLiteral("P|1|d|Location is Remote|p.sqlite|https://h/p.zip"), localOnly};
+        const QStringList folderWithLocal{QStringLiteral("local.sqlite")};
+        QTest::newRow("nested as deep as a catalogue may be")
+            << 200 << withExtra(QByteArray(12, '[') + QByteArray(12, ']')) << folderWithLocal
+            << extraRead;
+        QTest::newRow("nested deeper than any catalogue")
+            << 200 << withExtra(QByteArray(13, '[') + QByteArray(13, ']')) << folderWithLocal
+            << QStringList{localOnly};
+        QTest::newRow("as many values as a catalogue may hold")
+            << 200 << withExtra("[" + QByteArray("0,").repeated(40000) + "0]") << folderWithLocal
+            << extraRead;
+        QTest::newRow("more values than any catalogue")
+            << 200 << withExtra("[" + QByteArray("0,").repeated(50000) + "0]") << folderWithLocal
+            << QStringList{localOnly};
+
         // Answers that cannot be used list what is on disk, and only that.
         const QStringList onlyLocal{localOnly};
         const QStringList folder{QStringLiteral("local.sqlite")};
@@ -257,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(!folder.fileExists(QStringLiteral("a.sqlite")));
 
         const QStringList kept{QStringLiteral("a.sqlite"), QStringLiteral(".keep"),
-                               QStringLiteral("archive.zip")};
+                               QStringLiteral("archive.zip"), QStringLiteral("notes.part")};
         const QStringList leftovers{QStringLiteral(".archive.zip.part"),
                                     QStringLiteral(".a.sqlite.unpacking"),
                                     QStringLiteral(".a.sqlite.unpacking-shm")};

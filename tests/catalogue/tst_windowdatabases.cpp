@@ -1,6 +1,8 @@
 #include "DataPaths.h"
 #include "ListBox.h"
 #include "LoopbackServer.h"
+#include "PaintWatch.h"
+#include "ProcessMemory.h"
 #include "ReleaseGenerator.h"
 #include "TesselBadge.h"
 #include "TesselColors.h"
@@ -287,6 +289,53 @@ private Q_SLOTS:
         QVERIFY(window.listVersions->hasFocus() || !window.isActiveWindow());
         // An interrupted run's partial file is cleared away; nothing is reported.
         QVERIFY(!QFileInfo::exists(versionsFile(QStringLiteral(".ui-2.1.zip.part"))));
+        QVERIFY(mSystem->messages.isEmpty());
+    }
+
+    // A server that answers the catalogue with endless brackets: the answer is cut off at its
+    // cap or refused for its depth, memory stays bounded, the windows keep painting, and the
+    // releases on disk are listed as for any unusable answer.
+    void aHostileCatalogueIsRefusedWithinBounds_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("32 MiB of brackets, no length") << "endless";
+        QTest::newRow("32 MiB of brackets, length announced") << "announced";
+        QTest::newRow("brackets just under the cap") << "under";
+    }
+    void aHostileCatalogueIsRefusedWithinBounds() {
+        QFETCH(QString, answer);
+        const qint64 hostile = 32 * 1024 * 1024;
+        const QByteArray piece(64 * 1024, '[');
+        if (answer == QLatin1String("endless"))
+            mServer->serveStream(cataloguePath, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                 piece, hostile);
+        else if (answer == QLatin1String("announced"))
+            mServer->serveStream(
+                cataloguePath,
+                "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(hostile) + "\r\n\r\n",
+                piece, hostile);
+        else
+            mServer->serve(cataloguePath, QByteArray(1024 * 1024 - 1, '['));
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("mine.sqlite")), mRelease);
+        PaintWatch watch;
+        watch.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&watch));
+        QTRY_VERIFY(watch.paints() > 0);
+
+        const qint64 before = ProcessMemory::resetPeak();
+        watch.restart();
+        windowDatabases& window = openWindow();
+        const qint64 grewKiB = ProcessMemory::peakKiB() - before;
+        const int paints = watch.paints();
+        QTRY_VERIFY(watch.paints() > paints);
+
+        qInfo("peak memory +%lld KiB, longest time without painting %lld ms", grewKiB,
+              watch.longestGapMilliseconds());
+        QVERIFY2(grewKiB < 100 * 1024, qPrintable(QString::number(grewKiB)));
+        QVERIFY2(watch.longestGapMilliseconds() < 1000,
+                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY(mServer->streamedBytes() < hostile / 4);
+        QCOMPARE(window.listVersions->rowCount(), 1);
+        QCOMPARE(window.listVersions->cellText(0, 0), QStringLiteral("mine.sqlite"));
         QVERIFY(mSystem->messages.isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "Errors.h"
 #include "FileDownload.h"
 #include "HttpGet.h"
@@ -5,8 +6,10 @@
 #include "TestMain.h"
 #include "UrlPolicy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -77,24 +80,40 @@ private Q_SLOTS:
     void refusalReasons_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("https anywhere") << "https://updates.example.com/a" << true;
-        QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:8080/a" << true;
-        QTest::newRow("http on another 127/8 address") << "http://127.4.5.6/a" << true;
-        QTest::newRow("http on ::1") << "http://[::1]:99/a" << true;
-        QTest::newRow("http on localhost in capitals") << "HTTP://LocalHost/a" << true;
-        QTest::newRow("http elsewhere") << "http://updates.example.com/a" << false;
-        QTest::newRow("http on a private address") << "http://192.168.1.2/a" << false;
+        // The update server the program is pointed at; plain HTTP to this machine is allowed
+        // only beside one that is itself plain HTTP on this machine.
+        QTest::addColumn<QString>("server");
+        QTest::newRow("https anywhere") << "https://updates.example.com/a" << true << "";
+        QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:8080/a" << true << "";
+        QTest::newRow("http on another 127/8 address") << "http://127.4.5.6/a" << true << "";
+        QTest::newRow("http on ::1") << "http://[::1]:99/a" << true << "";
+        QTest::newRow("http on localhost in capitals") << "HTTP://LocalHost/a" << true << "";
+        QTest::newRow("http elsewhere") << "http://updates.example.com/a" << false << "";
+        QTest::newRow("http on a private address") << "http://192.168.1.2/a" << false << "";
         QTest::newRow("http on a name that starts like loopback")
-            << "http://127.0.0.1.example.com/" << false;
-        QTest::newRow("ftp") << "ftp://127.0.0.1/a" << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("no host") << "https:///a" << false;
-        QTest::newRow("not an address") << "just words" << false;
+            << "http://127.0.0.1.example.com/" << false << "";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/a" << false << "";
+        QTest::newRow("file") << "file:///etc/passwd" << false << "";
+        QTest::newRow("no host") << "https:///a" << false << "";
+        QTest::newRow("not an address") << "just words" << false << "";
+        QTest::newRow("http on a name that ends like loopback")
+            << "http://evil-localhost/" << false << "";
+        QTest::newRow("http on 127.0.0.1 while the server is on HTTPS")
+            << "http://127.0.0.1:8080/a" << false << "https://updates.example.com";
+        QTest::newRow("http on localhost while the server is HTTPS on this machine")
+            << "http://localhost:8080/a" << false << "https://127.0.0.1:8443";
+        QTest::newRow("http on 127.0.0.1 while the server is plain HTTP elsewhere")
+            << "http://127.0.0.1:8080/a" << false << "http://updates.example.com";
+        QTest::newRow("https while the server is plain HTTP on this machine")
+            << "https://updates.example.com/a" << true << "http://localhost:8080";
     }
     void refusalReasons() {
         QFETCH(QString, address);
         QFETCH(bool, allowed);
-        QCOMPARE(UrlPolicy::refusalReason(QUrl(address)).isEmpty(), allowed);
+        QFETCH(QString, server);
+        // Rows without a server of their own run beside the tests' plain loopback server.
+        const QUrl configured(server.isEmpty() ? QStringLiteral("http://127.0.0.1:1") : server);
+        QCOMPARE(UrlPolicy::refusalReason(QUrl(address), configured).isEmpty(), allowed);
     }
 
     void plainFileNames_data() {
@@ -187,6 +206,88 @@ private Q_SLOTS:
                 }).contains(QLatin1String("redirected")));
     }
 
+    // A catalogue or a feed is a few kilobytes: an answer past the cap is refused before it is
+    // held whole, whether or not it announces its length, and the rest is never fetched.
+    void blockingGetRefusesAnAnswerPastItsCap() {
+        LoopbackServer server;
+        server.serve(QStringLiteral("/fits"), QByteArray(largestAnswer, '['));
+        server.serve(QStringLiteral("/announced"), QByteArray(largestAnswer + 1, '['));
+        const qint64 hostile = 32 * 1024 * 1024;
+        server.serveStream(QStringLiteral("/unannounced"),
+                           "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                           QByteArray(64 * 1024, '['), hostile);
+
+        QCOMPARE(blockingGet(server.url(QStringLiteral("/fits")), 5s).body.size(), largestAnswer);
+        QVERIFY(networkErrorOf([&] {
+                    blockingGet(server.url(QStringLiteral("/announced")), 5s);
+                }).contains(QLatin1String("larger than expected")));
+        QVERIFY(networkErrorOf([&] {
+                    blockingGet(server.url(QStringLiteral("/unannounced")), 5s);
+                }).contains(QLatin1String("larger than expected")));
+        QVERIFY2(server.streamedBytes() < hostile / 4,
+                 qPrintable(QString::number(server.streamedBytes())));
+    }
+
+    // Where a redirect may lead, for the blocking GET and the file download alike. Once a hop
+    // went over HTTPS, every later one must; plain HTTP to this machine is allowed only beside
+    // an update server that is itself plain HTTP on this machine.
+    void redirectsNeverLeaveHttps_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("serverOnHttps");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("HTTPS to plain HTTP on this machine") << "tls:/to-plain" << false << false;
+        QTest::newRow("HTTP, then HTTPS, then HTTP again") << "plain:/hop" << false << false;
+        QTest::newRow("HTTP to HTTPS") << "plain:/up" << false << true;
+        QTest::newRow("plain HTTP on this machine, the server on HTTPS")
+            << "plain:/final" << true << false;
+        QTest::newRow("HTTPS to plain HTTP on this machine, the server on HTTPS")
+            << "tls:/to-plain" << true << false;
+        QTest::newRow("HTTPS throughout, the server on HTTPS") << "tls:/final" << true << true;
+    }
+    void redirectsNeverLeaveHttps() {
+        QFETCH(QString, start);
+        QFETCH(bool, serverOnHttps);
+        QFETCH(bool, reached);
+        LoopbackServer plain;
+        LoopbackServer tls(LoopbackServer::Security::TrustedTls);
+        const auto redirect = [](LoopbackServer& from, const QString& path, const QUrl& to) {
+            from.serveRaw(path,
+                          "HTTP/1.1 302 Found\r\nLocation: " + to.toEncoded() +
+                              "\r\nContent-Length: 0\r\n\r\n",
+                          false);
+        };
+        redirect(tls, QStringLiteral("/to-plain"), plain.url(QStringLiteral("/final")));
+        redirect(plain, QStringLiteral("/hop"), tls.url(QStringLiteral("/back-to-plain")));
+        redirect(tls, QStringLiteral("/back-to-plain"), plain.url(QStringLiteral("/final")));
+        redirect(plain, QStringLiteral("/up"), tls.url(QStringLiteral("/final")));
+        plain.serve(QStringLiteral("/final"), "reached");
+        tls.serve(QStringLiteral("/final"), "reached");
+        const UpdateServerOverride server(serverOnHttps ? tls.url(QString())
+                                                        : plain.url(QString()));
+        const QString path = start.section(QLatin1Char(':'), 1);
+        const QUrl url = start.startsWith(QLatin1String("tls")) ? tls.url(path) : plain.url(path);
+
+        const QString getError =
+            networkErrorOf([&] { QCOMPARE(blockingGet(url, 5s).body, QByteArray("reached")); });
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("file"));
+        FileDownload download;
+        DownloadRun run(download);
+        download.start(url, target);
+        QVERIFY(run.waitForEnd());
+
+        QCOMPARE(plain.requests(QStringLiteral("/final")), 0);
+        if (reached) {
+            QCOMPARE(getError, QStringLiteral("no error"));
+            QCOMPARE(readFile(target), QByteArray("reached"));
+            return;
+        }
+        QVERIFY2(getError.contains(QLatin1String("refused")), qPrintable(getError));
+        QCOMPARE(run.failed.size(), 1);
+        QVERIFY(run.failed.first().at(0).toString().contains(QLatin1String("refused")));
+        QVERIFY(filesIn(folder.path()).isEmpty());
+    }
+
     void downloadLandsWhole() {
         QTemporaryDir folder;
         const QByteArray body = bodyOfSize(3 * 1024 * 1024);
@@ -201,7 +302,7 @@ private Q_SLOTS:
         DownloadRun run(download);
         download.start(server.url(QStringLiteral("/release.zip")), target);
         QVERIFY(run.waitForEnd());
-        QCOMPARE(run.failed.size(), 0);
+        QVERIFY2(run.failed.isEmpty(), qPrintable(run.failed.value(0).value(0).toString()));
         QCOMPARE(run.finished.first().at(0).toInt(), 200);
         QCOMPARE(run.finished.first().at(1).toString(), target);
         QCOMPARE(readFile(target), body);
@@ -302,6 +403,78 @@ private Q_SLOTS:
 
         QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("release.zip")});
         QCOMPARE(readFile(target), QByteArray("the old file"));
+    }
+
+    // Another user, or an earlier run, may have left links where the download writes: neither
+    // the partial file nor the target is ever written through one.
+    void aDownloadNeverWritesThroughALink() {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        const QString otherVictim = elsewhere.filePath(QStringLiteral("other victim"));
+        writeFile(victim, "the user's own file");
+        writeFile(otherVictim, "another file of the user's");
+        const QString target = folder.filePath(QStringLiteral("installer.deb"));
+        QVERIFY(QFile::link(victim, folder.filePath(QStringLiteral(".installer.deb.part"))));
+        QVERIFY(QFile::link(otherVictim, target));
+        const QByteArray body = bodyOfSize(200 * 1024);
+        LoopbackServer server;
+        server.serve(QStringLiteral("/installer.deb"), body);
+
+        FileDownload download;
+        DownloadRun run(download);
+        download.start(server.url(QStringLiteral("/installer.deb")), target, 60s,
+                       FileDownload::Redirects::Refuse, FileDownload::Digest::Sha256);
+        QVERIFY(run.waitForEnd());
+        QVERIFY2(run.failed.isEmpty(), qPrintable(run.failed.value(0).value(0).toString()));
+        QCOMPARE(readFile(victim), QByteArray("the user's own file"));
+        QCOMPARE(readFile(otherVictim), QByteArray("another file of the user's"));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(readFile(target), body);
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("installer.deb")});
+        // The digest is of the bytes written, taken as they went to disk.
+        QCOMPARE(download.sha256(), QCryptographicHash::hash(body, QCryptographicHash::Sha256));
+
+        // Without a digest asked for, none is taken.
+        DownloadRun again(download);
+        download.start(server.url(QStringLiteral("/installer.deb")), target);
+        QVERIFY(again.waitForEnd());
+        QVERIFY(download.sha256().isEmpty());
+    }
+
+    // The idle time-out ends a transfer that goes quiet, not one that is slow: every piece
+    // that arrives starts it anew. The clock is the test's, so time passes only when told.
+    void theIdleTimeOutRestartsWhileDataFlows() {
+        ManualClock clock;
+        QTemporaryDir folder;
+        LoopbackServer server;
+        const QByteArray body = bodyOfSize(40 * 1024);
+        // Qt reports progress at most every 150 ms, hence pieces spread over most of a second.
+        server.serveSlowly(QStringLiteral("/slow.zip"), body, 2048, 40);
+        server.serveSilence(QStringLiteral("/silent.zip"));
+        const QString target = folder.filePath(QStringLiteral("slow.zip"));
+
+        FileDownload download;
+        DownloadRun slow(download);
+        // Each piece comes 0.6 of the time-out after the last: many time-outs in all.
+        connect(&download, &FileDownload::progress, this,
+                [&clock] { clock.advanceMilliseconds(600); });
+        download.start(server.url(QStringLiteral("/slow.zip")), target, 1000ms);
+        QVERIFY(slow.waitForEnd());
+        QVERIFY2(slow.failed.isEmpty(), qPrintable(slow.failed.value(0).value(0).toString()));
+        QVERIFY(slow.progress.size() >= 3);
+        QCOMPARE(readFile(target), body);
+
+        download.disconnect(this);
+        DownloadRun quiet(download);
+        download.start(server.url(QStringLiteral("/silent.zip")), target, 1000ms);
+        QTRY_COMPARE(server.requests(QStringLiteral("/silent.zip")), 1);
+        clock.advanceMilliseconds(999);
+        QTest::qWait(0);
+        QCOMPARE(quiet.failed.size(), 0);
+        clock.advanceMilliseconds(1);
+        QVERIFY(quiet.waitForEnd());
+        QCOMPARE(quiet.failed.first().at(1).toInt(), int(QNetworkReply::TimeoutError));
     }
 
     void cancelStopsTheTransfer() {

@@ -1,14 +1,33 @@
 #include "Clock.h"
 #include "DeferredCalls.h"
+#include "PrivateFolder.h"
 #include "System.h"
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(PrivateFolder::Decision)
+
+namespace {
+
+uint permissionsOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 07777;
+    return uint(info.st_mode & 0777);
+}
+
+} // namespace
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -91,6 +110,100 @@ private Q_SLOTS:
         worker->wait();
         QTRY_VERIFY(done);
         QCOMPARE(ranOn, QThread::currentThread());
+    }
+
+    // The rule alone, for every owner and mode: the tests run as root, where a folder of
+    // another user can still be made (below), but the rule must hold for any user.
+    void privateFolderDecisions_data() {
+        using PrivateFolder::Decision;
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("isFolder");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("permissions");
+        QTest::addColumn<Decision>("decision");
+        const uint me = 1000;
+        QTest::newRow("nothing there") << false << false << 0u << 0u << Decision::Create;
+        QTest::newRow("our private folder") << true << true << me << 0700u << Decision::Use;
+        QTest::newRow("ours, closed even to us")
+            << true << true << me << 0000u << Decision::MakePrivate;
+        QTest::newRow("ours, open to the group")
+            << true << true << me << 0750u << Decision::MakePrivate;
+        QTest::newRow("ours, open to everyone")
+            << true << true << me << 0777u << Decision::MakePrivate;
+        QTest::newRow("another user's private folder")
+            << true << true << 1001u << 0700u << Decision::MakeFresh;
+        QTest::newRow("another user's open folder")
+            << true << true << 1001u << 0777u << Decision::MakeFresh;
+        QTest::newRow("root's folder, for a user")
+            << true << true << 0u << 0700u << Decision::MakeFresh;
+        QTest::newRow("a link or a file of ours")
+            << true << false << me << 0700u << Decision::MakeFresh;
+    }
+    void privateFolderDecisions() {
+        QFETCH(bool, exists);
+        QFETCH(bool, isFolder);
+        QFETCH(uint, owner);
+        QFETCH(uint, permissions);
+        QFETCH(PrivateFolder::Decision, decision);
+        QCOMPARE(PrivateFolder::decide({exists, isFolder, owner, permissions}, 1000), decision);
+    }
+
+    // What another user, or an earlier run, may have left at the folder's name.
+    void privateFolderTakesOnlyWhatIsOurs_data() {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("keepsItsName");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("our folder, opened to everyone") << "open folder" << true;
+        QTest::newRow("a link to another folder") << "link" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's folder") << "foreign folder" << false;
+    }
+    void privateFolderTakesOnlyWhatIsOurs() {
+        QFETCH(QString, found);
+        QFETCH(bool, keepsItsName);
+        QTemporaryDir parent;
+        QTemporaryDir elsewhere;
+        const QString name = QStringLiteral("Tesslware Downloads");
+        const QString usual = parent.filePath(name);
+        const QByteArray nativeUsual = QFile::encodeName(usual);
+        if (found == QLatin1String("open folder") || found == QLatin1String("foreign folder")) {
+            QVERIFY(QDir().mkdir(usual));
+            QCOMPARE(::chmod(nativeUsual.constData(), 0777), 0);
+        } else if (found == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), usual));
+        } else if (found == QLatin1String("file")) {
+            QFile file(usual);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (found == QLatin1String("foreign folder") &&
+            ::chown(nativeUsual.constData(), 54321, 54321) != 0)
+            QSKIP("giving a folder to another user needs root");
+
+        QString error;
+        const QString chosen = PrivateFolder::prepare(parent.path(), name, &error);
+        QVERIFY2(!chosen.isEmpty(), qPrintable(error));
+        QCOMPARE(chosen == usual, keepsItsName);
+        if (!keepsItsName)
+            QVERIFY(chosen.startsWith(usual + QLatin1Char('-')));
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(chosen).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(uint(info.st_uid), uint(::geteuid()));
+        QCOMPARE(permissionsOf(chosen), 0700u);
+        // What was not ours stays as it was.
+        if (found == QLatin1String("foreign folder"))
+            QCOMPARE(permissionsOf(usual), 0777u);
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        // A second call lands in the same place when the name is ours.
+        if (keepsItsName)
+            QCOMPARE(PrivateFolder::prepare(parent.path(), name), usual);
+    }
+
+    void privateFolderMakesItsParent() {
+        QTemporaryDir root;
+        const QString parent = root.filePath(QStringLiteral("cache/deeper"));
+        QCOMPARE(PrivateFolder::prepare(parent, QStringLiteral("f")),
+                 parent + QStringLiteral("/f"));
     }
 
     void environmentOverridesTheDesktop_data() {

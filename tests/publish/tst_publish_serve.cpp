@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "FileDownload.h"
 #include "HttpGet.h"
 #include "LoopbackServer.h"
 #include "PublishFixtures.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -178,10 +180,26 @@ private Q_SLOTS:
         const Answer head = rawRequest(mPort, "HEAD", target);
         QCOMPARE(head.contentLength, large.size());
         QCOMPARE(head.contentType, QByteArray("application/zip"));
-        const HttpResponse response =
-            blockingGet(siteUrl(QString::fromLatin1(target)), std::chrono::seconds(60));
-        QCOMPARE(response.status, 200);
-        QVERIFY(response.body == large);
+        // Fetched as the catalogue fetches an archive: streamed to a file (a blocking GET takes
+        // no answer this large).
+        QTemporaryDir scratch;
+        const QString saved = scratch.filePath(QStringLiteral("big.zip"));
+        FileDownload download;
+        QSignalSpy finished(&download, &FileDownload::finished);
+        QSignalSpy failed(&download, &FileDownload::failed);
+        // The server lives on this thread: an event loop that never sleeps keeps it sending.
+        QEventLoop loop;
+        connect(&download, &FileDownload::finished, &loop, &QEventLoop::quit);
+        connect(&download, &FileDownload::failed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        download.start(siteUrl(QString::fromLatin1(target)), saved);
+        loop.exec();
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toInt(), 200);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == large);
     }
 
     void servesOverTlsWithTheGivenCertificate() {

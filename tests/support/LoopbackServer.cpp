@@ -110,6 +110,31 @@ void LoopbackServer::serveSlowly(const QString& path, const QByteArray& body, in
     });
 }
 
+void LoopbackServer::serveStream(const QString& path, const QByteArray& head,
+                                 const QByteArray& piece, qint64 total) {
+    handle(path, [streamed = mStreamed, head, piece, total](const QHttpServerRequest&,
+                                                            QTcpSocket* socket) {
+        socket->write(head);
+        auto sent = std::make_shared<qint64>(0);
+        QPointer<QTcpSocket> guarded(socket);
+        const auto more = [guarded, streamed, sent, piece, total] {
+            // A few pieces in flight at most: the rest waits until the client reads.
+            while (guarded && guarded->state() == QAbstractSocket::ConnectedState &&
+                   guarded->bytesToWrite() < 4 * piece.size() && *sent < total) {
+                const QByteArray next =
+                    piece.left(int(std::min<qint64>(piece.size(), total - *sent)));
+                guarded->write(next);
+                *sent += next.size();
+                *streamed += next.size();
+            }
+            if (guarded && *sent >= total && guarded->bytesToWrite() == 0)
+                guarded->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    });
+}
+
 QUrl LoopbackServer::refusedUrl(const QString& path) {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);

@@ -42,6 +42,14 @@ public:
     void serveSlowly(const QString& path, const QByteArray& body, int pieceSize,
                      int intervalMilliseconds, Length length = Length::Sent);
 
+    // Sends `head` (status line and headers, as they are), then `piece` over and over until
+    // `total` bytes of body have gone or the client has gone. Each piece is written only once
+    // the client has taken the last ones in, so a huge answer never sits in this process.
+    void serveStream(const QString& path, const QByteArray& head, const QByteArray& piece,
+                     qint64 total);
+    // Body bytes sent by serveStream answers so far.
+    qint64 streamedBytes() const { return *mStreamed; }
+
     // Requests that reached a path (any method).
     int requests(const QString& path) const { return mRequests.value(path); }
     // Slow answers whose client went away before the last piece.
@@ -63,6 +71,7 @@ private:
     // Shared with the sockets' handlers, which may still run while the server is destroyed
     // (closing its sockets reports their disconnection).
     std::shared_ptr<int> mAbandoned = std::make_shared<int>(0);
+    std::shared_ptr<qint64> mStreamed = std::make_shared<qint64>(0);
 };
 
 // Points the program at `base` as its update server while it lives, then puts back the address

@@ -1,5 +1,8 @@
+#include "Clock.h"
 #include "FileDownload.h"
 #include "LoopbackServer.h"
+#include "PaintWatch.h"
+#include "ProcessMemory.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "UpdaterWindow.h"
@@ -16,7 +19,12 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <csignal>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +34,8 @@ const QString feedPath = QStringLiteral("/updater/lorebook/applications.xml");
 const QString betaFeedPath = QStringLiteral("/updater/lorebook/beta/applications.xml");
 const QString installerPath = QStringLiteral("/updater/lorebook/installer/Lorebook-1.2.3.deb");
 const QString downloadError = QStringLiteral("Error locating download file.");
+const QString quitNotice = QStringLiteral("Tesselware Documentation Viewer will quit and open the "
+                                          "update package when the download is complete.");
 
 QByteArray feed(const QByteArray& elements, const QByteArray& name = appName.toUtf8()) {
     return "<?xml version=\"1.0\"?>\n<Applications>\n  <Application AppName=\"" + name + "\">\n" +
@@ -49,6 +59,49 @@ QByteArray installerBytes() {
         bytes.append(char('a' + index % 26));
     return bytes;
 }
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Owner and permission bits of what is at `path`, links not followed.
+struct Ownership {
+    uint owner = 0;
+    uint permissions = 0;
+};
+Ownership ownershipOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {uint(-1), 0};
+    return {uint(info.st_uid), uint(info.st_mode & 0777)};
+}
+
+// The disk takes no more than `bytes` per file while it lives, as a full disk would.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &mSaved);
+        mSavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = mSaved;
+        full.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &mSaved);
+        std::signal(SIGXFSZ, mSavedHandler);
+    }
+    Q_DISABLE_COPY_MOVE(FullDisk)
+
+private:
+    rlimit mSaved{};
+    void (*mSavedHandler)(int) = nullptr;
+};
 
 QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -308,18 +361,47 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
-    void anAnswerThatIsNoInstallerShowsTheErrorAndKeepsTheWindow_data() {
+    // Whatever keeps the installer from arriving, the window says so, with the reason, and
+    // stays on its progress page with its controls: Download tries again, Cancel closes.
+    void aFailedDownloadSaysWhyAndGivesTheControlsBack_data() {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("not found") << "404";
-        QTest::newRow("redirect, not followed") << "302";
-        QTest::newRow("checksum mismatch") << "checksum";
+        // Words the reason under the error text holds.
+        QTest::addColumn<QString>("reason");
+        // Whether Download, pressed again against a server that now serves the installer,
+        // gets it (the installer is on the test's own server and the check passes).
+        QTest::addColumn<bool>("retryArrives");
+        QTest::newRow("not found") << "404"
+                                   << "status 404" << true;
+        QTest::newRow("redirect, not followed") << "302"
+                                                << "status 302" << true;
+        QTest::newRow("no content") << "204"
+                                    << "status 204" << true;
+        QTest::newRow("checksum mismatch") << "checksum"
+                                           << "not the installer" << false;
+        QTest::newRow("connection refused") << "refused"
+                                            << "refused" << false;
+        QTest::newRow("connection closed mid-way") << "cut"
+                                                   << "closed" << true;
+        QTest::newRow("untrusted certificate") << "tls"
+                                               << "certificate" << false;
+        QTest::newRow("silence past the idle time-out") << "quiet"
+                                                        << "sent nothing for 60 s" << true;
+        QTest::newRow("full disk") << "disk"
+                                   << "Cannot write" << true;
     }
-    void anAnswerThatIsNoInstallerShowsTheErrorAndKeepsTheWindow() {
+    void aFailedDownloadSaysWhyAndGivesTheControlsBack() {
         QFETCH(QString, answer);
+        QFETCH(QString, reason);
+        QFETCH(bool, retryArrives);
         Offer offer;
+        const QByteArray installer = installerBytes();
         const QString elsewhere = QStringLiteral("/updater/lorebook/installer/elsewhere.deb");
-        offer.server.serve(elsewhere, installerBytes());
+        offer.server.serve(elsewhere, installer);
+        QString address = offer.server.url(installerPath).toString();
         QString checksum;
+        std::unique_ptr<LoopbackServer> untrusted;
+        std::optional<ManualClock> clock;
+        std::optional<FullDisk> fullDisk;
         if (answer == QLatin1String("404")) {
             offer.server.serve(installerPath, "gone", 404, "text/plain");
         } else if (answer == QLatin1String("302")) {
@@ -328,23 +410,125 @@ private Q_SLOTS:
                 "HTTP/1.1 302 Found\r\nLocation: " + offer.server.url(elsewhere).toEncoded() +
                     "\r\nContent-Length: 0\r\n\r\n",
                 false);
-        } else {
-            offer.server.serve(installerPath, installerBytes());
+        } else if (answer == QLatin1String("204")) {
+            offer.server.serveRaw(installerPath, "HTTP/1.1 204 No Content\r\n\r\n", false);
+        } else if (answer == QLatin1String("checksum")) {
+            offer.server.serve(installerPath, installer);
             checksum = sha256("something else");
+        } else if (answer == QLatin1String("refused")) {
+            address = LoopbackServer::refusedUrl(installerPath).toString();
+        } else if (answer == QLatin1String("cut")) {
+            offer.server.serveRaw(installerPath,
+                                  "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nonly a part",
+                                  true);
+        } else if (answer == QLatin1String("tls")) {
+            untrusted = std::make_unique<LoopbackServer>(LoopbackServer::Security::UntrustedTls);
+            untrusted->serve(installerPath, installer);
+            address = untrusted->url(installerPath).toString();
+        } else if (answer == QLatin1String("quiet")) {
+            offer.server.serveSilence(installerPath);
+            clock.emplace();
+        } else {
+            offer.server.serve(installerPath, installer);
+            fullDisk.emplace(16 * 1024);
         }
-        UpdaterWindow& window = offer.open(true, checksum);
+        UpdaterWindow& window = offer.open(address, true, checksum);
+        auto* label = child<QLabel>(window, "DownloadLabel");
         press(window, Qt::Key_Return);
+        if (clock) {
+            QTRY_COMPARE(offer.server.requests(installerPath), 1);
+            clock->advanceMilliseconds(59'999);
+            QTest::qWait(0);
+            QVERIFY(!label->text().startsWith(downloadError));
+            clock->advanceMilliseconds(1);
+        }
 
-        QTRY_COMPARE(labelText(window, "DownloadLabel"), downloadError);
+        QTRY_VERIFY(label->text().startsWith(downloadError + QLatin1Char('\n')));
+        fullDisk.reset();
+        const QString shownReason = label->text().mid(downloadError.size()).trimmed();
+        QVERIFY2(shownReason.contains(reason, Qt::CaseInsensitive), qPrintable(shownReason));
         QVERIFY(window.isVisible());
         QCOMPARE(child<QStackedWidget>(window, "PagePanel1")->currentIndex(), 1);
+        // The empty bar makes way for the reason, which shows whole.
+        QVERIFY(!child<QProgressBar>(window, "DownloadProgress")->isVisible());
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY(offer.system.messages.isEmpty());
         QVERIFY(offer.system.openedUrls.isEmpty());
         QCOMPARE(offer.system.quitRequests, 0);
         QCOMPARE(offer.server.requests(elsewhere), 0);
         QCOMPARE(offer.files(), QStringList{});
 
+        // Download again starts anew, on the notice and an empty bar.
+        offer.server.serve(installerPath, installer);
+        press(window, Qt::Key_Return);
+        QCOMPARE(label->text(), quitNotice);
+        QVERIFY(child<QProgressBar>(window, "DownloadProgress")->isVisible());
+        if (retryArrives) {
+            QTRY_COMPARE(offer.system.quitRequests, 1);
+            QVERIFY(!window.isVisible());
+            return;
+        }
+        QTRY_VERIFY(label->text().startsWith(downloadError + QLatin1Char('\n')));
         press(window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+        QVERIFY(offer.system.openedUrls.isEmpty());
+    }
+
+    // Whoever had a hand in the download folder before the download: another user who made
+    // it, or links left in it while it was open to all. The installer opened is the one that
+    // arrived, checked, in a folder only this user can enter; nothing else is written.
+    void theInstallerNeverGoesThroughWhatOthersLeftInItsWay_data() {
+        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("a link in place of the download folder") << "link" << false;
+        QTest::newRow("links in our own folder, left open to everyone") << "open" << true;
+        QTest::newRow("another user's folder holding links") << "foreign" << false;
+    }
+    void theInstallerNeverGoesThroughWhatOthersLeftInItsWay() {
+        QFETCH(QString, prepared);
+        QFETCH(bool, sameFolder);
+        Offer offer;
+        QTemporaryDir theirs;
+        QTemporaryDir userFiles;
+        const QString victim = userFiles.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(victim, "the user's own notes"));
+        QString plantIn = offer.folder();
+        if (prepared == QLatin1String("link")) {
+            QVERIFY(QFile::link(theirs.path(), offer.folder()));
+            plantIn = theirs.path();
+        } else {
+            QVERIFY(QDir().mkdir(offer.folder()));
+            QFile::setPermissions(offer.folder(), QFileDevice::Permissions(0x7777));
+        }
+        for (const char* name : {"Lorebook-1.2.3.deb", ".Lorebook-1.2.3.deb.part"})
+            QVERIFY(QFile::link(victim, QDir(plantIn).filePath(QLatin1String(name))));
+        const QStringList planted = QDir(plantIn).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
+        if (prepared == QLatin1String("foreign") &&
+            ::lchown(QFile::encodeName(offer.folder()).constData(), 54321, 54321) != 0)
+            QSKIP("giving a folder to another user needs root");
+
+        const QByteArray installer = installerBytes();
+        offer.server.serve(installerPath, installer);
+        UpdaterWindow& window = offer.open(true, sha256(installer));
+        press(window, Qt::Key_Return);
+        QTRY_COMPARE(offer.system.quitRequests, 1);
+
+        QCOMPARE(readFile(victim), QByteArray("the user's own notes"));
+        QCOMPARE(offer.system.openedUrls.size(), 1);
+        const QFileInfo opened(offer.system.openedUrls.first().toLocalFile());
+        QCOMPARE(opened.fileName(), QStringLiteral("Lorebook-1.2.3.deb"));
+        QVERIFY(!opened.isSymLink());
+        QCOMPARE(opened.canonicalFilePath(), opened.absoluteFilePath());
+        QCOMPARE(readFile(opened.filePath()), installer);
+        QCOMPARE(opened.absolutePath() == offer.folder(), sameFolder);
+        const Ownership folder = ownershipOf(opened.absolutePath());
+        QCOMPARE(folder.owner, uint(::geteuid()));
+        QCOMPARE(folder.permissions, 0700u);
+        if (!sameFolder)
+            QCOMPARE(QDir(plantIn).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot),
+                     planted);
     }
 
     void escapeStopsTheDownload_data() {
@@ -407,30 +591,102 @@ private Q_SLOTS:
         QCOMPARE(fullest, 0);
     }
 
-    void anUntrustedCertificateIsNeverAccepted() {
-        Offer offer(LoopbackServer::Security::UntrustedTls);
-        offer.server.serve(installerPath, installerBytes());
-        UpdaterWindow& window = offer.open();
-        QSignalSpy failed(window.findChild<FileDownload*>(), &FileDownload::failed);
-        press(window, Qt::Key_Return);
-        QTRY_COMPARE(failed.size(), 1);
-        // A transfer that fails once under way is not announced; the bar stops and the user
-        // cancels.
-        QVERIFY(window.isVisible());
-        QVERIFY(offer.system.messages.isEmpty());
-        QVERIFY(offer.system.openedUrls.isEmpty());
-        QCOMPARE(offer.files(), QStringList{});
+    // Refused before any traffic: the offer ends with the message.
+    void anAddressTheProgramMayNotUseEndsTheOffer_data() {
+        QTest::addColumn<bool>("onThisMachine");
+        QTest::newRow("plain HTTP to another computer") << false;
+        QTest::newRow("plain HTTP to this machine while the update server is on HTTPS") << true;
     }
-
     void anAddressTheProgramMayNotUseEndsTheOffer() {
+        QFETCH(bool, onThisMachine);
         Offer offer;
-        // Plain HTTP to another computer is refused before any traffic.
-        UpdaterWindow& window = offer.open(QStringLiteral("http://updates.example.test/a.deb"));
+        offer.server.serve(installerPath, installerBytes());
+        const UpdateServerOverride server(
+            onThisMachine ? QUrl(QStringLiteral("https://127.0.0.1:8443")) : offer.server.url({}));
+        UpdaterWindow& window =
+            offer.open(onThisMachine ? offer.server.url(installerPath).toString()
+                                     : QStringLiteral("http://updates.example.test/a.deb"));
         press(window, Qt::Key_Return);
         QCOMPARE(offer.system.messages,
                  QStringList{appName + QStringLiteral(": Unable to retrieve new version.")});
         QVERIFY(!window.isVisible());
+        QCOMPARE(offer.server.requests(installerPath), 0);
         QCOMPARE(offer.files(), QStringList{});
+    }
+
+    // The feed offers two newer builds; once the user has taken the first, the program is on
+    // its way out and nothing more is offered.
+    void takingTheInstallerEndsTheCheck() {
+        TestSystem system;
+        LoopbackServer server;
+        server.serve(installerPath, installerBytes());
+        const QByteArray entry = feed(versionElements("16") + linuxDownload(server));
+        const QByteArray body = entry.left(entry.lastIndexOf("</Applications>")) +
+                                "<Application AppName=\"" + appName.toUtf8() + "\">" +
+                                versionElements("17") + linuxDownload(server) +
+                                "</Application></Applications>";
+        server.serve(feedPath, body, 200, "application/xml");
+        system.modalWindowHandler = [&](QDialog& window) {
+            press(static_cast<QWidget&>(window), Qt::Key_Return);
+            QTRY_COMPARE(system.quitRequests, 1);
+        };
+        VersionChecker checker(appName, server.url(QStringLiteral("/updater/lorebook")).toString(),
+                               QImage(), running);
+        checker.CheckForNewVersion(true);
+        QCOMPARE(system.modalWindows, QStringList{appName});
+        QCOMPARE(server.requests(installerPath), 1);
+    }
+
+    // A server that answers the feed with endless markup: the answer is cut off at its cap,
+    // memory stays bounded, the windows keep painting, and nothing is offered.
+    void aHostileFeedIsRefusedWithinBounds_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("32 MiB of unclosed XML, no length") << "endless";
+        QTest::newRow("32 MiB of unclosed XML, length announced") << "announced";
+        QTest::newRow("unclosed XML just under the cap") << "under";
+    }
+    void aHostileFeedIsRefusedWithinBounds() {
+        QFETCH(QString, answer);
+        TestSystem system;
+        LoopbackServer server;
+        const qint64 hostile = 32 * 1024 * 1024;
+        const QByteArray piece = QByteArray("<a x='1'>").repeated(7282);
+        if (answer == QLatin1String("endless"))
+            server.serveStream(feedPath, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", piece,
+                               hostile);
+        else if (answer == QLatin1String("announced"))
+            server.serveStream(feedPath,
+                               "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(hostile) +
+                                   "\r\n\r\n",
+                               piece, hostile);
+        else
+            server.serve(feedPath, "<Applications>" + piece.repeated(15), 200, "application/xml");
+        PaintWatch watch;
+        watch.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&watch));
+        QTRY_VERIFY(watch.paints() > 0);
+        VersionChecker checker(appName, server.url(QStringLiteral("/updater/lorebook")).toString(),
+                               QImage(), running);
+
+        const qint64 before = ProcessMemory::resetPeak();
+        watch.restart();
+        checker.CheckForNewVersion(false);
+        const qint64 grewKiB = ProcessMemory::peakKiB() - before;
+        // The time from the check's last paint to the next one counts too.
+        const int paints = watch.paints();
+        QTRY_VERIFY(watch.paints() > paints);
+
+        qInfo("peak memory +%lld KiB, longest time without painting %lld ms", grewKiB,
+              watch.longestGapMilliseconds());
+        QVERIFY2(grewKiB < 100 * 1024, qPrintable(QString::number(grewKiB)));
+        QVERIFY2(watch.longestGapMilliseconds() < 1000,
+                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY(server.streamedBytes() < hostile / 4);
+        QVERIFY(system.modalWindows.isEmpty());
+        QCOMPARE(system.messages, QStringList{appName +
+                                              QStringLiteral(": You have the most recent "
+                                                             "version of ") +
+                                              appName + QLatin1Char('.')});
     }
 };
 

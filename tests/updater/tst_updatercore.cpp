@@ -5,8 +5,6 @@
 #include "VersionFeed.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <limits>
 
@@ -147,6 +145,21 @@ private Q_SLOTS:
                           "<LinuxDownload>\n    " + address.toUtf8() + "\n  </LinuxDownload>"))
             << 1 << "0.0.0 (BUILD 0)"
             << "" << address << "";
+        // A feed is a few dozen elements; text with far more markup is not read at all.
+        const auto withTags = [](qsizetype tags) {
+            const QByteArray build = "<CurrentBuildVersion>16</CurrentBuildVersion>";
+            const qsizetype own = feed(entry(appName.toUtf8(), build)).count('<');
+            return feed(entry(appName.toUtf8(), build + QByteArray("<x/>").repeated(tags - own)));
+        };
+        QTest::newRow("as many tags as a feed may hold")
+            << withTags(16 * 1024) << 1 << "0.0.0 (BUILD 16)"
+            << ""
+            << ""
+            << "";
+        QTest::newRow("more tags than any feed") << withTags(16 * 1024 + 1) << -1 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "";
         QTest::newRow("unclosed element")
             << QByteArray("<Applications><Application AppName=\"x\">") << -1 << ""
             << ""
@@ -216,6 +229,7 @@ private Q_SLOTS:
         QTest::newRow("blanks around") << "\n  12 \n" << qint64(12);
         QTest::newRow("trailing words") << "15 (beta)" << qint64(15);
         QTest::newRow("exponent") << "1e3" << qint64(1000);
+        QTest::newRow("fraction with an exponent of 0") << "2.5e0" << qint64(2);
         QTest::newRow("exponent without digits") << "16e" << qint64(16);
         QTest::newRow("no number") << "abc" << qint64(0);
         QTest::newRow("empty") << "" << qint64(0);
@@ -224,6 +238,7 @@ private Q_SLOTS:
         QTest::newRow("hex is not read") << "0x10" << qint64(0);
         QTest::newRow("largest") << "9223372036854775807" << largest;
         QTest::newRow("smallest") << "-9223372036854775808" << smallest;
+        QTest::newRow("one past the largest") << "9223372036854775808" << largest;
         QTest::newRow("too large") << "99999999999999999999" << largest;
         QTest::newRow("too small") << "-99999999999999999999" << smallest;
         QTest::newRow("huge exponent") << "1e400" << largest;
@@ -313,22 +328,19 @@ private Q_SLOTS:
     }
 
     void installerChecksum() {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("installer.deb"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("installer bytes");
-        file.close();
-        const QString digest = QString::fromLatin1(
-            QCryptographicHash::hash("installer bytes", QCryptographicHash::Sha256).toHex());
+        const QByteArray digest =
+            QCryptographicHash::hash("installer bytes", QCryptographicHash::Sha256);
+        const QString hex = QString::fromLatin1(digest.toHex());
 
-        QVERIFY(InstallerFile::matchesSha256(path, digest));
-        QVERIFY(InstallerFile::matchesSha256(path, QStringLiteral(" ") + digest.toUpper()));
-        QString otherDigest = digest;
-        otherDigest[0] = digest[0] == u'0' ? u'1' : u'0';
-        QVERIFY(!InstallerFile::matchesSha256(path, otherDigest));
-        QVERIFY(!InstallerFile::matchesSha256(path, digest.left(32)));
-        QVERIFY(!InstallerFile::matchesSha256(folder.filePath(QStringLiteral("missing")), digest));
+        QVERIFY(InstallerFile::digestMatches(digest, hex));
+        QVERIFY(InstallerFile::digestMatches(digest, QStringLiteral(" ") + hex.toUpper() +
+                                                         QStringLiteral("\n")));
+        QString otherHex = hex;
+        otherHex[0] = hex[0] == u'0' ? u'1' : u'0';
+        QVERIFY(!InstallerFile::digestMatches(digest, otherHex));
+        QVERIFY(!InstallerFile::digestMatches(digest, hex.left(32)));
+        // No digest taken (nothing was written) matches nothing, not even an empty one.
+        QVERIFY(!InstallerFile::digestMatches(QByteArray(), QString()));
     }
 };
 

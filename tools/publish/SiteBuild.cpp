@@ -34,7 +34,8 @@ QString checkedBase(const QString& baseUrl, QStringList& problems) {
         url.hasQuery() || url.hasFragment())
         problems
             << QStringLiteral("--base-url \"%1\" is not an http or https address.").arg(baseUrl);
-    else if (const QString refusal = UrlPolicy::refusalReason(url); !refusal.isEmpty())
+    // The viewer is pointed at this base, so it is the update server the rule is judged by.
+    else if (const QString refusal = UrlPolicy::refusalReason(url, url); !refusal.isEmpty())
         problems
             << QStringLiteral("--base-url: the viewer would not fetch from it: %1").arg(refusal);
     return base;
@@ -73,7 +74,8 @@ QString copyWithChecksum(const QString& from, const QString& to) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-void checkInstallers(const std::optional<ManifestApplication>& application, QStringList& problems) {
+void checkInstallers(const std::optional<ManifestApplication>& application, const QString& base,
+                     QStringList& problems) {
     if (!application)
         return;
     for (const auto& installer : {application->linuxInstaller, application->macInstaller}) {
@@ -88,7 +90,7 @@ void checkInstallers(const std::optional<ManifestApplication>& application, QStr
                 problems << QStringLiteral("the installer name \"%1\" is not a plain file name.")
                                 .arg(name);
         } else if (const QUrl url(installer->url, QUrl::StrictMode);
-                   !url.isValid() || !UrlPolicy::refusalReason(url).isEmpty()) {
+                   !url.isValid() || !UrlPolicy::refusalReason(url, QUrl(base)).isEmpty()) {
             problems << QStringLiteral("the installer address \"%1\" is not one the viewer "
                                        "would download from (https, or http on this machine).")
                             .arg(installer->url);
@@ -181,8 +183,8 @@ SiteBuildReport buildSite(const QString& manifestPath, const QString& site,
                 problems << QStringLiteral("%1: the release file \"%2\" cannot be published: %3")
                                 .arg(who, version.releaseFile, problem);
         }
-    checkInstallers(manifest.application, problems);
-    checkInstallers(manifest.beta, problems);
+    checkInstallers(manifest.application, base, problems);
+    checkInstallers(manifest.beta, base, problems);
     checkInstallerNames(manifest, problems);
     if (!problems.isEmpty())
         throw InvalidArgumentError(problems.join(QLatin1Char('\n')));
