@@ -9,6 +9,7 @@
 #include "ListBox.h"
 #include "PageFile.h"
 #include "SearchResultRows.h"
+#include "StartupMarks.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselMaterialIconsButton.h"
@@ -63,6 +64,7 @@ windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore
     setWindowFlag(Qt::WindowCloseButtonHint);
     createControls();
     Event_Opening();
+    StartupMarks::note("browserMade");
 }
 
 windowMain::~windowMain() {
@@ -176,13 +178,16 @@ void windowMain::createControls() {
     page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
     page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
     viewer->setPage(page);
+    StartupMarks::note("webEngineStarted");
     QWebEngineSettings* web = viewer->settings();
     // A page of a release may not read other local files nor open windows by script.
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    connect(viewer, &QWebEngineView::loadFinished, this,
-            [this](bool) { viewer_DocumentComplete(viewer->url()); });
+    connect(viewer, &QWebEngineView::loadFinished, this, [this](bool) {
+        StartupMarks::note("pageShown");
+        viewer_DocumentComplete(viewer->url());
+    });
     connect(viewer, &QWebEngineView::printFinished, this, [this](bool) {
         mPrinter.reset();
         if (mCloseAfterPrint)

@@ -8,6 +8,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LogoFit.h"
+#include "StartupMarks.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
@@ -201,6 +202,7 @@ void windowMain::canvasLogo_Paint() {
 void windowMain::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.fillRect(rect(), BrowserPalette::mode(isDarkDrawing()).windowBackground);
+    StartupMarks::note("browserPainted");
 }
 
 void windowMain::moveEvent(QMoveEvent* event) {

@@ -7,6 +7,7 @@
 #include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageComposer.h"
+#include "StartupMarks.h"
 #include "TesselFontAwesome.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,7 @@ void windowMain::onDatabaseLoaded(DocumentationDatabase* loader) {
     for (const DocumentationObjectPtr& root : loader->Items())
         addNodeRow(root);
     pages->setCurrentIndex(PanelHome);
+    StartupMarks::note("treeFilled");
     startHistory();
 }
 
