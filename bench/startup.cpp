@@ -2,9 +2,9 @@
 // window and fills its tree, and when its web engine is up; the same for a start where the
 // reader had left the release at a page (until that page has loaded); and how soon a bare
 // `lorebook` paints the catalogue and lists its releases. Each round starts the program (the
-// one built beside this benchmark, or PROGRAM) as a process of its own with a fresh private
-// home, against the benchmark server on loopback (its catalogue names FILE, its version feed
-// is missing, as when no update is published), on the platform the benchmark itself runs on
+// one built beside this benchmark, or PROGRAM) as a process of its own with a private home,
+// against the benchmark server on loopback (its catalogue names FILE, its version feed is
+// missing, as when no update is published), on the platform the benchmark itself runs on
 // (offscreen unless QT_QPA_PLATFORM says otherwise).
 //
 // The moments come from the program: LOREBOOK_BENCH_MARKS names a file to which it appends
@@ -331,13 +331,15 @@ int runStartup(const QStringList& arguments) {
         << " rounds after one not counted\n"
         << Qt::flush;
     int failures = 0;
+    int caseNumber = 0;
     for (const Case& run : cases) {
         std::vector<Marks> measured;
-        // The first start fills the system's file cache; it is not counted.
+        // Each case has a home of its own, used by all its rounds as by a returning user. The
+        // first start makes its settings and fills the system's file cache; it is not counted.
+        const QString home = work.filePath(QStringLiteral("home-%1").arg(++caseNumber));
         for (int round = 0; round <= rounds; ++round) {
-            const Marks marks = startOnce(programFile, run, base,
-                                          work.filePath(QStringLiteral("home-%1").arg(round)), err);
-            QDir(work.filePath(QStringLiteral("home-%1").arg(round))).removeRecursively();
+            QFile::remove(home + QStringLiteral("/marks"));
+            const Marks marks = startOnce(programFile, run, base, home, err);
             if (marks.isEmpty())
                 ++failures;
             else if (round > 0)
