@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "Errors.h"
+#include "IconDocument.h"
 #include "TesselFontAwesome.h"
 #include "TesselMaterialIcons.h"
 
@@ -99,6 +100,65 @@ private Q_SLOTS:
         const QStringList action = Material::Names(Category::action);
         QVERIFY(action.contains(QStringLiteral("settings")));
         QVERIFY(action.contains(QStringLiteral("print")));
+    }
+
+    // A member read alone is the member of the whole document, for every member of both.
+    void membersReadAloneAreThoseOfTheWholeDocument() {
+        for (const QString& document : {QStringLiteral(":/kit/icons/MaterialIcons.json"),
+                                        QStringLiteral(":/kit/icons/FontAwesome.json")}) {
+            const nlohmann::ordered_json whole = IconDocument::load(document);
+            for (const auto& [key, value] : whole.items())
+                QVERIFY2(IconDocument::loadMember(document, QString::fromStdString(key)) == value,
+                         key.c_str());
+        }
+        QCOMPARE(messageOf<KeyNotFoundError>([] {
+                     IconDocument::loadMember(QStringLiteral(":/kit/icons/FontAwesome.json"),
+                                              QStringLiteral("thin"));
+                 }),
+                 QStringLiteral("The icon document has no entry 'thin'."));
+    }
+
+    void topLevelValue_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value"); // "-" for none
+        QTest::newRow("an object value with a brace in a string")
+            << QByteArray("{\"a\":1,\"b\":{\"x\":\"}{\"},\"c\":[1,2]}") << QByteArray("b")
+            << QByteArray("{\"x\":\"}{\"}");
+        QTest::newRow("after a string holding an escaped quote and a brace")
+            << QByteArray("{\"a\":\"he said \\\"}\\\" then\",\"b\":2}") << QByteArray("b")
+            << QByteArray("2");
+        QTest::newRow("after a string ending in an escaped backslash")
+            << QByteArray("{\"a\":\"x\\\\\",\"b\":true}") << QByteArray("b") << QByteArray("true");
+        QTest::newRow("a key written with an escape")
+            << QByteArray("{\"a\\u0062\":3}") << QByteArray("ab") << QByteArray("3");
+        QTest::newRow("spaces around everything")
+            << QByteArray(" {\n \"a\" : [ {\"b\":\"]\"} ] ,\t\"c\" : null } ") << QByteArray("a")
+            << QByteArray("[ {\"b\":\"]\"} ]");
+        QTest::newRow("the last of a repeated key")
+            << QByteArray("{\"a\":1,\"a\":[2]}") << QByteArray("a") << QByteArray("[2]");
+        QTest::newRow("a key only deeper down")
+            << QByteArray("{\"x\":{\"a\":1}}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("a missing key")
+            << QByteArray("{\"a\":1}") << QByteArray("b") << QByteArray("-");
+        QTest::newRow("an empty object") << QByteArray("{}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("no object") << QByteArray("[\"a\",1]") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("broken off in a value")
+            << QByteArray("{\"a\":{\"b\":1") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("broken off in a string")
+            << QByteArray("{\"a\":\"open") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("no separator after the value")
+            << QByteArray("{\"a\":1 \"b\":2}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("empty text") << QByteArray() << QByteArray("a") << QByteArray("-");
+    }
+
+    void topLevelValue() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        const std::optional<QByteArrayView> found =
+            IconDocument::topLevelValue(json, key.toStdString());
+        QCOMPARE(found ? found->toByteArray() : QByteArray("-"), value);
     }
 
     void eachSetIsParsedOnce() {
