@@ -128,17 +128,13 @@ std::optional<QByteArrayView> topLevelValue(QByteArrayView json, std::string_vie
     return std::nullopt;
 }
 
-nlohmann::ordered_json loadMember(const QString& resourcePath, const QString& key) {
+QByteArray memberText(const QString& resourcePath, const QString& key) {
     const QByteArray text = readResource(resourcePath);
     const std::optional<QByteArrayView> value = topLevelValue(text, key.toStdString());
     if (!value)
         throw KeyNotFoundError(QStringLiteral("The icon document has no entry '%1'.").arg(key));
-    try {
-        return nlohmann::ordered_json::parse(value->begin(), value->end());
-    } catch (const nlohmann::json::exception& error) {
-        throw RuntimeError(QStringLiteral("The icon document %1 is not valid JSON: %2")
-                               .arg(resourcePath, QString::fromUtf8(error.what())));
-    }
+    // A copy of its own, so the rest of the document's text is let go.
+    return value->toByteArray();
 }
 
 const nlohmann::ordered_json& member(const nlohmann::ordered_json& object, const QString& key) {

@@ -28,10 +28,10 @@ nlohmann::ordered_json load(const QString& resourcePath);
 // lacks the key or breaks off; a value that is not valid JSON is left for the parser to report.
 std::optional<QByteArrayView> topLevelValue(QByteArrayView json, std::string_view key);
 
-// Reads the compiled-in resource at `resourcePath` and parses the value of its top-level
-// member `key` alone. Raises IOError when the resource is missing, KeyNotFoundError when it
-// has no such member and RuntimeError when the value is not JSON.
-nlohmann::ordered_json loadMember(const QString& resourcePath, const QString& key);
+// The text of the value of the top-level member `key` of the compiled-in document at
+// `resourcePath`, cut from the rest. Raises IOError when the resource is missing and
+// KeyNotFoundError when it has no such member.
+QByteArray memberText(const QString& resourcePath, const QString& key);
 
 // The member `key` of `object`. Raises KeyNotFoundError when `object` is not an object or
 // lacks the key, so a bad family or category never reaches the JSON library's own errors.

@@ -43,10 +43,9 @@ QImage TesselFontAwesome::render(IconTypes family, const QString& name,
         throw RuntimeError(QStringLiteral("Invalid icon dimensions supplied: ") +
                            QString::number(width) + QLatin1Char('x') + QString::number(height));
 
-    const nlohmann::ordered_json& icons = mIcons.member(typeToString(family));
     // Names are matched exactly, as Font Awesome publishes them; only the prefix ignores case.
-    const auto found = icons.find(bareName.toStdString());
-    if (found == icons.end())
+    const nlohmann::ordered_json* found = mIcons.entry(typeToString(family), bareName);
+    if (!found)
         throw KeyNotFoundError(QStringLiteral("Icon name '") + bareName +
                                QStringLiteral("' does not exist."));
 

@@ -14,13 +14,13 @@
 
 // The Font Awesome Free 6.5.2 icons by family and name, rendered to pictures of any size.
 // The shared operations work on one instance, made on first use and kept for the rest of the
-// process; each family of its compiled-in document is parsed when it is first drawn from.
+// process; each icon of its compiled-in document is parsed when it is first drawn.
 // User-interface thread only.
 class TesselFontAwesome {
 public:
     enum class IconTypes { regular = 0, solid = 1, brands = 2 };
 
-    // Reads the compiled-in document, a family at a time as they are first used, and makes sure
+    // Reads the compiled-in document piece by piece as icons are first drawn, and makes sure
     // the SVG renderer exists.
     TesselFontAwesome();
     // Works on the given document instead (family -> name -> SVG text).
@@ -45,7 +45,7 @@ public:
                   double width, double height) const;
     QStringList names(IconTypes family) const;
 
-    // The whole document: every member is parsed at the first call.
+    // The whole document, parsed at the first call.
     const nlohmann::ordered_json& icons() const { return mIcons.whole(); }
 
     // "regular", "solid", "brands"; empty for a value outside the enumeration.

@@ -56,9 +56,7 @@ QImage TesselMaterialIcons::render(IconCategories category, IconTypes style, con
     if (!(height > 0))
         height = defaultSize;
 
-    const nlohmann::ordered_json& icon =
-        IconDocument::member(mIcons.member(categoryToString(category)), name);
-    const QString svg = getIcon(icon, style);
+    const QString svg = getIcon(*mIcons.entry(categoryToString(category), name), style);
     if (svg.isEmpty())
         throw RuntimeError(QStringLiteral("Icon named '") + name +
                            QStringLiteral("' does not appear to have a a representation for ") +
@@ -71,10 +69,8 @@ QImage TesselMaterialIcons::render(IconCategories category, IconTypes style, con
 
 bool TesselMaterialIcons::hasRepresentation(IconCategories category, IconTypes style,
                                             const QString& name) const {
-    const nlohmann::ordered_json& icons = mIcons.member(categoryToString(category));
-    const auto icon = icons.find(name.toStdString());
-    return icon != icons.end() && icon->is_object() &&
-           icon->contains(typeToString(style).toStdString());
+    const nlohmann::ordered_json* icon = mIcons.entry(categoryToString(category), name);
+    return icon && icon->is_object() && icon->contains(typeToString(style).toStdString());
 }
 
 QStringList TesselMaterialIcons::names(IconCategories category) const {

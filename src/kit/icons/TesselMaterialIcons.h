@@ -14,7 +14,7 @@
 
 // The Material Icons set by category, style and name, rendered to pictures of any size.
 // The shared operations work on one instance, made on first use and kept for the rest of the
-// process; each category of its compiled-in document is parsed when it is first drawn from.
+// process; each icon of its compiled-in document is parsed when it is first drawn.
 // User-interface thread only.
 class TesselMaterialIcons {
 public:
@@ -47,8 +47,8 @@ public:
         materialiconstwotone
     };
 
-    // Reads the compiled-in document, a category at a time as they are first used, and makes
-    // sure the SVG renderer exists.
+    // Reads the compiled-in document piece by piece as icons are first drawn, and makes sure
+    // the SVG renderer exists.
     TesselMaterialIcons();
     // Works on the given document instead (category -> icon -> style -> size -> SVG text).
     explicit TesselMaterialIcons(nlohmann::ordered_json document);
@@ -73,7 +73,7 @@ public:
     bool hasRepresentation(IconCategories category, IconTypes style, const QString& name) const;
     QStringList names(IconCategories category) const;
 
-    // The whole document: every member is parsed at the first call.
+    // The whole document, parsed at the first call.
     const nlohmann::ordered_json& icons() const { return mIcons.whole(); }
 
     // The strings of the enumerations; empty for a value outside them.

@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "IconDocument.h"
+#include "LazyIconDocument.h"
 #include "TesselFontAwesome.h"
 #include "TesselMaterialIcons.h"
 
@@ -102,18 +103,30 @@ private Q_SLOTS:
         QVERIFY(action.contains(QStringLiteral("print")));
     }
 
-    // A member read alone is the member of the whole document, for every member of both.
-    void membersReadAloneAreThoseOfTheWholeDocument() {
-        for (const QString& document : {QStringLiteral(":/kit/icons/MaterialIcons.json"),
-                                        QStringLiteral(":/kit/icons/FontAwesome.json")}) {
-            const nlohmann::ordered_json whole = IconDocument::load(document);
-            for (const auto& [key, value] : whole.items())
-                QVERIFY2(IconDocument::loadMember(document, QString::fromStdString(key)) == value,
-                         key.c_str());
+    // What is read a piece at a time is what the whole document holds: every member of both
+    // documents, and icons from all over each member (its first, its last and every 25th).
+    void piecesReadAloneAreThoseOfTheWholeDocument() {
+        for (const QString& path : {QStringLiteral(":/kit/icons/MaterialIcons.json"),
+                                    QStringLiteral(":/kit/icons/FontAwesome.json")}) {
+            const nlohmann::ordered_json whole = IconDocument::load(path);
+            const LazyIconDocument pieces(path);
+            for (const auto& [key, icons] : whole.items()) {
+                const QString member = QString::fromStdString(key);
+                std::size_t index = 0;
+                for (const auto& [name, icon] : icons.items()) {
+                    if (index++ % 25 == 0 || index == icons.size()) {
+                        const nlohmann::ordered_json* read =
+                            pieces.entry(member, QString::fromStdString(name));
+                        QVERIFY2(read && *read == icon, name.c_str());
+                    }
+                }
+                QVERIFY(!pieces.entry(member, QStringLiteral("no-such-icon")));
+                QVERIFY2(pieces.member(member) == icons, key.c_str());
+            }
         }
         QCOMPARE(messageOf<KeyNotFoundError>([] {
-                     IconDocument::loadMember(QStringLiteral(":/kit/icons/FontAwesome.json"),
-                                              QStringLiteral("thin"));
+                     LazyIconDocument(QStringLiteral(":/kit/icons/FontAwesome.json"))
+                         .entry(QStringLiteral("thin"), QStringLiteral("folder"));
                  }),
                  QStringLiteral("The icon document has no entry 'thin'."));
     }
