@@ -1,5 +1,6 @@
-// lorebook-bench icons: what the icon sets cost. The first render of each set includes parsing
-// its compiled-in document; a later render is the everyday cost of one 24 x 24 icon.
+// lorebook-bench icons: what the icon sets cost. The first render of each set includes reading
+// the part of its compiled-in document it needs; a later render is the everyday cost of one
+// 24 x 24 icon.
 #include "Scenario.h"
 
 #include "TesselFontAwesome.h"

@@ -7,6 +7,7 @@
 #include "MainMenuBar.h"
 #include "PrivateFolder.h"
 #include "ServerAddress.h"
+#include "StartupMarks.h"
 #include "System.h"
 #include "TesselSettings.h"
 #include "VersionChecker.h"
@@ -100,7 +101,9 @@ bool Application::opened(const QStringList& releaseFiles) {
                 error.message());
         return false;
     }
+    StartupMarks::note("settings");
     checkForUpdates();
+    StartupMarks::note("updateCheck");
     // An installer was opened and the program is to end: nothing more opens.
     if (System::instance().quitRequested())
         return true;

@@ -5,17 +5,20 @@
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
 #include "ReleaseScheme.h"
+#include "StartupMarks.h"
 #include "System.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
     // The web engine learns its schemes before anything of it starts.
     ReleaseScheme::registerScheme();
     // The web view shares its graphics context with the rest of the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    StartupMarks::note("application");
     applyApplicationIdentity();
     const CommandLine::Request request = CommandLine::read();
 

@@ -16,6 +16,8 @@ public:
     // Watches the events of every widget in `window`; the wheel only over `page` and its
     // children.
     PointerGestures(QWidget* window, QWidget* page);
+    // The page the wheel zooms over; none: the wheel zooms nowhere.
+    void setPage(QWidget* page) { mPage = page; }
 
 Q_SIGNALS:
     void backPressed();

@@ -1,6 +1,7 @@
 #include "windowMain.h"
 
 #include "DataPaths.h"
+#include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
 #include "DocumentationPage.h"
 #include "FontPoints.h"
@@ -8,7 +9,9 @@
 #include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageFile.h"
+#include "ReadingPlaces.h"
 #include "SearchResultRows.h"
+#include "StartupMarks.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 #include "TesselMaterialIconsButton.h"
@@ -20,12 +23,17 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QQuickWidget>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
+
+constexpr char ViewerStart[] = "createViewer";
+// How long a release may take to load before the web engine starts anyway.
+constexpr int LoadingViewerDelayMilliseconds = 300;
 
 constexpr Qt::Edges LeftTop = Qt::LeftEdge | Qt::TopEdge;
 constexpr Qt::Edges LeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
@@ -64,8 +72,12 @@ windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setWindowFlag(Qt::WindowCloseButtonHint);
+    // The release is read on its own thread while the window builds its controls and paints;
+    // what it reads reaches the window only once the window is running.
+    startLoading();
     createControls();
     Event_Opening();
+    StartupMarks::note("browserMade");
 }
 
 windowMain::~windowMain() {
@@ -111,6 +123,8 @@ void windowMain::createControls() {
     connect(listCategories, &ListBox::rowSelectionChanged, this,
             &windowMain::listCategories_SelectionChanged);
     mAnchors.add(listCategories, {0, 134, 234, 542}, LeftTopBottom);
+    // The web engine starts once the tree has been painted (viewerWhenIdle).
+    listCategories->viewport()->installEventFilter(this);
 
     rectHeader = new QWidget(this);
     rectHeader->setObjectName(QStringLiteral("rectHeader"));
@@ -172,25 +186,13 @@ void windowMain::createControls() {
     connect(HomeSearch1, &HomeSearch::EnterPressed, this, &windowMain::HomeSearch1_EnterPressed);
     connect(HomeSearch1, &HomeSearch::TextChanged, this, &windowMain::HomeSearch1_TextChanged);
 
-    // Panel 2: the page viewer.
-    viewer = new QWebEngineView(pages->widget(PanelViewer));
-    viewer->setObjectName(QStringLiteral("viewer"));
-    auto* page = new DocumentationPage(viewer);
-    page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
-    page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
-    viewer->setPage(page);
-    QWebEngineSettings* web = viewer->settings();
-    // A page of a release may not read other local files nor open windows by script.
-    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    connect(viewer, &QWebEngineView::loadFinished, this,
-            [this](bool) { viewer_DocumentComplete(viewer->url()); });
-    connect(viewer, &QWebEngineView::printFinished, this, [this](bool) {
-        mPrinter.reset();
-        if (mCloseAfterPrint)
-            close();
-    });
+    // Panel 2, the page viewer, is made by createViewer: the web engine is not needed to show
+    // the tree, and starting it is the longest part of opening a window. The viewer draws
+    // through a texture, and the toolkit gives a window the surface for that only when such a
+    // widget is in it as the window is first shown: added later, it makes the toolkit replace
+    // the window on screen. A hidden widget of that kind stands in for the viewer until then.
+    viewerStandIn = new QQuickWidget(pages->widget(PanelViewer));
+    viewerStandIn->hide();
 
     // Panel 3: search results.
     listSearchResults = new ListBox(pages->widget(PanelSearchResults));
@@ -210,6 +212,65 @@ void windowMain::createControls() {
 
     pages->setCurrentIndex(PanelLoading);
     setUpReading();
+    mControlsMade = true;
+}
+
+void windowMain::createViewer() {
+    DeferredCalls::cancel(this, ViewerStart);
+    if (viewer)
+        return;
+    viewer = new QWebEngineView(pages->widget(PanelViewer));
+    viewer->setObjectName(QStringLiteral("viewer"));
+    auto* page = new DocumentationPage(viewer);
+    page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
+    page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
+    viewer->setPage(page);
+    StartupMarks::note("webEngineStarted");
+    QWebEngineSettings* web = viewer->settings();
+    // A page of a release may not read other local files nor open windows by script.
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    connect(viewer, &QWebEngineView::loadFinished, this, [this](bool) {
+        StartupMarks::note("pageShown");
+        viewer_DocumentComplete(viewer->url());
+    });
+    connect(viewer, &QWebEngineView::printFinished, this, [this](bool) {
+        mPrinter.reset();
+        if (mCloseAfterPrint)
+            close();
+    });
+    delete viewerStandIn;
+    viewerStandIn = nullptr;
+    // Tab reaches the page where it did when the viewer was made with the other controls.
+    QWidget::setTabOrder(listSearchResults->previousInFocusChain(), viewer);
+    setUpViewerReading();
+    pages_Opening();
+    viewer->show();
+    // The page starts its renderer process when it is first asked to do something: asked now,
+    // the renderer starts while the reader looks at the tree, not when the first page is due.
+    page->runJavaScript(QString());
+}
+
+void windowMain::viewerWhenIdle() {
+    // Nothing will ever be shown in a release that is not there or cannot be read.
+    if (viewer || !ddb || mLoadFailed)
+        return;
+    if (mTreeFilled || mPageAwaited) {
+        // The tree has been painted, or the window is about to show the page the reader left
+        // the release at: the engine starts as soon as nothing else is waiting.
+        DeferredCalls::schedule(this, ViewerStart, 0, [this] { createUsefulViewer(); });
+    } else if (!DeferredCalls::isPending(this, ViewerStart)) {
+        // A long load leaves the engine time to start before the tree comes.
+        DeferredCalls::schedule(this, ViewerStart, LoadingViewerDelayMilliseconds,
+                                [this] { createUsefulViewer(); });
+    }
+}
+
+void windowMain::createUsefulViewer() {
+    // A load that failed meanwhile leaves nothing to show.
+    if (ddb && !mLoadFailed)
+        createViewer();
 }
 
 void windowMain::Event_Opening() {
@@ -237,19 +298,21 @@ void windowMain::Event_Opening() {
     if (!mPageFile->isValid())
         system.showMessage(this, QStringLiteral("Pages cannot be shown"), mPageFile->errorString());
 
-    if (!path.isEmpty()) {
-        ddb = std::make_unique<DocumentationDatabase>(path);
-        // Connected with the window as context, so a load that ends after the window has
-        // gone reaches nobody.
-        connect(ddb.get(), &DocumentationDatabase::Loaded, this, &windowMain::onDatabaseLoaded);
-        connect(ddb.get(), &DocumentationDatabase::LoadFailed, this,
-                &windowMain::onDatabaseLoadFailed);
-        ddb->start();
-    }
-
     loadIcons();
     applyStoredZoom();
     mBoundsReady = true;
+}
+
+void windowMain::startLoading() {
+    if (path.isEmpty())
+        return;
+    ddb = std::make_unique<DocumentationDatabase>(path);
+    // Connected with the window as context, so a load that ends after the window has gone
+    // reaches nobody.
+    connect(ddb.get(), &DocumentationDatabase::Loaded, this, &windowMain::onDatabaseLoaded);
+    connect(ddb.get(), &DocumentationDatabase::LoadFailed, this, &windowMain::onDatabaseLoadFailed);
+    ddb->start();
+    mPageAwaited = ReadingPlaces::load(settings, path).has_value();
 }
 
 void windowMain::setTitlebar() {
@@ -261,7 +324,8 @@ void windowMain::pages_Opening() {
     // The viewer and the result list keep the panel's full height while the panel itself
     // shrinks and grows during a switch, so the page is clipped rather than laid out anew.
     const int fullHeight = std::max(0, height() - pages->y());
-    viewer->setGeometry(0, 0, pages->width(), fullHeight);
+    if (viewer)
+        viewer->setGeometry(0, 0, pages->width(), fullHeight);
     listSearchResults->setGeometry(0, 0, pages->width(), fullHeight);
 }
 
@@ -294,6 +358,8 @@ bool windowMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == rectHeader && event->type() == QEvent::Resize) {
         mHeaderAnchors.apply(rectHeader->size());
     }
+    if (watched == listCategories->viewport() && event->type() == QEvent::Paint)
+        viewerWhenIdle();
     return QWidget::eventFilter(watched, event);
 }
 

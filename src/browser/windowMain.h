@@ -18,6 +18,7 @@ class FindBar;
 class HomeSearch;
 class ListBox;
 class PageFile;
+class PointerGestures;
 class QLabel;
 class QPainter;
 class QPrinter;
@@ -151,6 +152,13 @@ private:
     void chooseSettingsMenuItem(const PopUpMenuItem& item);
 
     void createControls();
+    // The release's loader, started before anything else so it reads while the window opens.
+    void startLoading();
+    // The page viewer and the web engine behind it. Made once the tree has been painted, when
+    // the window is idle, or at once when a page is needed before that.
+    void createViewer();
+    void createUsefulViewer();
+    void viewerWhenIdle();
     void layoutContent();
     void Event_Opening();
     void restoreBounds();
@@ -158,6 +166,7 @@ private:
     void canvasLogo_Paint();
     // Reading comfort (windowMain_reading.cpp).
     void setUpReading();
+    void setUpViewerReading();
     void followReleaseLink(const QUrl& url);
     void showReleaseLink(const QUrl& url);
     // Remembers the move to a target of navigateTo / to a place, with the section shown.
@@ -208,7 +217,9 @@ private:
     QProgressBar* progressWait = nullptr;
     QLabel* labelInstructions = nullptr;
     HomeSearch* HomeSearch1 = nullptr;
+    // Made after the rest (createViewer): none until then, and the stand-in in its place.
     QWebEngineView* viewer = nullptr;
+    QWidget* viewerStandIn = nullptr;
     ListBox* listSearchResults = nullptr;
     TesselMaterialIconsButton* buttonBack = nullptr;
     TesselMaterialIconsButton* buttonForward = nullptr;
@@ -252,5 +263,12 @@ private:
     };
     PendingPage mPendingPage;
     FindBar* mFindBar = nullptr;
+    PointerGestures* mGestures = nullptr;
+    // Opening: every control but the viewer is made; the tree has its rows; the load failed;
+    // a page is to be shown as soon as the tree is there.
+    bool mControlsMade = false;
+    bool mPageAwaited = false;
+    bool mTreeFilled = false;
+    bool mLoadFailed = false;
     double mZoom = 1.0;
 };

@@ -33,6 +33,7 @@ void windowMain::loadContent(const QByteArray& content) {
     // and with it the reader's place; any other page opens at its top.
     if (!fromSearch)
         ++mPageVisit;
+    createViewer();
     if (mPageFile && mPageFile->write(page))
         viewer->load(mPageFile->url(mPageVisit));
     else
@@ -42,7 +43,9 @@ void windowMain::loadContent(const QByteArray& content) {
 }
 
 void windowMain::runPageScript(const QString& script) {
-    viewer->page()->runJavaScript(script);
+    // Before the viewer is made no page is shown, and there is nothing for a script to change.
+    if (viewer)
+        viewer->page()->runJavaScript(script);
 }
 
 void windowMain::viewer_DocumentComplete(const QUrl&) {
@@ -70,8 +73,8 @@ bool windowMain::viewer_CancelLoad(const QUrl& url) {
 }
 
 void windowMain::buttonPrint_Pressed() {
-    if (mPrinter)
-        return; // a print job is still being prepared
+    if (mPrinter || !viewer)
+        return; // a print job is still being prepared, or there is no page
     // The viewer rasterises each sheet at the printer's resolution; the screen's keeps a long page
     // from taking hundreds of megabytes per sheet.
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);

@@ -48,8 +48,6 @@ private:
 } // namespace
 
 void windowMain::setUpReading() {
-    ReleaseScheme::installHandler(viewer->page()->profile());
-
     const auto makeHistoryButton = [this](const char* name, const char* icon, QString tip) {
         auto* button = new TesselMaterialIconsButton(rectHeader);
         button->setObjectName(QString::fromLatin1(name));
@@ -69,8 +67,6 @@ void windowMain::setUpReading() {
     connect(buttonBack, &TesselMaterialIconsButton::Pressed, this, &windowMain::goBack);
     connect(buttonForward, &TesselMaterialIconsButton::Pressed, this, &windowMain::goForward);
     updateHistoryButtons();
-
-    mFindBar = new FindBar(viewer, pages->widget(PanelViewer));
 
     const auto addKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
         QList<QKeySequence> distinct;
@@ -101,10 +97,19 @@ void windowMain::setUpReading() {
              QKeySequence(QKeyCombination(KeypadControl, Qt::Key_0))},
             [this] { setZoom(ViewerZoom::Default); });
 
-    auto* gestures = new PointerGestures(this, viewer);
-    connect(gestures, &PointerGestures::backPressed, this, &windowMain::goBack);
-    connect(gestures, &PointerGestures::forwardPressed, this, &windowMain::goForward);
-    connect(gestures, &PointerGestures::zoomSteps, this, &windowMain::zoomBy);
+    // The wheel zooms over the page once there is one (setUpViewerReading).
+    mGestures = new PointerGestures(this, nullptr);
+    connect(mGestures, &PointerGestures::backPressed, this, &windowMain::goBack);
+    connect(mGestures, &PointerGestures::forwardPressed, this, &windowMain::goForward);
+    connect(mGestures, &PointerGestures::zoomSteps, this, &windowMain::zoomBy);
+}
+
+void windowMain::setUpViewerReading() {
+    ReleaseScheme::installHandler(viewer->page()->profile());
+    mFindBar = new FindBar(viewer, pages->widget(PanelViewer));
+    mFindBar->setDark(isDarkDrawing());
+    mGestures->setPage(viewer);
+    viewer->setZoomFactor(mZoom);
 }
 
 // Links between pages.
@@ -141,7 +146,7 @@ void windowMain::showReleaseLink(const QUrl& url) {
 // Back and forward.
 
 double windowMain::pageScrollOffset() const {
-    if (pages->currentIndex() != PanelViewer)
+    if (pages->currentIndex() != PanelViewer || !viewer)
         return 0;
     // The engine reports the offset in zoomed pixels; the page scrolls in its own.
     return viewer->page()->scrollPosition().y() / viewer->zoomFactor();
@@ -182,7 +187,8 @@ void windowMain::goForward() {
 
 void windowMain::showHistoryEntry(const NavigationHistory::Entry& entry) {
     FlagScope noted(mVisitNoted);
-    mFindBar->dismiss();
+    if (mFindBar)
+        mFindBar->dismiss();
     switch (entry.kind) {
     case NavigationHistory::Kind::Home:
         ignoreSelection = true;
@@ -260,7 +266,7 @@ void windowMain::startHistory() {
 // Find in page.
 
 void windowMain::openFindBar() {
-    if (pages->currentIndex() == PanelViewer)
+    if (pages->currentIndex() == PanelViewer && mFindBar)
         mFindBar->open();
 }
 
@@ -272,11 +278,13 @@ void windowMain::zoomBy(int steps) {
 
 void windowMain::setZoom(double factor) {
     mZoom = ViewerZoom::clamped(factor);
-    viewer->setZoomFactor(mZoom);
+    if (viewer)
+        viewer->setZoomFactor(mZoom);
     ViewerZoom::save(settings, mZoom);
 }
 
 void windowMain::applyStoredZoom() {
     mZoom = ViewerZoom::load(settings);
-    viewer->setZoomFactor(mZoom);
+    if (viewer)
+        viewer->setZoomFactor(mZoom);
 }

@@ -8,6 +8,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LogoFit.h"
+#include "StartupMarks.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
@@ -124,7 +125,8 @@ void windowMain::updateColorMode() {
     update();
     listCategories->viewport()->update();
     listSearchResults->viewport()->update();
-    mFindBar->setDark(dark);
+    if (mFindBar)
+        mFindBar->setDark(dark);
     // A history button with nowhere to go fades into the header of this mode.
     updateHistoryButtons();
     runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
@@ -201,6 +203,8 @@ void windowMain::canvasLogo_Paint() {
 void windowMain::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.fillRect(rect(), BrowserPalette::mode(isDarkDrawing()).windowBackground);
+    StartupMarks::note("browserPainted");
+    viewerWhenIdle();
 }
 
 void windowMain::moveEvent(QMoveEvent* event) {
@@ -225,10 +229,10 @@ void windowMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ContentsRectChange)
         layoutContent();
-    // Without a desktop portal the toolkit's palette carries the desktop's appearance. The find
-    // bar is the last control made: before it, there is nothing to recolour yet.
+    // Without a desktop portal the toolkit's palette carries the desktop's appearance. Before
+    // the controls are made, there is nothing to recolour yet.
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) &&
-        mFindBar)
+        mControlsMade)
         updateColorMode();
     // Another window may have changed the zoom every window shares.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())

@@ -7,6 +7,7 @@
 #include "KeyCodes.h"
 #include "ListBox.h"
 #include "PageComposer.h"
+#include "StartupMarks.h"
 #include "TesselFontAwesome.h"
 
 #include <QFontMetrics>
@@ -27,11 +28,18 @@ void windowMain::onDatabaseLoaded(DocumentationDatabase* loader) {
         return;
     for (const DocumentationObjectPtr& root : loader->Items())
         addNodeRow(root);
+    // Laid out now, not at the list's next turn: a tree that is there before the window first
+    // paints shows with its scroll bar, rather than narrowing under one a moment later.
+    listCategories->doItemsLayout();
     pages->setCurrentIndex(PanelHome);
+    mTreeFilled = true;
+    StartupMarks::note("treeFilled");
     startHistory();
 }
 
 void windowMain::onDatabaseLoadFailed(DocumentationDatabase*, const QString& message) {
+    // No page will be shown: the web engine is not started for nothing.
+    mLoadFailed = true;
     // The loading panel says what went wrong instead of waiting for ever.
     labelWait->setText(message);
     labelWait->resize(labelWait->width(),
@@ -230,6 +238,7 @@ bool windowMain::listCategories_KeyDown(int code) {
     case KeyCodes::Return:
         if (const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
             node && node->hasContent()) {
+            createViewer();
             viewer->setFocus(Qt::OtherFocusReason);
             return true;
         }

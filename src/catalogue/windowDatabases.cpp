@@ -8,6 +8,7 @@
 #include "ListBox.h"
 #include "ProgressWheel.h"
 #include "ServerAddress.h"
+#include "StartupMarks.h"
 #include "System.h"
 #include "TesselBadge.h"
 
@@ -45,6 +46,7 @@ windowDatabases::windowDatabases(const QString& applicationIdentifier, QWidget* 
     const QList<QRect> displays = System::instance().displayAreas();
     if (!displays.isEmpty())
         move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    StartupMarks::note("catalogueMade");
 }
 
 windowDatabases::~windowDatabases() {
@@ -140,6 +142,11 @@ void windowDatabases::showEvent(QShowEvent* event) {
     }
 }
 
+void windowDatabases::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    StartupMarks::note("cataloguePainted");
+}
+
 void windowDatabases::Event_Opening() {
     setTitlebar();
     // The catalogue is fetched once the window is on screen, so the wheel shows while it comes.
@@ -220,6 +227,7 @@ void windowDatabases::reloadDatabases() {
     }
     showList(true);
     listVersions->setFocus();
+    StartupMarks::note("catalogueListed");
 }
 
 void windowDatabases::showMessage(const QString& text) {

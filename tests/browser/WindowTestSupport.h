@@ -56,14 +56,16 @@ public:
         return window;
     }
 
-    // A shown window on `release` that has finished loading it (its home panel is up). When
-    // it does not load, the test has failed (and gets the window as it is).
+    // A shown window on `release` that has finished loading it (its home panel is up) and
+    // made its page viewer, which it does once the tree is there. When it does not load, the
+    // test has failed (and gets the window as it is).
     std::unique_ptr<windowMain> loadedWindow(const QString& release) {
         auto window = openWindow(release);
         if (!QTest::qWaitFor(
                 [&] {
                     return WidgetTesting::control<QStackedWidget>(*window, "pages")
-                               ->currentIndex() == 1;
+                                   ->currentIndex() == 1 &&
+                           window->findChild<QWebEngineView*>(QStringLiteral("viewer"));
                 },
                 20000))
             QTest::qFail("the release did not load", __FILE__, __LINE__);

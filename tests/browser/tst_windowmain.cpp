@@ -107,6 +107,7 @@ private Q_SLOTS:
     void cleanup() { fixture.reset(); }
 
     void opensOnTheLoadingPageThenListsTheRoots() {
+        ManualClock clock;
         auto window = openWindow(release);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
@@ -115,8 +116,24 @@ private Q_SLOTS:
         QCOMPARE(window->minimumSize(), QSize(950, 675));
         // The minimum width and the design height.
         QCOMPARE(window->size(), QSize(950, 676));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        // The tree comes first: the page viewer, and the web engine behind it, start by
+        // themselves once the tree has been painted.
+        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        bool viewerBeforeTree = false;
+        connect(tree->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+            viewerBeforeTree = viewerBeforeTree || window->findChild<QWebEngineView*>() != nullptr;
+        });
+        // The loader hands the tree over through a deferred call, on the manual clock.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                clock.advanceMilliseconds(1);
+                return WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex() ==
+                       1;
+            },
+            20000));
+        QVERIFY(!viewerBeforeTree);
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWebEngineView*>(QStringLiteral("viewer")),
+                                 20000);
         QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 3);
         QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
                  QStringLiteral("Alpha"));
@@ -147,9 +164,20 @@ private Q_SLOTS:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a database at all, just some words that go on for a while\n");
         text.close();
+        ManualClock clock;
         auto window = openWindow(file);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            WidgetTesting::control<QProgressBar>(*window, "progressWait")->isHidden(), 20000);
+        // Painted while still loading, so the web engine is due to start in a while.
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                clock.advanceMilliseconds(1);
+                return WidgetTesting::control<QProgressBar>(*window, "progressWait")->isHidden();
+            },
+            20000));
+        // Nothing will be shown: the web engine is not started for it.
+        clock.advanceMilliseconds(1000);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->findChild<QWebEngineView*>());
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
         QVERIFY(WidgetTesting::control<QLabel>(*window, "labelWait")->text() !=
                 QStringLiteral("Loading Data...Please Wait"));

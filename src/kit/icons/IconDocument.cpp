@@ -11,18 +11,130 @@
 
 namespace IconDocument {
 
-nlohmann::ordered_json load(const QString& resourcePath) {
+namespace {
+
+QByteArray readResource(const QString& resourcePath) {
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         throw IOError(
             QStringLiteral("The icon document %1 is missing from the program.").arg(resourcePath));
-    const QByteArray text = file.readAll();
+    return file.readAll();
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+qsizetype skipSpace(QByteArrayView text, qsizetype at) {
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// Just past the string that opens at `at`, or -1 when it does not end.
+qsizetype endOfString(QByteArrayView text, qsizetype at) {
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// Just past the value that starts at `at`, or -1 when it does not end.
+qsizetype endOfValue(QByteArrayView text, qsizetype at) {
+    if (at >= text.size())
+        return -1;
+    if (text[at] == '"')
+        return endOfString(text, at);
+    if (text[at] != '{' && text[at] != '[') {
+        // A number, true, false or null runs to the next separator.
+        while (at < text.size() && text[at] != ',' && text[at] != '}' && text[at] != ']' &&
+               !isSpace(text[at]))
+            ++at;
+        return at;
+    }
+    int depth = 0;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            i = endOfString(text, i);
+            if (i < 0)
+                return -1;
+            --i;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// The text of a key as the parser would read it.
+std::optional<std::string> keyText(QByteArrayView quoted) {
+    const QByteArrayView inner = quoted.sliced(1, quoted.size() - 2);
+    if (!inner.contains('\\'))
+        return std::string(inner.data(), std::size_t(inner.size()));
+    try {
+        return nlohmann::json::parse(quoted.begin(), quoted.end()).get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+nlohmann::ordered_json load(const QString& resourcePath) {
+    const QByteArray text = readResource(resourcePath);
     try {
         return nlohmann::ordered_json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& error) {
         throw RuntimeError(QStringLiteral("The icon document %1 is not valid JSON: %2")
                                .arg(resourcePath, QString::fromUtf8(error.what())));
     }
+}
+
+std::optional<QByteArrayView> topLevelValue(QByteArrayView json, std::string_view key) {
+    std::optional<QByteArrayView> found;
+    qsizetype at = skipSpace(json, 0);
+    if (at >= json.size() || json[at] != '{')
+        return std::nullopt;
+    at = skipSpace(json, at + 1);
+    if (at < json.size() && json[at] == '}')
+        return std::nullopt;
+    while (at < json.size() && json[at] == '"') {
+        const qsizetype keyEnd = endOfString(json, at);
+        if (keyEnd < 0)
+            return std::nullopt;
+        const std::optional<std::string> name = keyText(json.sliced(at, keyEnd - at));
+        at = skipSpace(json, keyEnd);
+        if (!name || at >= json.size() || json[at] != ':')
+            return std::nullopt;
+        const qsizetype valueStart = skipSpace(json, at + 1);
+        const qsizetype valueEnd = endOfValue(json, valueStart);
+        if (valueEnd < 0)
+            return std::nullopt;
+        if (*name == key)
+            found = json.sliced(valueStart, valueEnd - valueStart);
+        at = skipSpace(json, valueEnd);
+        if (at < json.size() && json[at] == '}')
+            return found;
+        if (at >= json.size() || json[at] != ',')
+            return std::nullopt;
+        at = skipSpace(json, at + 1);
+    }
+    return std::nullopt;
+}
+
+QByteArray memberText(const QString& resourcePath, const QString& key) {
+    const QByteArray text = readResource(resourcePath);
+    const std::optional<QByteArrayView> value = topLevelValue(text, key.toStdString());
+    if (!value)
+        throw KeyNotFoundError(QStringLiteral("The icon document has no entry '%1'.").arg(key));
+    // A copy of its own, so the rest of the document's text is let go.
+    return value->toByteArray();
 }
 
 const nlohmann::ordered_json& member(const nlohmann::ordered_json& object, const QString& key) {

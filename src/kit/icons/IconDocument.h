@@ -6,7 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArrayView>
+
 #include <optional>
+#include <string_view>
 
 class QColor;
 
@@ -17,6 +20,18 @@ namespace IconDocument {
 // Parses the JSON document compiled in at `resourcePath` (":/kit/icons/..."). Raises IOError
 // when the resource is missing and RuntimeError when it is not JSON.
 nlohmann::ordered_json load(const QString& resourcePath);
+
+// The text of `json` (an object) holding the value of its top-level member `key`, found
+// without parsing the other members: strings are stepped over with their escapes and nesting
+// is counted, so this reads the text once, many times faster than parsing it. A key given
+// more than once yields its last value, as the parser would. Nothing when the text is no object,
+// lacks the key or breaks off; a value that is not valid JSON is left for the parser to report.
+std::optional<QByteArrayView> topLevelValue(QByteArrayView json, std::string_view key);
+
+// The text of the value of the top-level member `key` of the compiled-in document at
+// `resourcePath`, cut from the rest. Raises IOError when the resource is missing and
+// KeyNotFoundError when it has no such member.
+QByteArray memberText(const QString& resourcePath, const QString& key);
 
 // The member `key` of `object`. Raises KeyNotFoundError when `object` is not an object or
 // lacks the key, so a bad family or category never reaches the JSON library's own errors.

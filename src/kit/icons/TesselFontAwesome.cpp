@@ -4,8 +4,9 @@
 #include "IconDocument.h"
 #include "TesselSVG.h"
 
-TesselFontAwesome::TesselFontAwesome()
-    : TesselFontAwesome(IconDocument::load(QStringLiteral(":/kit/icons/FontAwesome.json"))) {}
+TesselFontAwesome::TesselFontAwesome() : mIcons(QStringLiteral(":/kit/icons/FontAwesome.json")) {
+    TesselSVG::Initialize();
+}
 
 TesselFontAwesome::TesselFontAwesome(nlohmann::ordered_json document)
     : mIcons(std::move(document)) {
@@ -42,10 +43,9 @@ QImage TesselFontAwesome::render(IconTypes family, const QString& name,
         throw RuntimeError(QStringLiteral("Invalid icon dimensions supplied: ") +
                            QString::number(width) + QLatin1Char('x') + QString::number(height));
 
-    const nlohmann::ordered_json& icons = IconDocument::member(mIcons, typeToString(family));
     // Names are matched exactly, as Font Awesome publishes them; only the prefix ignores case.
-    const auto found = icons.find(bareName.toStdString());
-    if (found == icons.end())
+    const nlohmann::ordered_json* found = mIcons.entry(typeToString(family), bareName);
+    if (!found)
         throw KeyNotFoundError(QStringLiteral("Icon name '") + bareName +
                                QStringLiteral("' does not exist."));
 
@@ -61,7 +61,7 @@ QImage TesselFontAwesome::render(IconTypes family, const QString& name,
 }
 
 QStringList TesselFontAwesome::names(IconTypes family) const {
-    return IconDocument::keys(IconDocument::member(mIcons, typeToString(family)));
+    return IconDocument::keys(mIcons.member(typeToString(family)));
 }
 
 QString TesselFontAwesome::typeToString(IconTypes family) {

@@ -5,19 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "LazyIconDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 
 // The Font Awesome Free 6.5.2 icons by family and name, rendered to pictures of any size.
-// The shared operations work on one instance, made (and its compiled-in document parsed) on
-// first use and kept for the rest of the process. User-interface thread only.
+// The shared operations work on one instance, made on first use and kept for the rest of the
+// process; each icon of its compiled-in document is parsed when it is first drawn.
+// User-interface thread only.
 class TesselFontAwesome {
 public:
     enum class IconTypes { regular = 0, solid = 1, brands = 2 };
 
-    // Parses the compiled-in document and makes sure the SVG renderer exists.
+    // Reads the compiled-in document piece by piece as icons are first drawn, and makes sure
+    // the SVG renderer exists.
     TesselFontAwesome();
     // Works on the given document instead (family -> name -> SVG text).
     explicit TesselFontAwesome(nlohmann::ordered_json document);
@@ -41,11 +45,12 @@ public:
                   double width, double height) const;
     QStringList names(IconTypes family) const;
 
-    const nlohmann::ordered_json& icons() const { return mIcons; }
+    // The whole document, parsed at the first call.
+    const nlohmann::ordered_json& icons() const { return mIcons.whole(); }
 
     // "regular", "solid", "brands"; empty for a value outside the enumeration.
     static QString typeToString(IconTypes family);
 
 private:
-    nlohmann::ordered_json mIcons;
+    LazyIconDocument mIcons;
 };

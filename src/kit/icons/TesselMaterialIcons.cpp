@@ -15,7 +15,9 @@ constexpr double defaultSize = 512;
 } // namespace
 
 TesselMaterialIcons::TesselMaterialIcons()
-    : TesselMaterialIcons(IconDocument::load(QStringLiteral(":/kit/icons/MaterialIcons.json"))) {}
+    : mIcons(QStringLiteral(":/kit/icons/MaterialIcons.json")) {
+    TesselSVG::Initialize();
+}
 
 TesselMaterialIcons::TesselMaterialIcons(nlohmann::ordered_json document)
     : mIcons(std::move(document)) {
@@ -54,9 +56,7 @@ QImage TesselMaterialIcons::render(IconCategories category, IconTypes style, con
     if (!(height > 0))
         height = defaultSize;
 
-    const nlohmann::ordered_json& icon =
-        IconDocument::member(IconDocument::member(mIcons, categoryToString(category)), name);
-    const QString svg = getIcon(icon, style);
+    const QString svg = getIcon(*mIcons.entry(categoryToString(category), name), style);
     if (svg.isEmpty())
         throw RuntimeError(QStringLiteral("Icon named '") + name +
                            QStringLiteral("' does not appear to have a a representation for ") +
@@ -69,14 +69,12 @@ QImage TesselMaterialIcons::render(IconCategories category, IconTypes style, con
 
 bool TesselMaterialIcons::hasRepresentation(IconCategories category, IconTypes style,
                                             const QString& name) const {
-    const nlohmann::ordered_json& icons = IconDocument::member(mIcons, categoryToString(category));
-    const auto icon = icons.find(name.toStdString());
-    return icon != icons.end() && icon->is_object() &&
-           icon->contains(typeToString(style).toStdString());
+    const nlohmann::ordered_json* icon = mIcons.entry(categoryToString(category), name);
+    return icon && icon->is_object() && icon->contains(typeToString(style).toStdString());
 }
 
 QStringList TesselMaterialIcons::names(IconCategories category) const {
-    return IconDocument::keys(IconDocument::member(mIcons, categoryToString(category)));
+    return IconDocument::keys(mIcons.member(categoryToString(category)));
 }
 
 QString TesselMaterialIcons::getIcon(const nlohmann::ordered_json& icon, IconTypes style) {

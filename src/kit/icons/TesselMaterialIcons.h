@@ -5,14 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "LazyIconDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 
 // The Material Icons set by category, style and name, rendered to pictures of any size.
-// The shared operations work on one instance, made (and its compiled-in document parsed) on
-// first use and kept for the rest of the process. User-interface thread only.
+// The shared operations work on one instance, made on first use and kept for the rest of the
+// process; each icon of its compiled-in document is parsed when it is first drawn.
+// User-interface thread only.
 class TesselMaterialIcons {
 public:
     // Level-1 keys of the document; the string of each value is its name.
@@ -44,7 +47,8 @@ public:
         materialiconstwotone
     };
 
-    // Parses the compiled-in document and makes sure the SVG renderer exists.
+    // Reads the compiled-in document piece by piece as icons are first drawn, and makes sure
+    // the SVG renderer exists.
     TesselMaterialIcons();
     // Works on the given document instead (category -> icon -> style -> size -> SVG text).
     explicit TesselMaterialIcons(nlohmann::ordered_json document);
@@ -69,7 +73,8 @@ public:
     bool hasRepresentation(IconCategories category, IconTypes style, const QString& name) const;
     QStringList names(IconCategories category) const;
 
-    const nlohmann::ordered_json& icons() const { return mIcons; }
+    // The whole document, parsed at the first call.
+    const nlohmann::ordered_json& icons() const { return mIcons.whole(); }
 
     // The strings of the enumerations; empty for a value outside them.
     static QString categoryToString(IconCategories category);
@@ -80,5 +85,5 @@ private:
     // none has.
     static QString getIcon(const nlohmann::ordered_json& icon, IconTypes style);
 
-    nlohmann::ordered_json mIcons;
+    LazyIconDocument mIcons;
 };

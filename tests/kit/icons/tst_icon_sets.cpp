@@ -2,6 +2,8 @@
 #include "TestMain.h"
 
 #include "Errors.h"
+#include "IconDocument.h"
+#include "LazyIconDocument.h"
 #include "TesselFontAwesome.h"
 #include "TesselMaterialIcons.h"
 
@@ -99,6 +101,77 @@ private Q_SLOTS:
         const QStringList action = Material::Names(Category::action);
         QVERIFY(action.contains(QStringLiteral("settings")));
         QVERIFY(action.contains(QStringLiteral("print")));
+    }
+
+    // What is read a piece at a time is what the whole document holds: every member of both
+    // documents, and icons from all over each member (its first, its last and every 25th).
+    void piecesReadAloneAreThoseOfTheWholeDocument() {
+        for (const QString& path : {QStringLiteral(":/kit/icons/MaterialIcons.json"),
+                                    QStringLiteral(":/kit/icons/FontAwesome.json")}) {
+            const nlohmann::ordered_json whole = IconDocument::load(path);
+            const LazyIconDocument pieces(path);
+            for (const auto& [key, icons] : whole.items()) {
+                const QString member = QString::fromStdString(key);
+                std::size_t index = 0;
+                for (const auto& [name, icon] : icons.items()) {
+                    if (index++ % 25 == 0 || index == icons.size()) {
+                        const nlohmann::ordered_json* read =
+                            pieces.entry(member, QString::fromStdString(name));
+                        QVERIFY2(read && *read == icon, name.c_str());
+                    }
+                }
+                QVERIFY(!pieces.entry(member, QStringLiteral("no-such-icon")));
+                QVERIFY2(pieces.member(member) == icons, key.c_str());
+            }
+        }
+        QCOMPARE(messageOf<KeyNotFoundError>([] {
+                     LazyIconDocument(QStringLiteral(":/kit/icons/FontAwesome.json"))
+                         .entry(QStringLiteral("thin"), QStringLiteral("folder"));
+                 }),
+                 QStringLiteral("The icon document has no entry 'thin'."));
+    }
+
+    void topLevelValue_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value"); // "-" for none
+        QTest::newRow("an object value with a brace in a string")
+            << QByteArray("{\"a\":1,\"b\":{\"x\":\"}{\"},\"c\":[1,2]}") << QByteArray("b")
+            << QByteArray("{\"x\":\"}{\"}");
+        QTest::newRow("after a string holding an escaped quote and a brace")
+            << QByteArray("{\"a\":\"he said \\\"}\\\" then\",\"b\":2}") << QByteArray("b")
+            << QByteArray("2");
+        QTest::newRow("after a string ending in an escaped backslash")
+            << QByteArray("{\"a\":\"x\\\\\",\"b\":true}") << QByteArray("b") << QByteArray("true");
+        QTest::newRow("a key written with an escape")
+            << QByteArray("{\"a\\u0062\":3}") << QByteArray("ab") << QByteArray("3");
+        QTest::newRow("spaces around everything")
+            << QByteArray(" {\n \"a\" : [ {\"b\":\"]\"} ] ,\t\"c\" : null } ") << QByteArray("a")
+            << QByteArray("[ {\"b\":\"]\"} ]");
+        QTest::newRow("the last of a repeated key")
+            << QByteArray("{\"a\":1,\"a\":[2]}") << QByteArray("a") << QByteArray("[2]");
+        QTest::newRow("a key only deeper down")
+            << QByteArray("{\"x\":{\"a\":1}}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("a missing key")
+            << QByteArray("{\"a\":1}") << QByteArray("b") << QByteArray("-");
+        QTest::newRow("an empty object") << QByteArray("{}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("no object") << QByteArray("[\"a\",1]") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("broken off in a value")
+            << QByteArray("{\"a\":{\"b\":1") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("broken off in a string")
+            << QByteArray("{\"a\":\"open") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("no separator after the value")
+            << QByteArray("{\"a\":1 \"b\":2}") << QByteArray("a") << QByteArray("-");
+        QTest::newRow("empty text") << QByteArray() << QByteArray("a") << QByteArray("-");
+    }
+
+    void topLevelValue() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        const std::optional<QByteArrayView> found =
+            IconDocument::topLevelValue(json, key.toStdString());
+        QCOMPARE(found ? found->toByteArray() : QByteArray("-"), value);
     }
 
     void eachSetIsParsedOnce() {
