@@ -13,7 +13,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
-using PublishFixtures::writeFile;
+using namespace PublishFixtures;
 
 namespace {
 
@@ -55,40 +55,6 @@ void writeSampleTree(const QString& root) {
     // Beside the folder, not in it: no page may carry it into a release.
     writeFile(root, QStringLiteral("../outside.png"), pictureBytes);
     writeFile(root, QStringLiteral("empty/readme.txt"), "no pages here");
-}
-
-struct Row {
-    qint64 id;
-    std::optional<qint64> parent;
-    QString name;
-    QString content;
-    QString sections;
-};
-
-std::vector<Row> readRows(const QString& path) {
-    SQLite::Database db = openRelease(path);
-    SQLite::Statement query(db, "SELECT id, parent, name, content, tableofcontents FROM objects "
-                                "ORDER BY id");
-    std::vector<Row> rows;
-    while (query.executeStep()) {
-        std::optional<qint64> parent;
-        if (!query.getColumn(1).isNull())
-            parent = query.getColumn(1).getInt64();
-        rows.push_back({query.getColumn(0).getInt64(), parent,
-                        QString::fromUtf8(query.getColumn(2).getText()),
-                        QString::fromUtf8(query.getColumn(3).getText()),
-                        QString::fromUtf8(query.getColumn(4).getText())});
-    }
-    return rows;
-}
-
-QStringList treeLines(const std::vector<DocumentationObjectPtr>& nodes, int depth = 0) {
-    QStringList lines;
-    for (const auto& node : nodes) {
-        lines << QString(depth * 2, QLatin1Char(' ')) + node->Name;
-        lines += treeLines(node->Children, depth + 1);
-    }
-    return lines;
 }
 
 } // namespace
@@ -141,14 +107,14 @@ private Q_SLOTS:
     }
 
     void headingsBecomeSectionsWithTheViewersAnchors() {
-        const Row& start = row(QStringLiteral("Start Here"));
+        const ReleaseRow& start = row(QStringLiteral("Start Here"));
         QCOMPARE(start.sections, QStringLiteral(R"({"First Steps":{},"Key Words Here":{}})"));
         QVERIFY(start.content.contains(QStringLiteral("<h2 id=\"first-steps\">First Steps</h2>")));
         QVERIFY(start.content.contains(QStringLiteral("id=\"key-words-here\"")));
         QVERIFY(start.content.contains(QStringLiteral("Caf\u00e9 &amp; more.")));
 
         // A heading's own id stays for the page's links; the viewer's anchor is added inside.
-        const Row& usage = row(QStringLiteral("Usage"));
+        const ReleaseRow& usage = row(QStringLiteral("Usage"));
         QCOMPARE(usage.sections, QStringLiteral(R"({"Some Part":{},"Another Part":{}})"));
         QVERIFY(usage.content.contains(
             QStringLiteral("<h2 id=\"own\"><a id=\"some-part\"></a>Some Part</h2>")));
@@ -157,7 +123,7 @@ private Q_SLOTS:
 
         // Headings whose viewer anchors would clash: the first carries it, inside the heading
         // that keeps its GitHub id; text goes into the attribute escaped.
-        const Row& plain = row(QStringLiteral("Plain page"));
+        const ReleaseRow& plain = row(QStringLiteral("Plain page"));
         QCOMPARE(
             plain.sections,
             QStringLiteral("{\"Use \\\"quotes\\\" & code\":{},\"use \\\"Quotes\\\" & code\":{}}"));
@@ -167,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(plain.content.contains(
             QStringLiteral("<h2 id=\"use-quotes--code-1\">use &quot;Quotes")));
         // HTML inside Markdown is read like an HTML page: its links and headings count too.
-        const Row& raw = row(QStringLiteral("Raw"));
+        const ReleaseRow& raw = row(QStringLiteral("Raw"));
         QVERIFY(raw.content.contains(
             QStringLiteral("href=\"lorebook:node/%1#own\"").arg(row(QStringLiteral("Usage")).id)));
         QVERIFY(raw.content.contains(QStringLiteral("<h2 id=\"part\">Part</h2>")));
@@ -177,7 +143,7 @@ private Q_SLOTS:
     }
 
     void linksBetweenPagesLeadToTheirNodes() {
-        const Row& start = row(QStringLiteral("Start Here"));
+        const ReleaseRow& start = row(QStringLiteral("Start Here"));
         const qint64 usage = row(QStringLiteral("Usage")).id;
         const qint64 api = row(QStringLiteral("API Reference")).id;
         QVERIFY(start.content.contains(QStringLiteral("href=\"lorebook:node/%1#own\"").arg(usage)));
@@ -206,12 +172,12 @@ private Q_SLOTS:
     }
 
     void foldersListTheirPagesOrShowTheirIndex() {
-        const Row& guides = row(QStringLiteral("Guides"));
+        const ReleaseRow& guides = row(QStringLiteral("Guides"));
         QVERIFY(!guides.parent);
         QVERIFY(guides.content.contains(QStringLiteral("<h1>Guides</h1>")));
         QVERIFY(guides.content.contains(QStringLiteral("<a href=\"lorebook:node/%1\">Usage</a>")
                                             .arg(row(QStringLiteral("Usage")).id)));
-        const Row& api = row(QStringLiteral("API Reference"));
+        const ReleaseRow& api = row(QStringLiteral("API Reference"));
         QCOMPARE(api.sections, QStringLiteral(R"({"Classes":{}})"));
         QCOMPARE(row(QStringLiteral("Widget")).parent, std::optional<qint64>(api.id));
     }
@@ -266,8 +232,8 @@ private Q_SLOTS:
     }
 
 private:
-    const Row& row(const QString& name) const {
-        for (const Row& candidate : mRows)
+    const ReleaseRow& row(const QString& name) const {
+        for (const ReleaseRow& candidate : mRows)
             if (candidate.name == name)
                 return candidate;
         qFatal("no row named %s", qPrintable(name));
@@ -277,7 +243,7 @@ private:
     QString mSource;
     QString mRelease;
     ImportReport mReport;
-    std::vector<Row> mRows;
+    std::vector<ReleaseRow> mRows;
 };
 
 LOREBOOK_TEST_MAIN(TestPublishImport)
