@@ -2,6 +2,7 @@
 // server in another process and unpacks it, set against curl and bsdtar doing the same in the
 // same run, with the window's peak memory over its idle figure. Without FILE a release of the
 // usual 40 x 60 x 40 shape is generated first.
+#include "BenchServer.h"
 #include "ListBox.h"
 #include "ReleaseGenerator.h"
 #include "Scenario.h"
@@ -86,14 +87,9 @@ int runDownload(const QStringList& arguments) {
         return 1;
 
     QProcess server;
-    server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lorebook-bench-server"),
-                 {site});
-    if (!server.waitForReadyRead(10000)) {
-        err << "the benchmark server did not start\n";
+    const QString base = startBenchServer(server, site, err);
+    if (base.isEmpty())
         return 1;
-    }
-    const QString base =
-        QStringLiteral("http://127.0.0.1:") + QString::fromUtf8(server.readLine().trimmed());
     const QString url = base + QStringLiteral("/release.zip");
     QFile catalogue(site + QStringLiteral("/releases.json"));
     if (!catalogue.open(QIODevice::WriteOnly))

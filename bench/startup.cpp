@@ -20,6 +20,7 @@
 // appears below the program. Figures are milliseconds from the moment this process starts
 // the program, so exec and linking count too.
 #include "AppIdentity.h"
+#include "BenchServer.h"
 #include "ReadingPlaces.h"
 #include "Scenario.h"
 #include "TesselSettings.h"
@@ -285,14 +286,9 @@ int runStartup(const QStringList& arguments) {
                         .toUtf8());
     catalogue.close();
     QProcess server;
-    server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lorebook-bench-server"),
-                 {site});
-    if (!server.waitForReadyRead(10000)) {
-        err << "the benchmark server did not start\n";
+    const QString base = startBenchServer(server, site, err);
+    if (base.isEmpty())
         return 1;
-    }
-    const QString base =
-        QStringLiteral("http://127.0.0.1:") + QString::fromUtf8(server.readLine().trimmed());
 
     qint64 page = -1;
     try {
