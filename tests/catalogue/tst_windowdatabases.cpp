@@ -325,14 +325,7 @@ private Q_SLOTS:
         watch.restart();
         windowDatabases& window = openWindow();
         const qint64 grewKiB = ProcessMemory::peakKiB() - before;
-        const int paints = watch.paints();
-        QTRY_VERIFY(watch.paints() > paints);
-
-        qInfo("peak memory +%lld KiB, longest time without painting %lld ms", grewKiB,
-              watch.longestGapMilliseconds());
-        QVERIFY2(grewKiB < 100 * 1024, qPrintable(QString::number(grewKiB)));
-        QVERIFY2(watch.longestGapMilliseconds() < 1000,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY(stayedCalm(watch, grewKiB));
         QVERIFY(mServer->streamedBytes() < hostile / 4);
         QCOMPARE(window.listVersions->rowCount(), 1);
         QCOMPARE(window.listVersions->cellText(0, 0), QStringLiteral("mine.sqlite"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,3 +40,28 @@ private:
     qint64 mLongestGap = 0;
     int mPaints = 0;
 };
+
+// After the program met a hostile answer: waits for the next paint, so the time from its last
+// paint counts too, and says whether memory grew by less than 100 MB and no paint waited a
+// second or more. False, and the test failed with the figures, otherwise.
+[[nodiscard]] inline bool stayedCalm(PaintWatch& watch, qint64 grewKiB) {
+    const int paints = watch.paints();
+    if (!QTest::qWaitFor([&] { return watch.paints() > paints; }, 5000)) {
+        QTest::qFail("the window stopped painting", __FILE__, __LINE__);
+        return false;
+    }
+    qInfo("peak memory +%lld KiB, longest time without painting %lld ms", grewKiB,
+          watch.longestGapMilliseconds());
+    if (grewKiB >= 100 * 1024) {
+        QTest::qFail(qPrintable(QStringLiteral("memory grew by %1 KiB").arg(grewKiB)), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    if (watch.longestGapMilliseconds() >= 1000) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("no paint for %1 ms").arg(watch.longestGapMilliseconds())),
+            __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}

@@ -672,15 +672,7 @@ private Q_SLOTS:
         watch.restart();
         checker.CheckForNewVersion(false);
         const qint64 grewKiB = ProcessMemory::peakKiB() - before;
-        // The time from the check's last paint to the next one counts too.
-        const int paints = watch.paints();
-        QTRY_VERIFY(watch.paints() > paints);
-
-        qInfo("peak memory +%lld KiB, longest time without painting %lld ms", grewKiB,
-              watch.longestGapMilliseconds());
-        QVERIFY2(grewKiB < 100 * 1024, qPrintable(QString::number(grewKiB)));
-        QVERIFY2(watch.longestGapMilliseconds() < 1000,
-                 qPrintable(QString::number(watch.longestGapMilliseconds())));
+        QVERIFY(stayedCalm(watch, grewKiB));
         QVERIFY(server.streamedBytes() < hostile / 4);
         QVERIFY(system.modalWindows.isEmpty());
         QCOMPARE(system.messages, QStringList{appName +
