@@ -95,9 +95,7 @@ void windowAbout::createControls() {
 void windowAbout::Event_Opening() {
     setWindowTitle(QStringLiteral("About Tesselware Documentation"));
     // Linux keeps the desktop's title bar; labelTitle repeats the title inside the window.
-    const QList<QRect> displays = System::instance().displayAreas();
-    if (!displays.isEmpty())
-        move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    System::instance().centreOnMainDisplay(*this);
 }
 
 void windowAbout::labelTitle_Opening() {

@@ -283,9 +283,7 @@ void windowMain::Event_Opening() {
     // The design width is below the minimum width: the window opens at the minimum width and
     // the design height, centred.
     resize(OpeningSize);
-    const QList<QRect> displays = system.displayAreas();
-    if (!displays.isEmpty())
-        move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    system.centreOnMainDisplay(*this);
     restoreBounds();
 
     const QString fileName = QFileInfo(path).fileName();

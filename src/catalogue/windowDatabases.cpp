@@ -43,9 +43,7 @@ windowDatabases::windowDatabases(const QString& applicationIdentifier, QWidget* 
     createControls();
 
     // Centred on the main display.
-    const QList<QRect> displays = System::instance().displayAreas();
-    if (!displays.isEmpty())
-        move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    System::instance().centreOnMainDisplay(*this);
     StartupMarks::note("catalogueMade");
 }
 

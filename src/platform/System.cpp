@@ -98,6 +98,12 @@ QList<QRect> System::displayAreas() const {
     return areas;
 }
 
+void System::centreOnMainDisplay(QWidget& window) const {
+    const QList<QRect> displays = displayAreas();
+    if (!displays.isEmpty())
+        window.move(displays.first().center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
 bool System::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

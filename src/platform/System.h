@@ -57,6 +57,9 @@ public:
     void followDesktopChanges(const QObject* context, std::function<void()> reaction);
     // The available area of every display, the primary one first.
     virtual QList<QRect> displayAreas() const;
+    // Moves `window` to the centre of the main display (the first of displayAreas()); leaves
+    // it where it is when there is no display.
+    void centreOnMainDisplay(QWidget& window) const;
     // Hands a web address or a local file to its default application.
     virtual bool openUrl(const QUrl& url);
     // A modal message with one button. The text is shown as it stands, never read as markup:

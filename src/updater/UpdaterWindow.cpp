@@ -83,9 +83,7 @@ UpdaterWindow::UpdaterWindow(const QString& newVersion, const QString& changes,
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", appName));
 
     setTitlebar();
-    const QList<QRect> displays = System::instance().displayAreas();
-    if (!displays.isEmpty())
-        move(displays.first().center() - QPoint(width() / 2, height() / 2));
+    System::instance().centreOnMainDisplay(*this);
 }
 
 UpdaterWindow::~UpdaterWindow() = default;
