@@ -15,7 +15,8 @@ class TesselSettings;
 
 // The application object: installs the menu bar, opens the settings store, runs the update
 // check, shows the catalogue window, and brings that window back or closes it as the
-// application is activated or quits. Everything else reaches it through App().
+// application is activated or quits. Windows are handed what they need (the settings store,
+// the system seam, callbacks) when they are made; nothing reaches back through App().
 class Application : public QObject {
     Q_OBJECT
 
