@@ -449,6 +449,7 @@ private Q_SLOTS:
                                             "try again later.")});
         QCOMPARE(list.cellText(0, 3), QStringLiteral("Location is Remote"));
         QVERIFY(textPixelsInFirstCell(list, 0) > 0);
+        QVERIFY(list.isEnabled() && continueOf(window).isEnabled() && hasCloseButton(window));
         QVERIFY(mOpened.isEmpty());
 
         mSystem->menuChoice = QStringLiteral("View");
