@@ -171,8 +171,8 @@ void Application::showAbout(QWidget* over) {
 }
 
 windowDatabases* Application::createCatalogueWindow() {
-    auto* window = new windowDatabases(QString(AppIdentity::identifier));
-    window->openRelease = [this](const QString& file) { openRelease(file); };
+    auto* window = new windowDatabases(QString(AppIdentity::identifier), System::instance());
+    window->setOpenRelease([this](const QString& file) { openRelease(file); });
     return window;
 }
 

@@ -131,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(app.databaseWindow()->contentsMargins().top(), bar->height());
         // Its content keeps its size and places below the bar.
         QCOMPARE(app.databaseWindow()->contentsRect().size(), windowDatabases::WindowSize);
-        QCOMPARE(app.databaseWindow()->Label1->geometry(), QRect(20, 39 + bar->height(), 624, 41));
+        QCOMPARE(WidgetTesting::control<QLabel>(*app.databaseWindow(), "Label1")->geometry(),
+                 QRect(20, 39 + bar->height(), 624, 41));
 
         // A second check reuses the folder.
         app.checkForUpdates();
@@ -407,10 +408,11 @@ private Q_SLOTS:
         Application app;
         QVERIFY(app.opened());
         windowDatabases* catalogue = app.databaseWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(catalogue->listVersions->isVisible(), 15000);
-        QCOMPARE(catalogue->listVersions->rowCount(), 1);
-        catalogue->listVersions->setSelectedRow(0);
-        Q_EMIT catalogue->buttonContinue->Pressed();
+        auto* list = WidgetTesting::control<ListBox>(*catalogue, "listVersions");
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 15000);
+        QCOMPARE(list->rowCount(), 1);
+        list->setSelectedRow(0);
+        Q_EMIT WidgetTesting::control<TesselBadge>(*catalogue, "buttonContinue")->Pressed();
         QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
 
         windowMain* window = browserWindows().first();
