@@ -150,6 +150,7 @@ private Q_SLOTS:
                            versionElements("17") + linuxDownload(server)}),
                      200, "application/xml");
         QStringList shown;
+        int pageWhileDownloading = -1;
         bool closedByTheDownload = false;
         system.modalWindowHandler = [&](QDialog& window) {
             shown << labelText(window, "labelCurrentVersion")
@@ -157,7 +158,7 @@ private Q_SLOTS:
                   << control<QTextEdit>(window, "ChangesArea")->toPlainText();
             QSignalSpy closed(&window, &QDialog::finished);
             press(window, Qt::Key_Return);
-            QCOMPARE(control<QStackedWidget>(window, "PagePanel1")->currentIndex(), 1);
+            pageWhileDownloading = control<QStackedWidget>(window, "PagePanel1")->currentIndex();
             closedByTheDownload = closed.wait() && !window.isVisible();
         };
 
@@ -171,6 +172,7 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{QStringLiteral("Your Version: 1.0.1 (BUILD 15)"),
                                      QStringLiteral("New Version: 1.2.3 (BUILD 16)"),
                                      QStringLiteral("Faster search.")}));
+        QCOMPARE(pageWhileDownloading, 1);
         QVERIFY(closedByTheDownload);
         const QString saved = downloads.filePath(QStringLiteral("Lorebook-1.2.3.deb"));
         QCOMPARE(system.openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
