@@ -129,7 +129,8 @@ void Application::checkForUpdates() {
 void Application::runVersionCheck(const QString& downloadFolder) {
     VersionChecker checker(QString(AppIdentity::productName),
                            updateServerBaseUrl() + QStringLiteral("/updater/lorebook"),
-                           BundlePictures::picture(QStringLiteral("long")), runningVersion());
+                           BundlePictures::picture(QStringLiteral("long")), runningVersion(),
+                           System::instance());
     checker.setDownloadLocation(downloadFolder);
     checker.setUseActualFilename(true);
     // Quiet: nothing is said when there is no update or the server cannot be reached.
@@ -166,7 +167,7 @@ QWidget* Application::openRelease(const QString& file) {
 }
 
 void Application::showAbout(QWidget* over) {
-    windowAbout about(over);
+    windowAbout about(System::instance(), over);
     System::instance().showModalWindow(about);
 }
 
