@@ -23,7 +23,7 @@ NodeFiller::~NodeFiller() {
 
 void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
     // The page itself stays in the release; only a page whose words the node keeps is read.
-    const std::string_view content = texts.keepsText ? texts.content : std::string_view();
+    const std::string_view content = texts.content;
     const size_t rowBytes = texts.name.size() + content.size() + texts.tableOfContents.size();
     if (mFillHereBytes > 0) {
         // Straight from SQLite's buffer: no copy into a batch the helper has no time for.

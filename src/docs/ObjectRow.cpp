@@ -64,6 +64,14 @@ std::string_view RowQuery::text(int column) const {
     return {characters, size_t(sqlite3_column_bytes(mStatement, column))};
 }
 
+qint64 RowQuery::textBytes(int column) const {
+    // Of a number, the length of its text form, which SQLite makes for the purpose.
+    const int bytes = sqlite3_column_bytes(mStatement, column);
+    if (bytes == 0 && sqlite3_errcode(mDb) == SQLITE_NOMEM)
+        throw SQLite::Exception(mDb, SQLITE_NOMEM);
+    return bytes;
+}
+
 ObjectColumns ObjectColumns::find(const RowQuery& query) {
     ObjectColumns columns;
     const std::pair<const char*, int*> wanted[] = {{"id", &columns.id},
@@ -106,14 +114,20 @@ DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& col
     if (columns.parent >= 0)
         node->Parent = query.integer(columns.parent);
     node->setPage(pages, columns.rowId >= 0 ? query.integer(columns.rowId) : node->ID,
-                  qint64(texts.content.size()));
+                  texts.contentBytes);
     return node;
 }
 
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns) {
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText) {
     ObjectTexts texts;
+    texts.keepsText = keepsText;
     texts.name = query.text(columns.name);
-    texts.content = query.text(columns.content);
+    if (keepsText) {
+        texts.content = query.text(columns.content);
+        texts.contentBytes = qint64(texts.content.size());
+    } else {
+        texts.contentBytes = query.textBytes(columns.content);
+    }
     if (columns.tableOfContents >= 0)
         texts.tableOfContents = query.text(columns.tableOfContents);
     return texts;

@@ -32,6 +32,8 @@ public:
     qint64 integer(int column) const;
     // The column as UTF-8 text, valid until the next step.
     std::string_view text(int column) const;
+    // The length in bytes of the column as UTF-8 text, without handing the text out.
+    qint64 textBytes(int column) const;
 
 private:
     sqlite3* mDb;
@@ -63,12 +65,15 @@ struct ObjectColumns {
 // The texts of the query's current row, valid until the next step.
 struct ObjectTexts {
     std::string_view name;
+    // The page, handed out only when the node keeps its words: most pages stay in the release.
     std::string_view content;
     std::string_view tableOfContents;
+    // The length of the page in bytes, handed out or not.
+    qint64 contentBytes = 0;
     // Whether the node keeps the words of its page (PageText).
     bool keepsText = false;
 };
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns);
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText);
 
 // The cheap fields of the query's current row, set at once: ID, Parent, and where its page is
 // read from `pages` (by rowid when the query has the column, else by id).

@@ -251,8 +251,7 @@ private:
     // A node for the query's current row; its texts follow through the filler.
     DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns,
                                       bool keepsText) {
-        ObjectTexts texts = objectTexts(query, columns);
-        texts.keepsText = keepsText;
+        const ObjectTexts texts = objectTexts(query, columns, keepsText);
         DocumentationObjectPtr node = newObject(query, columns, texts, mRelease);
         mFiller.add(node, texts);
         return node;
