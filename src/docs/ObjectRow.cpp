@@ -41,6 +41,10 @@ const char* RowQuery::columnName(int column) const {
     return sqlite3_column_name(mStatement, column);
 }
 
+int RowQuery::type(int column) const {
+    return sqlite3_column_type(mStatement, column);
+}
+
 bool RowQuery::isNull(int column) const {
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
 }
@@ -106,16 +110,32 @@ QString ObjectColumns::missingReason() const {
         .arg(missing.join(QStringLiteral(", ")));
 }
 
+ObjectKeys objectKeys(const RowQuery& query, const ObjectColumns& columns, const ObjectTexts& texts,
+                      std::optional<qint64> parent) {
+    ObjectKeys keys;
+    keys.id = query.integer(columns.id);
+    if (parent)
+        keys.parent = *parent;
+    else if (columns.parent >= 0)
+        keys.parent = query.integer(columns.parent);
+    keys.pageKey = columns.rowId >= 0 ? query.integer(columns.rowId) : keys.id;
+    keys.contentBytes = texts.contentBytes;
+    return keys;
+}
+
+DocumentationObjectPtr newObject(const ObjectKeys& keys,
+                                 const std::shared_ptr<const PageSource>& pages) {
+    auto node = std::make_shared<DocumentationObject>();
+    node->ID = keys.id;
+    node->Parent = keys.parent;
+    node->setPage(pages, keys.pageKey, keys.contentBytes);
+    return node;
+}
+
 DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
                                  const ObjectTexts& texts,
                                  const std::shared_ptr<const PageSource>& pages) {
-    auto node = std::make_shared<DocumentationObject>();
-    node->ID = query.integer(columns.id);
-    if (columns.parent >= 0)
-        node->Parent = query.integer(columns.parent);
-    node->setPage(pages, columns.rowId >= 0 ? query.integer(columns.rowId) : node->ID,
-                  texts.contentBytes);
-    return node;
+    return newObject(objectKeys(query, columns, texts), pages);
 }
 
 ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText) {
