@@ -210,33 +210,46 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Of sixteen bytes, a bit for each that is a space, and for each that stops a run.
+    struct StopMasks {
+        quint32 spaces;
+        quint32 stops;
+    };
+    static StopMasks stopMasks(const unsigned char* bytes) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const auto equal = [&](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        const __m128i others = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal('<'), equal('&')),
+                                                         _mm_or_si128(equal('\n'), equal('\t'))),
+                                            _mm_or_si128(equal('\r'), equal('\f')));
+        const auto spaces = quint32(_mm_movemask_epi8(equal(' ')));
+        return {spaces, spaces | quint32(_mm_movemask_epi8(others))};
+    }
+#endif
+
     // Where the run of plain text that starts at `start` ends: at its first stop byte, where
     // one plain space between two words belongs to the run (prose is copied a sentence at a
     // time, not a word at a time).
     static size_t runEnd(const unsigned char* bytes, size_t start, size_t end) {
         size_t at = start;
 #if defined(__SSE2__)
-        // Sixteen bytes at a time: prose has a stop byte (mostly a space) every few bytes, and
-        // telling them apart one by one is most of the time a page takes.
-        while (at + 16 <= end) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const auto equal = [&](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
-            const __m128i others =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(equal('<'), equal('&')),
-                                          _mm_or_si128(equal('\n'), equal('\t'))),
-                             _mm_or_si128(equal('\r'), equal('\f')));
-            const auto spaces = unsigned(_mm_movemask_epi8(equal(' ')));
-            const auto stops = spaces | unsigned(_mm_movemask_epi8(others));
+        // Thirty-two bytes at a time: prose has a stop byte (mostly a space) every few bytes,
+        // and telling them apart one by one is most of the time a page takes.
+        while (at + 32 <= end) {
+            const StopMasks first = stopMasks(bytes + at);
+            const StopMasks second = stopMasks(bytes + at + 16);
+            const quint32 spaces = first.spaces | (second.spaces << 16);
+            const quint32 stops = first.stops | (second.stops << 16);
             // Whether the byte after each one stops a run; past the end counts as a stop.
-            const unsigned afterLast = at + 16 == end || stopBytes[bytes[at + 16]] ? 1 : 0;
-            const unsigned nextStops = (stops >> 1) | (afterLast << 15);
+            const quint32 afterLast = at + 32 == end || stopBytes[bytes[at + 32]] ? 1 : 0;
+            const quint32 nextStops = (stops >> 1) | (afterLast << 31);
             // A space followed by a word is part of the run, unless the run starts with it.
-            unsigned kept = spaces & ~nextStops;
+            quint32 kept = spaces & ~nextStops;
             if (at == start)
-                kept &= ~1U;
-            if (const unsigned ends = stops & ~kept; ends != 0)
+                kept &= ~quint32(1);
+            if (const quint32 ends = stops & ~kept; ends != 0)
                 return at + size_t(std::countr_zero(ends));
-            at += 16;
+            at += 32;
         }
 #endif
         while (true) {
