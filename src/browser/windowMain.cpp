@@ -65,7 +65,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
 windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
-      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
+      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize),
+      mNavigator({.readPage = [this](const DocumentationObject& node) { return pageOf(node); },
+                  .shownPanel = [this] { return BrowserNavigator::Panel(pages->currentIndex()); },
+                  .scrollOffset = [this] { return pageScrollOffset(); },
+                  .searchText = [this] { return HomeSearch1->SearchText(); }}) {
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(MinimumSize);
     setMaximumSize(MaximumSize);
@@ -274,8 +278,8 @@ void windowMain::createUsefulViewer() {
 }
 
 void windowMain::Event_Opening() {
-    setTitlebar();
-
+    // The desktop's own title bar stays: it shows the title and the window buttons as the
+    // user's desktop draws them. labelTitle repeats the title inside the window.
     updateColorMode();
     // "Auto" follows the desktop while the window is open, not only at the next paint.
     system.followDesktopChanges(this, [this] { updateColorMode(); });
@@ -311,11 +315,6 @@ void windowMain::startLoading() {
     connect(ddb.get(), &DocumentationDatabase::LoadFailed, this, &windowMain::onDatabaseLoadFailed);
     ddb->start();
     mPageAwaited = ReadingPlaces::load(settings, path).has_value();
-}
-
-void windowMain::setTitlebar() {
-    // The desktop's own title bar stays on Linux: it shows the title and the window buttons
-    // as the user's desktop draws them. labelTitle repeats the title inside the window.
 }
 
 void windowMain::pages_Opening() {
