@@ -4,6 +4,7 @@
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
 #include "DocumentationPage.h"
+#include "ElidedLabel.h"
 #include "FontPoints.h"
 #include "HomeSearch.h"
 #include "KeyCodes.h"
@@ -44,9 +45,13 @@ constexpr Qt::Edges AllEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::
 // The header's own controls are placed in the header, which starts at x = 233 of the window.
 constexpr int HeaderLeft = 233;
 constexpr QSize HeaderDesignSize{653, 43};
+// The back and forward buttons end 62 points into the header, and the print button starts 62
+// points before its right end.
+constexpr int HeaderTextMargin = 66;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
+    auto* label = new Label(parent);
     // Labels carry release and file names and search terms: shown as written, never as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -134,9 +139,15 @@ void windowMain::createControls() {
     rectHeader->setObjectName(QStringLiteral("rectHeader"));
     rectHeader->setAutoFillBackground(true);
     mAnchors.add(rectHeader, {HeaderLeft, 0, 653, 43}, LeftTopRight);
-    labelTitle = makeLabel(rectHeader, QStringLiteral("Untitled"), 0, true);
+    // The title and the breadcrumb stay clear of the history buttons on the left and, keeping
+    // centred, of the print and settings buttons on the right.
+    auto* title = makeLabel<ElidedLabel>(rectHeader, QStringLiteral("Untitled"), 0, true);
+    title->setSideMargin(HeaderTextMargin);
+    labelTitle = title;
     labelTitle->setObjectName(QStringLiteral("labelTitle"));
-    labelBreadcrumb = makeLabel(rectHeader, QStringLiteral("Home"), 10, true);
+    auto* breadcrumb = makeLabel<ElidedLabel>(rectHeader, QStringLiteral("Home"), 10, true);
+    breadcrumb->setSideMargin(HeaderTextMargin);
+    labelBreadcrumb = breadcrumb;
     labelBreadcrumb->setObjectName(QStringLiteral("labelBreadcrumb"));
     buttonPrint = new TesselMaterialIconsButton(rectHeader);
     buttonPrint->setObjectName(QStringLiteral("buttonPrint"));
