@@ -1,6 +1,7 @@
 #include "BrowserPalette.h"
 
 #include "TesselColors.h"
+#include "TesselMaterialIconsButton.h"
 
 using TesselColors::fromHex;
 
@@ -81,6 +82,14 @@ QColor logoHighlightLine() {
 
 QColor buttonHover() {
     return TesselColors::Lighten(brandBlue(), 25);
+}
+
+void styleHeaderButton(TesselMaterialIconsButton& button, bool usable, bool dark) {
+    button.setBorderRadius(8);
+    button.setPadding(8);
+    const QColor faded = mode(dark).buttonDisabled;
+    button.setBackgroundColor(TesselColorPair(usable ? brandBlue() : faded));
+    button.setBackgroundColorHover(TesselColorPair(usable ? buttonHover() : faded));
 }
 
 QColor searchRim() {

@@ -51,15 +51,13 @@ void windowMain::HomeSearch1_EnterPressed() {
         HomeSearch1->isChanged = false;
         return;
     }
-    toSearchPanel = false;
+    using Entry = BrowserNavigator::SearchEntry;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
-        if (HomeSearch1->isChanged || !resultsShow) {
-            toSearchPanel = true;
-            navigateTo(QVariant(int(PanelSearchResults)));
-        }
+        carryOut(mNavigator.searchEntered(
+            HomeSearch1->isChanged || !resultsShow ? Entry::ShowResults : Entry::ResultsShown));
     } else {
-        noteVisit(NavigationHistory::Entry::results(HomeSearch1->SearchText()));
+        carryOut(mNavigator.searchEntered(Entry::FieldDocks));
         dockSearchField();
     }
     HomeSearch1->isChanged = false;
@@ -151,12 +149,7 @@ void windowMain::HomeSearch1_TextChanged() {
 }
 
 void windowMain::onSearchTextChanged() {
-    // Nothing to refresh when no node's page is shown (a section's page is its node's).
-    if (pages->currentIndex() != PanelViewer || !lastSelected)
-        return;
-    fromSearch = true;
-    navigateTo(lastSelected);
-    fromSearch = false;
+    carryOut(mNavigator.queryEdited());
 }
 
 bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int) {
@@ -214,7 +207,5 @@ void windowMain::listSearchResults_SelectionChanged() {
     const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
     if (!node)
         return;
-    // Always through the animated switch, even to the page shown before the search.
-    lastSelected = nullptr;
-    navigateTo(node);
+    carryOut(mNavigator.openSearchResult(node));
 }
