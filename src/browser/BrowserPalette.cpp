@@ -1,5 +1,7 @@
 #include "BrowserPalette.h"
 
+#include "BrandColours.h"
+
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 
@@ -8,7 +10,7 @@ using TesselColors::fromHex;
 namespace BrowserPalette {
 
 QColor brandBlue() {
-    return fromHex(0x2596BE);
+    return QColor::fromRgb(BrandColours::blue);
 }
 
 Mode mode(bool dark) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrandColours.h"
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -14,7 +16,7 @@ class QPainter;
 // can be checked on a canvas of its own.
 namespace ReleaseRowPainter {
 
-inline constexpr QRgb windowBlue = 0x2596BE;
+inline constexpr QRgb windowBlue = BrandColours::blue;
 inline constexpr int columnCount = 4;
 // The column that says where the release is, and holds the bar while it downloads.
 inline constexpr int locationColumn = 3;

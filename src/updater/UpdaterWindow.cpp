@@ -1,5 +1,6 @@
 #include "UpdaterWindow.h"
 
+#include "BrandColours.h"
 #include "InstallerDownload.h"
 #include "LogoFit.h"
 #include "System.h"
@@ -25,7 +26,7 @@ namespace {
 
 // The window keeps its own colours whatever the desktop's appearance: dark text on the white
 // notes side, grey text on the blue column.
-const QColor columnBlue = TesselColors::fromHex(0x2596BE);
+const QColor columnBlue = QColor::fromRgb(BrandColours::blue);
 const QColor notesWhite = TesselColors::fromHex(0xFFFFFE);
 const QColor nearBlack = TesselColors::fromHex(0x000001);
 const QColor versionGrey = TesselColors::fromHex(0x333333);
