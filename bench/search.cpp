@@ -1,7 +1,12 @@
 // lorebook-bench search FILE QUERY: the release search on a loaded release, against grep.
+// lorebook-bench search --all FOLDER QUERY: one search over every release of a versions
+// folder, against the sum of searching each of them on its own.
+#include "AllReleasesSearch.h"
 #include "DocumentationDatabase.h"
 #include "LoadRelease.h"
+#include "LocalReleases.h"
 #include "ReleaseSearch.h"
+#include "ReleaseShelf.h"
 #include "Scenario.h"
 
 #include <QElapsedTimer>
@@ -34,11 +39,67 @@ bool writeSearchedText(const std::vector<DocumentationObjectPtr>& roots, QTempor
     return true;
 }
 
+QString milliseconds(double value) {
+    return QString::number(value, 'f', 2) + QStringLiteral(" ms");
+}
+
+int runSearchAll(const QString& folder, const QString& query) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList files = LocalReleases::releaseFiles(folder);
+    if (files.isEmpty()) {
+        err << "no releases in " << folder << '\n';
+        return 1;
+    }
+
+    // First use: every release is opened, then searched.
+    ReleaseShelf shelf;
+    QElapsedTimer firstTimer;
+    firstTimer.start();
+    AllReleasesSearch::Outcome first = AllReleasesSearch::run(query, nullptr, files, shelf);
+    const double firstUse = firstTimer.nsecsElapsed() / 1e6;
+    for (const AllReleasesSearch::Skipped& skipped : first.skipped)
+        out << "skipped " << skipped.name << ": " << skipped.reason << '\n';
+
+    // Then with the releases open, as every later search finds them: each release on its
+    // own, and all of them at once.
+    double sum = 0;
+    for (const AllReleasesSearch::Release& release : first.releases) {
+        std::vector<double> times;
+        std::size_t results = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            results = ReleaseSearch::run(release.tree->roots, query).size();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        sum += medianOf(times);
+        out << "search " << release.name << ": " << results << " results, "
+            << milliseconds(medianOf(times)) << '\n';
+    }
+    std::vector<double> allTimes;
+    std::size_t hits = 0;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        hits = AllReleasesSearch::run(query, nullptr, files, shelf).hits.size();
+        allTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double all = medianOf(allTimes);
+    out << "sum of the single searches: " << milliseconds(sum) << '\n';
+    out << "search --all: " << hits << " results from " << first.releases.size() << " releases, "
+        << milliseconds(all) << " (" << QString::number(all / sum, 'f', 2) << "x the sum)\n";
+    out << "first search --all, opening the releases: " << milliseconds(firstUse) << '\n';
+    return 0;
+}
+
 int runSearch(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (arguments.size() == 3 && arguments[0] == QStringLiteral("--all"))
+        return runSearchAll(arguments[1], arguments[2]);
     if (arguments.size() != 2) {
-        err << "usage: lorebook-bench search FILE QUERY\n";
+        err << "usage: lorebook-bench search FILE QUERY | search --all FOLDER QUERY\n";
         return 2;
     }
     DocumentationDatabase loader(arguments[0]);
@@ -84,6 +145,7 @@ int runSearch(const QStringList& arguments) {
     return 0;
 }
 
-const BenchScenario registration("search", "search FILE QUERY", runSearch);
+const BenchScenario registration("search", "search FILE QUERY | search --all FOLDER QUERY",
+                                 runSearch);
 
 } // namespace

@@ -212,6 +212,7 @@ void windowMain::createControls() {
 
     pages->setCurrentIndex(PanelLoading);
     setUpReading();
+    setUpSearchEverywhere();
     mControlsMade = true;
 }
 

@@ -1,0 +1,92 @@
+#include "AllReleasesSearch.h"
+
+#include "LocalReleases.h"
+#include "ReleaseFile.h"
+#include "ReleaseSearch.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// What the search of one release gave.
+struct Searched {
+    QString path;
+    std::shared_ptr<const ShelvedRelease> tree;
+    std::vector<ReleaseSearch::Result> results;
+    std::optional<QString> failure;
+};
+
+bool isSameFile(const QString& a, const QString& b) {
+    const QString left = QFileInfo(a).canonicalFilePath();
+    return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+namespace AllReleasesSearch {
+
+Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& current,
+            const QStringList& otherFiles, ReleaseShelf& shelf) {
+    std::vector<Searched> work;
+    if (current)
+        work.push_back({current->path, current, {}, std::nullopt});
+    for (const QString& file : otherFiles)
+        if (!current || !isSameFile(file, current->path))
+            work.push_back({file, nullptr, {}, std::nullopt});
+
+    // Opening a release the first time is most of the cost: the releases are opened and
+    // searched side by side, one thread per processor, each taking the next one left.
+    std::atomic<std::size_t> next{0};
+    const auto searchNext = [&] {
+        for (std::size_t at = next++; at < work.size(); at = next++) {
+            Searched& release = work[at];
+            try {
+                if (!release.tree)
+                    release.tree = shelf.open(release.path);
+                release.results = ReleaseSearch::run(release.tree->roots, query);
+            } catch (const LorebookError& unreadable) {
+                release.tree.reset();
+                release.failure = unreadable.message();
+            } catch (const std::bad_alloc&) {
+                release.tree.reset();
+                release.failure =
+                    unreadableMessage(QStringLiteral("there is not enough memory to load it."));
+            } catch (const std::exception& other) {
+                // Nothing may leave a helper thread: one release's fault skips that release.
+                release.tree.reset();
+                release.failure = unreadableMessage(QString::fromUtf8(other.what()));
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(work.size(), std::max(1, QThread::idealThreadCount())) - 1;
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers && work.size() > 1; ++i)
+        threads.emplace_back(searchNext);
+    searchNext();
+    threads.clear(); // joins
+
+    Outcome outcome;
+    for (Searched& release : work) {
+        const QString name = LocalReleases::releaseName(release.path);
+        if (release.failure) {
+            outcome.skipped.push_back({name, *release.failure});
+            continue;
+        }
+        const std::size_t index = outcome.releases.size();
+        outcome.releases.push_back({release.path, name, release.tree});
+        for (ReleaseSearch::Result& result : release.results)
+            outcome.hits.push_back({std::move(result.node), result.score, index});
+    }
+    std::stable_sort(outcome.hits.begin(), outcome.hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.score > b.score; });
+    return outcome;
+}
+
+} // namespace AllReleasesSearch

@@ -1,0 +1,175 @@
+// Searching every release: the scope switch beside the search field, the search over the
+// releases of the versions folder, the rows of other releases and opening them in their own
+// windows, and what the results panel says when nothing was found. The logic lives in
+// AllReleasesSearch, MatchSection, ReleaseShelf and SearchScope; this is the glue.
+#include "windowMain.h"
+
+#include "AllReleasesSearch.h"
+#include "DocumentationDatabase.h"
+#include "Errors.h"
+#include "HomeSearch.h"
+#include "ListBox.h"
+#include "LocalReleases.h"
+#include "MatchSection.h"
+#include "ReadingPlaces.h"
+#include "ReleaseLink.h"
+#include "ReleaseShelf.h"
+#include "ResultsNotice.h"
+#include "SearchResultRows.h"
+#include "SearchScope.h"
+#include "SearchScopeSwitch.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+
+struct windowMain::SearchEverywhere {
+    QString releasesFolder;
+    std::function<void(const QString& file, qint64 id, const QString& anchor)> openReleasePage;
+    SearchScopeSwitch* scopeSwitch = nullptr;
+    ResultsNotice* notice = nullptr;
+    // This window's tree, on the shelf once it has loaded, so searches from other windows
+    // read it rather than a copy.
+    std::shared_ptr<const ShelvedRelease> ownTree;
+    // The releases the rows shown came from: their trees live while the rows do.
+    std::vector<AllReleasesSearch::Release> searched;
+    // Set while the press that chose a row is still being handled, so it opens the row once.
+    bool openedBySelection = false;
+};
+
+void windowMain::setReleasesFolder(const QString& folder) {
+    mEverywhere->releasesFolder = folder;
+}
+
+void windowMain::setOpenReleasePage(
+    std::function<void(const QString& file, qint64 id, const QString& anchor)> open) {
+    mEverywhere->openReleasePage = std::move(open);
+}
+
+void windowMain::showNode(qint64 id, const QString& anchor) {
+    if (mTreeFilled) {
+        showReleaseLink(ReleaseLink::linkTo(id, anchor));
+        return;
+    }
+    // Still loading: the window opens where its release was left, which is now here.
+    if (!mLoadFailed)
+        ReadingPlaces::save(settings, path, {id, anchor});
+}
+
+void windowMain::setUpSearchEverywhere() {
+    mEverywhere = std::make_shared<SearchEverywhere>();
+    auto* scopeSwitch = new SearchScopeSwitch(HomeSearch1);
+    scopeSwitch->setChecked(SearchScope::load(settings) == SearchScope::Scope::AllReleases);
+    HomeSearch1->setAccessory(scopeSwitch);
+    QWidget::setTabOrder(HomeSearch1->fieldSearch(), scopeSwitch);
+    mEverywhere->scopeSwitch = scopeSwitch;
+    connect(scopeSwitch, &SearchScopeSwitch::toggled, this, [this](bool all) {
+        SearchScope::save(settings,
+                          all ? SearchScope::Scope::AllReleases : SearchScope::Scope::ThisRelease);
+        // Results in sight follow the switch at once; otherwise the next search takes it.
+        if (pages->currentIndex() == PanelSearchResults &&
+            !HomeSearch1->SearchText().trimmed().isEmpty())
+            executeSearch();
+    });
+
+    mEverywhere->notice = new ResultsNotice(
+        listSearchResults->viewport(),
+        [this] { return listSearchResults->rowCount() * listSearchResults->defaultRowHeight(); },
+        [this] { return isDarkDrawing(); });
+
+    // A click on the row already chosen opens it again: its page may have been closed.
+    connect(listSearchResults, &ListBox::cellPressed, this, [this](int row, int) {
+        if (!mEverywhere->openedBySelection && listSearchResults->isSelected(row))
+            openInItsRelease(row);
+    });
+
+    if (ddb)
+        connect(ddb.get(), &DocumentationDatabase::Loaded, this,
+                [this](DocumentationDatabase* loader) {
+                    mEverywhere->ownTree = ReleaseShelf::shared().share(path, loader->Items());
+                });
+}
+
+bool windowMain::addEveryReleaseResults() {
+    mEverywhere->searched.clear();
+    if (!mEverywhere->scopeSwitch->isAllReleases())
+        return false;
+    const QString query = HomeSearch1->SearchText();
+    // Releases not searched before are read now, which takes a moment for large ones.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AllReleasesSearch::Outcome outcome = AllReleasesSearch::run(
+        query, mEverywhere->ownTree, LocalReleases::releaseFiles(mEverywhere->releasesFolder),
+        ReleaseShelf::shared());
+    QApplication::restoreOverrideCursor();
+
+    for (const AllReleasesSearch::Hit& hit : outcome.hits) {
+        const AllReleasesSearch::Release& release = outcome.releases[hit.release];
+        const int row = listSearchResults->addRow(QString());
+        listSearchResults->setRowTag(row, QVariant::fromValue(hit.node));
+        ResultOrigin origin{release.path,
+                            release.name,
+                            !mEverywhere->ownTree || release.tree != mEverywhere->ownTree,
+                            query,
+                            {}};
+        listSearchResults->setCellTag(row, 0, QVariant::fromValue(origin));
+    }
+    for (const AllReleasesSearch::Skipped& skipped : outcome.skipped) {
+        const int row = listSearchResults->addRow(QString());
+        listSearchResults->setCellTag(
+            row, 0,
+            QVariant::fromValue(ResultOrigin{{}, skipped.name, true, query, skipped.reason}));
+    }
+    mEverywhere->searched = std::move(outcome.releases);
+    return true;
+}
+
+void windowMain::sayWhenNothingFound() {
+    bool found = false;
+    for (int row = 0; row < listSearchResults->rowCount() && !found; ++row)
+        found = nodeTarget(listSearchResults->rowTag(row)) != nullptr;
+    mEverywhere->notice->say(found ? QString()
+                                   : SearchResultRows::noResultsText(HomeSearch1->SearchText()));
+}
+
+bool windowMain::resultLines(int row, QString& name, QString& context) const {
+    const ResultOrigin origin = listSearchResults->cellTag(row, 0).value<ResultOrigin>();
+    if (const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row))) {
+        name = node->Name;
+        context = origin.otherRelease ? SearchResultRows::parentLine(*node, origin.releaseName)
+                                      : SearchResultRows::parentLine(*node);
+        return true;
+    }
+    if (origin.skippedReason.isEmpty())
+        return false;
+    name = SearchResultRows::skippedLine(origin.releaseName);
+    context = origin.skippedReason;
+    return true;
+}
+
+bool windowMain::openInItsRelease(int row) {
+    if (row < 0)
+        return false;
+    mEverywhere->openedBySelection = true;
+    QTimer::singleShot(0, this, [this] { mEverywhere->openedBySelection = false; });
+    const QVariant tag = listSearchResults->cellTag(row, 0);
+    if (!tag.canConvert<ResultOrigin>())
+        return false; // a row of this release's own search
+    const ResultOrigin origin = tag.value<ResultOrigin>();
+    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
+    if (!node)
+        return true; // a release left out: nothing to open
+    QString section;
+    try {
+        section = MatchSection::sectionFor(*node, origin.query);
+    } catch (const DatabaseError&) {
+        // The window it opens in says why the page cannot be shown.
+    }
+    if (!origin.otherRelease) {
+        showNode(node->ID, section);
+        return true;
+    }
+    if (mEverywhere->openReleasePage)
+        mEverywhere->openReleasePage(origin.releasePath, node->ID, section);
+    return true;
+}
