@@ -46,6 +46,9 @@ QString milliseconds(double value) {
 int runSearchAll(const QString& folder, const QString& query) {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Searches of open releases take milliseconds: many runs keep a busy machine's noise out
+    // of the medians.
+    constexpr int Runs = 25;
     const QStringList files = LocalReleases::releaseFiles(folder);
     if (files.isEmpty()) {
         err << "no releases in " << folder << '\n';
@@ -62,29 +65,33 @@ int runSearchAll(const QString& folder, const QString& query) {
         out << "skipped " << skipped.name << ": " << skipped.reason << '\n';
 
     // Then with the releases open, as every later search finds them: each release on its
-    // own, and all of them at once.
-    double sum = 0;
-    for (const AllReleasesSearch::Release& release : first.releases) {
-        std::vector<double> times;
-        std::size_t results = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            results = ReleaseSearch::run(release.tree->roots, query).size();
-            times.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        sum += medianOf(times);
-        out << "search " << release.name << ": " << results << " results, "
-            << milliseconds(medianOf(times)) << '\n';
-    }
+    // own, one after the other, and all of them at once, in turn, so both meet the caches
+    // alike.
+    std::vector<std::vector<double>> singleTimes(first.releases.size());
+    std::vector<std::size_t> singleResults(first.releases.size());
+    std::vector<double> sums;
     std::vector<double> allTimes;
     std::size_t hits = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < Runs; ++run) {
+        double sum = 0;
+        for (std::size_t at = 0; at < first.releases.size(); ++at) {
+            QElapsedTimer timer;
+            timer.start();
+            singleResults[at] = ReleaseSearch::run(first.releases[at].tree->roots, query).size();
+            const double time = timer.nsecsElapsed() / 1e6;
+            singleTimes[at].push_back(time);
+            sum += time;
+        }
+        sums.push_back(sum);
         QElapsedTimer timer;
         timer.start();
         hits = AllReleasesSearch::run(query, nullptr, files, shelf).hits.size();
         allTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
+    for (std::size_t at = 0; at < first.releases.size(); ++at)
+        out << "search " << first.releases[at].name << ": " << singleResults[at] << " results, "
+            << milliseconds(medianOf(singleTimes[at])) << '\n';
+    const double sum = medianOf(sums);
     const double all = medianOf(allTimes);
     out << "sum of the single searches: " << milliseconds(sum) << '\n';
     out << "search --all: " << hits << " results from " << first.releases.size() << " releases, "

@@ -36,19 +36,29 @@ QString ReleaseShelf::keyOf(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+std::shared_ptr<const ShelvedRelease> ReleaseShelf::kept(const QString& key,
+                                                         const FileStamp& stamp) {
+    const std::lock_guard lock(mMutex);
+    const auto found = mEntries.find(key);
+    if (found == mEntries.end() || !(found->second.stamp == stamp))
+        return nullptr;
+    return found->second.release.lock();
+}
+
+std::shared_ptr<const ShelvedRelease> ReleaseShelf::find(const QString& path) {
+    const QString key = keyOf(path);
+    const FileStamp stamp = stampOf(key);
+    return stamp.size < 0 ? nullptr : kept(key, stamp);
+}
+
 std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
     const QString key = keyOf(path);
     const FileStamp stamp = stampOf(key);
     if (stamp.size < 0)
         throw ReleaseUnreadableError(unreadableMessage(
             QStringLiteral("the file \"%1\" is no longer there.").arg(QFileInfo(path).fileName())));
-    {
-        const std::lock_guard lock(mMutex);
-        const auto found = mEntries.find(key);
-        if (found != mEntries.end() && found->second.stamp == stamp)
-            if (auto kept = found->second.release.lock())
-                return kept;
-    }
+    if (auto onShelf = kept(key, stamp))
+        return onShelf;
 
     // Read as a window's loader reads it, with nothing to stop it half-way.
     auto release = std::make_shared<ShelvedRelease>();

@@ -31,6 +31,8 @@ public:
     // now, read-only, on the calling thread. Throws ReleaseUnreadableError, with words for the
     // user, when the file is not there or cannot be loaded.
     std::shared_ptr<const ShelvedRelease> open(const QString& path);
+    // The tree on the shelf while its file is unchanged, without reading anything; else none.
+    std::shared_ptr<const ShelvedRelease> find(const QString& path);
     // Puts a tree read elsewhere (a window's loader) on the shelf, in place of any other of the
     // same file. The caller keeps the handle for as long as it uses the tree.
     std::shared_ptr<const ShelvedRelease> share(const QString& path,
@@ -50,6 +52,7 @@ private:
         FileStamp stamp;
     };
     static FileStamp stampOf(const QString& file);
+    std::shared_ptr<const ShelvedRelease> kept(const QString& key, const FileStamp& stamp);
     // Where a file is kept on the shelf: its path with links resolved, so two names of one
     // file share a tree.
     static QString keyOf(const QString& path);

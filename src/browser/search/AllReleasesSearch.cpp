@@ -40,36 +40,48 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
         if (!current || !isSameFile(file, current->path))
             work.push_back({file, nullptr, {}, std::nullopt});
 
-    // Opening a release the first time is most of the cost: the releases are opened and
-    // searched side by side, one thread per processor, each taking the next one left.
-    std::atomic<std::size_t> next{0};
-    const auto searchNext = [&] {
-        for (std::size_t at = next++; at < work.size(); at = next++) {
-            Searched& release = work[at];
-            try {
-                if (!release.tree)
-                    release.tree = shelf.open(release.path);
-                release.results = ReleaseSearch::run(release.tree->roots, query);
-            } catch (const LorebookError& unreadable) {
-                release.tree.reset();
-                release.failure = unreadable.message();
-            } catch (const std::bad_alloc&) {
-                release.tree.reset();
-                release.failure =
-                    unreadableMessage(QStringLiteral("there is not enough memory to load it."));
-            } catch (const std::exception& other) {
-                // Nothing may leave a helper thread: one release's fault skips that release.
-                release.tree.reset();
-                release.failure = unreadableMessage(QString::fromUtf8(other.what()));
-            }
+    // Opening a release the first time is most of the cost: releases not open yet are opened
+    // and searched side by side, one thread per processor, each taking the next one left.
+    // Releases already open are searched here meanwhile: that takes milliseconds, less than
+    // waking a thread may take on a busy machine.
+    const auto search = [&](Searched& release) {
+        try {
+            if (!release.tree)
+                release.tree = shelf.open(release.path);
+            release.results = ReleaseSearch::run(release.tree->roots, query);
+        } catch (const LorebookError& unreadable) {
+            release.tree.reset();
+            release.failure = unreadable.message();
+        } catch (const std::bad_alloc&) {
+            release.tree.reset();
+            release.failure =
+                unreadableMessage(QStringLiteral("there is not enough memory to load it."));
+        } catch (const std::exception& other) {
+            // Nothing may leave a helper thread: one release's fault skips that release.
+            release.tree.reset();
+            release.failure = unreadableMessage(QString::fromUtf8(other.what()));
         }
     };
+    std::vector<Searched*> toOpen;
+    for (Searched& release : work) {
+        if (!release.tree)
+            release.tree = shelf.find(release.path);
+        if (!release.tree)
+            toOpen.push_back(&release);
+    }
+    std::atomic<std::size_t> next{0};
+    const auto openNext = [&] {
+        for (std::size_t at = next++; at < toOpen.size(); at = next++)
+            search(*toOpen[at]);
+    };
     const std::size_t helpers =
-        std::min<std::size_t>(work.size(), std::max(1, QThread::idealThreadCount())) - 1;
+        std::min<std::size_t>(toOpen.size(), std::max(1, QThread::idealThreadCount()));
     std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < helpers && work.size() > 1; ++i)
-        threads.emplace_back(searchNext);
-    searchNext();
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(openNext);
+    for (Searched& release : work)
+        if (std::find(toOpen.begin(), toOpen.end(), &release) == toOpen.end())
+            search(release);
     threads.clear(); // joins
 
     Outcome outcome;
