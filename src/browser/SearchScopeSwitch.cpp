@@ -115,6 +115,11 @@ void SearchScopeSwitch::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Q_EMIT searchRequested();
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -5,8 +5,8 @@
 // The switch beside the search field that chooses what the field searches: two joined
 // segments, "This release" and "All releases", the chosen one filled in the brand's blue. It is
 // a checkable button (checked: every release), so the keyboard and assistive technology use it
-// like any toggle: Tab reaches it, Space switches it, Left and Right choose a side; a click
-// chooses the segment under the pointer.
+// like any toggle: Tab reaches it, Space switches it, Left and Right choose a side, Return asks
+// for the search as it does in the field; a click chooses the segment under the pointer.
 class SearchScopeSwitch : public QAbstractButton {
     Q_OBJECT
 
@@ -22,6 +22,10 @@ public:
     // The segments' words, left to right.
     static QString thisReleaseText();
     static QString allReleasesText();
+
+Q_SIGNALS:
+    // Return or Enter went down on the switch.
+    void searchRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

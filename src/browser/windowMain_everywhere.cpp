@@ -73,6 +73,10 @@ void windowMain::setUpSearchEverywhere() {
             executeSearch();
     });
 
+    // Return on the switch searches, as it does in the field beside it.
+    connect(scopeSwitch, &SearchScopeSwitch::searchRequested, this,
+            &windowMain::HomeSearch1_EnterPressed);
+
     mEverywhere->notice = new ResultsNotice(
         listSearchResults->viewport(),
         [this] { return listSearchResults->rowCount() * listSearchResults->defaultRowHeight(); },

@@ -144,7 +144,9 @@ private Q_SLOTS:
                  QStringLiteral("all"));
         QVERIFY(!scope->accessibleName().isEmpty());
 
-        search(*window, QStringLiteral("keyframe"));
+        // Return on the switch searches, as in the field.
+        field->setText(QStringLiteral("keyframe"));
+        QTest::keyClick(scope, Qt::Key_Return);
         auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(rowsOf(*results),
