@@ -17,6 +17,7 @@ class DocumentationDatabase;
 class FindBar;
 class HomeSearch;
 class ListBox;
+struct ResultOrigin;
 class PageFile;
 class PointerGestures;
 class QLabel;
@@ -157,9 +158,13 @@ private:
     void sayWhenNothingFound();
     // A result row's two lines; false for a row that shows nothing.
     bool resultLines(int row, QString& name, QString& context) const;
-    // Opens a row of the search over every release, in its release's window; false for a row
-    // of this release's own search.
+    // A row of the search over every release was chosen: one of this release is shown, at
+    // the section it was found in. False for a row of this release's own search.
+    bool chooseEveryReleaseResult(int row);
+    // Opens a row of another release in that release's window; false for any other row.
     bool openInItsRelease(int row);
+    ResultOrigin resultOrigin(int row) const;
+    QString resultSection(int row, const DocumentationObject& node) const;
 
     // Layout, state and colour mode.
     void updateBounds();

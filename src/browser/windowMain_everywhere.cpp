@@ -20,9 +20,9 @@
 #include "SearchScopeSwitch.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTimer>
 
 struct windowMain::SearchEverywhere {
     QString releasesFolder;
@@ -34,9 +34,33 @@ struct windowMain::SearchEverywhere {
     std::shared_ptr<const ShelvedRelease> ownTree;
     // The releases the rows shown came from: their trees live while the rows do.
     std::vector<AllReleasesSearch::Release> searched;
-    // Set while the press that chose a row is still being handled, so it opens the row once.
-    bool openedBySelection = false;
 };
+
+namespace {
+
+// Tells when Return or Enter goes down in the widget it watches (its parent).
+class ReturnKeys : public QObject {
+public:
+    ReturnKeys(QWidget* watched, std::function<bool()> pressed)
+        : QObject(watched), mPressed(std::move(pressed)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mPressed())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> mPressed;
+};
+
+} // namespace
 
 void windowMain::setReleasesFolder(const QString& folder) {
     mEverywhere->releasesFolder = folder;
@@ -82,11 +106,12 @@ void windowMain::setUpSearchEverywhere() {
         [this] { return listSearchResults->rowCount() * listSearchResults->defaultRowHeight(); },
         [this] { return isDarkDrawing(); });
 
-    // A click on the row already chosen opens it again: its page may have been closed.
-    connect(listSearchResults, &ListBox::cellPressed, this, [this](int row, int) {
-        if (!mEverywhere->openedBySelection && listSearchResults->isSelected(row))
-            openInItsRelease(row);
-    });
+    // A row of another release opens another window, so moving through the list with the
+    // keyboard must not: a click opens it, and Return opens the row chosen.
+    connect(listSearchResults, &ListBox::cellPressed, this,
+            [this](int row, int) { openInItsRelease(row); });
+    new ReturnKeys(listSearchResults,
+                   [this] { return openInItsRelease(listSearchResults->selectedRow()); });
 
     if (ddb)
         connect(ddb.get(), &DocumentationDatabase::Loaded, this,
@@ -151,29 +176,35 @@ bool windowMain::resultLines(int row, QString& name, QString& context) const {
     return true;
 }
 
-bool windowMain::openInItsRelease(int row) {
-    if (row < 0)
-        return false;
-    mEverywhere->openedBySelection = true;
-    QTimer::singleShot(0, this, [this] { mEverywhere->openedBySelection = false; });
-    const QVariant tag = listSearchResults->cellTag(row, 0);
-    if (!tag.canConvert<ResultOrigin>())
-        return false; // a row of this release's own search
-    const ResultOrigin origin = tag.value<ResultOrigin>();
-    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
-    if (!node)
-        return true; // a release left out: nothing to open
-    QString section;
+ResultOrigin windowMain::resultOrigin(int row) const {
+    return row < 0 ? ResultOrigin() : listSearchResults->cellTag(row, 0).value<ResultOrigin>();
+}
+
+QString windowMain::resultSection(int row, const DocumentationObject& node) const {
     try {
-        section = MatchSection::sectionFor(*node, origin.query);
+        return MatchSection::sectionFor(node, resultOrigin(row).query);
     } catch (const DatabaseError&) {
-        // The window it opens in says why the page cannot be shown.
+        return {}; // the window it opens in says why the page cannot be shown
     }
-    if (!origin.otherRelease) {
-        showNode(node->ID, section);
-        return true;
-    }
+}
+
+bool windowMain::chooseEveryReleaseResult(int row) {
+    if (row < 0 || !listSearchResults->cellTag(row, 0).canConvert<ResultOrigin>())
+        return false; // a row of this release's own search
+    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
+    // Rows of other releases, and of releases left out, wait for a click or Return.
+    if (node && !resultOrigin(row).otherRelease)
+        showNode(node->ID, resultSection(row, *node));
+    return true;
+}
+
+bool windowMain::openInItsRelease(int row) {
+    const ResultOrigin origin = resultOrigin(row);
+    const DocumentationObjectPtr node =
+        row < 0 ? nullptr : nodeTarget(listSearchResults->rowTag(row));
+    if (!node || !origin.otherRelease)
+        return false;
     if (mEverywhere->openReleasePage)
-        mEverywhere->openReleasePage(origin.releasePath, node->ID, section);
+        mEverywhere->openReleasePage(origin.releasePath, node->ID, resultSection(row, *node));
     return true;
 }

@@ -208,7 +208,7 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
 }
 
 void windowMain::listSearchResults_SelectionChanged() {
-    if (openInItsRelease(listSearchResults->selectedRow()))
+    if (chooseEveryReleaseResult(listSearchResults->selectedRow()))
         return;
     listCategories->setSelectedRow(-1);
     const int row = listSearchResults->selectedRow();

@@ -367,6 +367,7 @@ private Q_SLOTS:
             if (node->Name == QStringLiteral("Tick"))
                 continue;
             results->setSelectedRow(row);
+            QTest::keyClick(results, Qt::Key_Return);
             QCOMPARE(browserWindows().size(), 2);
             windowMain* opened = browserWindows().first() == window ? browserWindows().last()
                                                                     : browserWindows().first();

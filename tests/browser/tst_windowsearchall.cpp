@@ -166,9 +166,12 @@ private Q_SLOTS:
         QTest::keyClick(scope, Qt::Key_Space);
         QCOMPARE(rowsOf(*results).size(), 6);
 
-        // A row of another release opens that release's window, at the section it was found
-        // in; this window stays on its results.
-        results->setSelectedRow(rowNamed(*results, QStringLiteral("Easing")));
+        // Moving through the rows opens nothing; Return opens the row chosen in that release's
+        // window, at the section it was found in; this window stays on its results.
+        results->setSelectedRow(rowNamed(*results, QStringLiteral("Keyframes")));
+        results->setSelectedRow(easing);
+        QVERIFY(opened.empty());
+        QTest::keyClick(results, Qt::Key_Return);
         QCOMPARE(opened.size(), std::size_t(1));
         windowMain& beta = *opened.at(release("Beta"));
         QVERIFY(QTest::qWaitFor(
@@ -194,9 +197,16 @@ private Q_SLOTS:
         QVERIFY(
             WidgetTesting::control<SearchScopeSwitch>(beta, "switchSearchScope")->isAllReleases());
 
-        // A row of a release left out opens nothing.
-        results->setSelectedRow(results->rowCount() - 1);
+        // A click opens the row clicked; a row of a release left out opens nothing.
+        const auto click = [&](int row) {
+            QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                              results->visualRect(results->model()->index(row, 0)).center());
+        };
+        click(results->rowCount() - 1);
         QCOMPARE(opened.size(), std::size_t(1));
+        click(rowNamed(*results, QStringLiteral("Start")));
+        QCOMPARE(opened.size(), std::size_t(2));
+        QVERIFY(opened.contains(release("Gamma")));
     }
 
     void anEmptyResultSaysSoInTheColourModesTextColour() {
