@@ -38,27 +38,30 @@ struct windowMain::SearchEverywhere {
 
 namespace {
 
-// Tells when Return or Enter goes down in the widget it watches (its parent).
-class ReturnKeys : public QObject {
+// Hands the events of the object it watches (its parent) to a handler, which returns true to
+// keep an event from its target.
+class EventWatch : public QObject {
 public:
-    ReturnKeys(QWidget* watched, std::function<bool()> pressed)
-        : QObject(watched), mPressed(std::move(pressed)) {
+    EventWatch(QObject* watched, std::function<bool(QEvent*)> handler)
+        : QObject(watched), mHandler(std::move(handler)) {
         watched->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mPressed())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
+        return mHandler(event) || QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool()> mPressed;
+    std::function<bool(QEvent*)> mHandler;
 };
+
+bool isReturnKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -110,8 +113,20 @@ void windowMain::setUpSearchEverywhere() {
     // keyboard must not: a click opens it, and Return opens the row chosen.
     connect(listSearchResults, &ListBox::cellPressed, this,
             [this](int row, int) { openInItsRelease(row); });
-    new ReturnKeys(listSearchResults,
-                   [this] { return openInItsRelease(listSearchResults->selectedRow()); });
+    // The watches outlive this part of the window while it is taken down: they act only while
+    // it is there.
+    const std::weak_ptr<SearchEverywhere> alive = mEverywhere;
+    new EventWatch(listSearchResults, [this, alive](QEvent* event) {
+        return !alive.expired() && isReturnKey(event) &&
+               openInItsRelease(listSearchResults->selectedRow());
+    });
+    // The choice is every window's: one brought to the front takes what another chose since.
+    new EventWatch(this, [this, alive](QEvent* event) {
+        if (!alive.expired() && event->type() == QEvent::WindowActivate)
+            mEverywhere->scopeSwitch->setChecked(SearchScope::load(settings) ==
+                                                 SearchScope::Scope::AllReleases);
+        return false;
+    });
 
     if (ddb)
         connect(ddb.get(), &DocumentationDatabase::Loaded, this,

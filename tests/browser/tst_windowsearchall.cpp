@@ -207,6 +207,15 @@ private Q_SLOTS:
         click(rowNamed(*results, QStringLiteral("Start")));
         QCOMPARE(opened.size(), std::size_t(2));
         QVERIFY(opened.contains(release("Gamma")));
+
+        // Chosen in one window, the scope is taken up by another as it comes to the front.
+        QTest::keyClick(WidgetTesting::control<SearchScopeSwitch>(beta, "switchSearchScope"),
+                        Qt::Key_Left);
+        QVERIFY(scope->isAllReleases());
+        QEvent activated(QEvent::WindowActivate);
+        QApplication::sendEvent(window.get(), &activated);
+        QVERIFY(!scope->isAllReleases());
+        QCOMPARE(rowsOf(*results).size(), 2);
     }
 
     void anEmptyResultSaysSoInTheColourModesTextColour() {
