@@ -85,6 +85,11 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
     threads.clear(); // joins
 
     Outcome outcome;
+    std::size_t hitCount = 0;
+    for (const Searched& release : work)
+        hitCount += release.results.size();
+    outcome.hits.reserve(hitCount);
+    const auto higher = [](const Hit& a, const Hit& b) { return a.score > b.score; };
     for (Searched& release : work) {
         const QString name = LocalReleases::releaseName(release.path);
         if (release.failure) {
@@ -93,11 +98,14 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
         }
         const std::size_t index = outcome.releases.size();
         outcome.releases.push_back({release.path, name, release.tree});
+        // Each release's hits are ranked already: merged in, they stay behind the hits of
+        // the releases before theirs with the same score.
+        const auto ranked = static_cast<std::ptrdiff_t>(outcome.hits.size());
         for (ReleaseSearch::Result& result : release.results)
             outcome.hits.push_back({std::move(result.node), result.score, index});
+        std::inplace_merge(outcome.hits.begin(), outcome.hits.begin() + ranked, outcome.hits.end(),
+                           higher);
     }
-    std::stable_sort(outcome.hits.begin(), outcome.hits.end(),
-                     [](const Hit& a, const Hit& b) { return a.score > b.score; });
     return outcome;
 }
 
