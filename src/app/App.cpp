@@ -160,9 +160,10 @@ QWidget* Application::openRelease(const QString& file) {
     window->setCheckForUpdates([this] { checkForUpdates(); });
     window->setShowAbout(&Application::showAbout);
     window->setReleasesFolder(LocalReleases::versionsFolderFor(QString(AppIdentity::identifier)));
-    window->setOpenReleasePage([this](const QString& release, qint64 id, const QString& anchor) {
-        showReleasePage(release, id, anchor);
-    });
+    window->setOpenReleasePage(
+        [this](const QString& release, qint64 id, const QString& anchor, const QString& query) {
+            showReleasePage(release, id, anchor, query);
+        });
     mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
@@ -170,7 +171,8 @@ QWidget* Application::openRelease(const QString& file) {
     return window;
 }
 
-void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor) {
+void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                  const QString& query) {
     const QString wanted = QFileInfo(file).canonicalFilePath();
     windowMain* shown = nullptr;
     for (const QPointer<QWidget>& open : mReleaseWindows) {
@@ -180,7 +182,7 @@ void Application::showReleasePage(const QString& file, qint64 id, const QString&
     }
     if (!shown)
         shown = static_cast<windowMain*>(openRelease(file));
-    shown->showNode(id, anchor);
+    shown->showNode(id, anchor, query);
     // Brought back from the dock if minimised, kept maximised if it was.
     shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();

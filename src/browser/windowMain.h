@@ -64,13 +64,15 @@ public:
     // none: that search finds this release's pages only.
     void setReleasesFolder(const QString& folder);
     // What opening a result of another release does: show the node `id` of the release `file`
-    // at the element `anchor` in that release's window. The application fills it in; unset,
-    // such results open nothing.
-    void setOpenReleasePage(
-        std::function<void(const QString& file, qint64 id, const QString& anchor)> open);
+    // at the element `anchor`, with the terms of `query` highlighted, in that release's window.
+    // The application fills it in; unset, such results open nothing.
+    void setOpenReleasePage(std::function<void(const QString& file, qint64 id,
+                                               const QString& anchor, const QString& query)>
+                                open);
     // Shows the node `id` of this release at the element `anchor` (empty: its top): now, or
-    // while the release is still loading, as soon as it is there.
-    void showNode(qint64 id, const QString& anchor);
+    // while the release is still loading, as soon as it is there. A `query` takes the search
+    // field's place, so the page shows its terms highlighted and Return searches for them here.
+    void showNode(qint64 id, const QString& anchor, const QString& query = {});
 
     // The release file this window shows.
     QString Path() const { return path; }

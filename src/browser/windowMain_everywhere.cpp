@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 
 struct windowMain::SearchEverywhere {
     QString releasesFolder;
-    std::function<void(const QString& file, qint64 id, const QString& anchor)> openReleasePage;
+    std::function<void(const QString& file, qint64 id, const QString& anchor, const QString& query)>
+        openReleasePage;
     SearchScopeSwitch* scopeSwitch = nullptr;
     ResultsNotice* notice = nullptr;
     // This window's tree, on the shelf once it has loaded, so searches from other windows
@@ -70,11 +72,18 @@ void windowMain::setReleasesFolder(const QString& folder) {
 }
 
 void windowMain::setOpenReleasePage(
-    std::function<void(const QString& file, qint64 id, const QString& anchor)> open) {
+    std::function<void(const QString& file, qint64 id, const QString& anchor, const QString& query)>
+        open) {
     mEverywhere->openReleasePage = std::move(open);
 }
 
-void windowMain::showNode(qint64 id, const QString& anchor) {
+void windowMain::showNode(qint64 id, const QString& anchor, const QString& query) {
+    if (!query.isEmpty() && HomeSearch1->SearchText() != query) {
+        // The page is about to be shown afresh with the new terms: no refresh of the page
+        // shown now is to follow the edit.
+        const QSignalBlocker quiet(HomeSearch1);
+        HomeSearch1->setSearchText(query);
+    }
     if (mTreeFilled) {
         showReleaseLink(ReleaseLink::linkTo(id, anchor));
         return;
@@ -220,6 +229,7 @@ bool windowMain::openInItsRelease(int row) {
     if (!node || !origin.otherRelease)
         return false;
     if (mEverywhere->openReleasePage)
-        mEverywhere->openReleasePage(origin.releasePath, node->ID, resultSection(row, *node));
+        mEverywhere->openReleasePage(origin.releasePath, node->ID, resultSection(row, *node),
+                                     origin.query);
     return true;
 }

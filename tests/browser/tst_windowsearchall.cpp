@@ -81,12 +81,13 @@ class WindowSearchAllTest : public QObject {
         fixture->desktop->reducedMotion = true;
         auto window = fixture->loadedWindow(release("Alpha"));
         window->setReleasesFolder(versions.path());
-        window->setOpenReleasePage([this](const QString& file, qint64 id, const QString& anchor) {
-            std::unique_ptr<windowMain>& shown = opened[file];
-            if (!shown)
-                shown = fixture->openWindow(file);
-            shown->showNode(id, anchor);
-        });
+        window->setOpenReleasePage(
+            [this](const QString& file, qint64 id, const QString& anchor, const QString& query) {
+                std::unique_ptr<windowMain>& shown = opened[file];
+                if (!shown)
+                    shown = fixture->openWindow(file);
+                shown->showNode(id, anchor, query);
+            });
         return window;
     }
 
@@ -192,6 +193,12 @@ private Q_SLOTS:
                        top > -5 && top < 60;
             },
             20000));
+        // With the terms highlighted, as a result of the window's own search shows them.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(viewer, QStringLiteral("document.querySelectorAll('.text-bg-warning')"
+                                            ".length"))
+                .toInt(),
+            2, 10000);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         // The choice holds for the release's window too.
         QVERIFY(
