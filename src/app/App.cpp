@@ -4,6 +4,7 @@
 #include "BundlePictures.h"
 #include "Errors.h"
 #include "InstallerFile.h"
+#include "LocalReleases.h"
 #include "MainMenuBar.h"
 #include "PrivateFolder.h"
 #include "ServerAddress.h"
@@ -159,11 +160,35 @@ QWidget* Application::openRelease(const QString& file) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setCheckForUpdates([this] { checkForUpdates(); });
     window->setShowAbout(&Application::showAbout);
+    window->setReleasesFolder(LocalReleases::versionsFolderFor(QString(AppIdentity::identifier)));
+    window->setOpenReleasePage(
+        [this](const QString& release, qint64 id, const QString& anchor, const QString& query) {
+            showReleasePage(release, id, anchor, query);
+        });
     mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
     return window;
+}
+
+void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                  const QString& query) {
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    windowMain* shown = nullptr;
+    for (const QPointer<QWidget>& open : mReleaseWindows) {
+        auto* window = qobject_cast<windowMain*>(open.data());
+        if (window && !wanted.isEmpty() && QFileInfo(window->Path()).canonicalFilePath() == wanted)
+            shown = window;
+    }
+    if (!shown)
+        shown = static_cast<windowMain*>(openRelease(file));
+    shown->showNode(id, anchor, query);
+    // Brought back from the dock if minimised, kept maximised if it was.
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void Application::showAbout(QWidget* over) {

@@ -41,6 +41,10 @@ public:
     // Opens a release file in a browser window of its own and returns that window; a file
     // that cannot be read says so on the window's loading page.
     QWidget* openRelease(const QString& file);
+    // Shows the node `id` of the release `file` at the element `anchor`, with the terms of
+    // `query` highlighted, in the release's window: the one open, raised, or a new one.
+    void showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                         const QString& query);
     // Shows the About window modally over `over`; a new one each time.
     static void showAbout(QWidget* over);
 

@@ -227,6 +227,7 @@ void windowMain::createControls() {
 
     pages->setCurrentIndex(PanelLoading);
     setUpReading();
+    setUpSearchEverywhere();
     mControlsMade = true;
 }
 

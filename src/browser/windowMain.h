@@ -18,6 +18,7 @@ class DocumentationDatabase;
 class FindBar;
 class HomeSearch;
 class ListBox;
+struct ResultOrigin;
 class PageFile;
 class PointerGestures;
 class QLabel;
@@ -62,6 +63,19 @@ public:
     // fills them in. Unset, the items do nothing.
     void setShowAbout(std::function<void(QWidget* over)> show);
     void setCheckForUpdates(std::function<void()> check);
+    // The folder of the releases on this computer, which the search over every release reads;
+    // none: that search finds this release's pages only.
+    void setReleasesFolder(const QString& folder);
+    // What opening a result of another release does: show the node `id` of the release `file`
+    // at the element `anchor`, with the terms of `query` highlighted, in that release's window.
+    // The application fills it in; unset, such results open nothing.
+    void setOpenReleasePage(std::function<void(const QString& file, qint64 id,
+                                               const QString& anchor, const QString& query)>
+                                open);
+    // Shows the node `id` of this release at the element `anchor` (empty: its top): now, or
+    // while the release is still loading, as soon as it is there. A `query` takes the search
+    // field's place, so the page shows its terms highlighted and Return searches for them here.
+    void showNode(qint64 id, const QString& anchor, const QString& query = {});
 
     // The release file this window shows.
     QString Path() const { return path; }
@@ -144,6 +158,20 @@ private:
     bool listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int column, int x,
                                          int y);
     void listSearchResults_SelectionChanged();
+    // Search over every release (windowMain_everywhere.cpp). addEveryReleaseResults fills the
+    // list and is true when the scope switch asks for every release.
+    void setUpSearchEverywhere();
+    bool addEveryReleaseResults();
+    void sayWhenNothingFound();
+    // A result row's two lines; false for a row that shows nothing.
+    bool resultLines(int row, QString& name, QString& context) const;
+    // A row of the search over every release was chosen: one of this release is shown, at
+    // the section it was found in. False for a row of this release's own search.
+    bool chooseEveryReleaseResult(int row);
+    // Opens a row of another release in that release's window; false for any other row.
+    bool openInItsRelease(int row);
+    ResultOrigin resultOrigin(int row) const;
+    QString resultSection(int row, const DocumentationObject& node) const;
 
     // Layout, state and colour mode.
     void updateBounds();
@@ -193,6 +221,8 @@ private:
     System& system;
     std::function<void(QWidget* over)> showAbout;
     std::function<void()> checkForUpdates;
+    struct SearchEverywhere;
+    std::shared_ptr<SearchEverywhere> mEverywhere;
 
     std::unique_ptr<DocumentationDatabase> ddb;
     std::shared_ptr<TesselAnimatorControl> panelAnimator;

@@ -29,13 +29,14 @@ constexpr char HighlightRefresh[] = "onSearchTextChanged";
 
 void windowMain::executeSearch() {
     listSearchResults->removeAllRows();
-    if (ddb) {
+    if (!addEveryReleaseResults() && ddb) {
         for (const ReleaseSearch::Result& result :
              ReleaseSearch::run(ddb->Items(), HomeSearch1->SearchText())) {
             const int row = listSearchResults->addRow(QString());
             listSearchResults->setRowTag(row, QVariant::fromValue(result.node));
         }
     }
+    sayWhenNothingFound();
     if (pages->currentIndex() != PanelSearchResults)
         pages->setCurrentIndex(PanelSearchResults);
 }
@@ -162,8 +163,9 @@ bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, 
 bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int, int, int) {
     if (row < 0 || row >= listSearchResults->rowCount())
         return false;
-    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
-    if (!node)
+    QString name;
+    QString context;
+    if (!resultLines(row, name, context))
         return true;
     const bool selected = listSearchResults->isSelected(row);
     const bool dark = isDarkDrawing();
@@ -185,21 +187,22 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     g.setPen(SearchResultRows::nameColour(selected, dark));
     const int lineHeight = QFontMetrics(nameFont).height();
     const int nameBaseline = std::max(4, lineHeight);
-    drawLine(node->Name, SearchResultRows::NameX, nameBaseline);
+    drawLine(name, SearchResultRows::NameX, nameBaseline);
 
-    const QString parentLine = SearchResultRows::parentLine(*node);
-    if (!parentLine.isEmpty()) {
+    if (!context.isEmpty()) {
         QFont parentFont = nameFont;
         FontPoints::apply(parentFont, SearchResultRows::ParentPoints);
         parentFont.setBold(false);
         g.setFont(parentFont);
         g.setPen(SearchResultRows::parentColour(selected, dark));
-        drawLine(parentLine, SearchResultRows::ParentX, nameBaseline + lineHeight);
+        drawLine(context, SearchResultRows::ParentX, nameBaseline + lineHeight);
     }
     return true;
 }
 
 void windowMain::listSearchResults_SelectionChanged() {
+    if (chooseEveryReleaseResult(listSearchResults->selectedRow()))
+        return;
     listCategories->setSelectedRow(-1);
     const int row = listSearchResults->selectedRow();
     if (row < 0)

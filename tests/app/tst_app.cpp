@@ -4,14 +4,18 @@
 // costs seconds.
 #include "App.h"
 #include "AppIdentity.h"
+#include "CategoryRows.h"
 #include "Clock.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "HomeSearch.h"
 #include "ListBox.h"
+#include "LocalReleases.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
+#include "SearchScopeSwitch.h"
 #include "TesselBadge.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
@@ -34,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpSocket>
@@ -325,6 +330,54 @@ private Q_SLOTS:
         system.menuChoice = QStringLiteral("Check for Updates");
         WidgetTesting::click(settingsButton, clock);
         QVERIFY(QFileInfo(downloads).isDir());
+    }
+
+    void aResultOfAnotherReleaseOpensInThatReleasesOneWindow() {
+        TestSystem system;
+        system.reducedMotion = true;
+        const QString versions = LocalReleases::versionsFolderFor(QString(AppIdentity::identifier));
+        QVERIFY(QDir().mkpath(versions));
+        const QString alpha = versions + QStringLiteral("/Alpha.sqlite");
+        const QString beta = versions + QStringLiteral("/Beta.sqlite");
+        writeReleaseRows(alpha, {{1, std::nullopt, "Alpha", ""}, {2, 1, "Tick", "<p>tick</p>"}});
+        writeReleaseRows(beta, {{1, std::nullopt, "Beta", ""},
+                                {2, 1, "Ticks", "<p>tick tick</p>"},
+                                {3, 1, "Timer", "<p>tick</p>"}});
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(alpha);
+            QFile::remove(beta);
+        });
+
+        Application app;
+        QVERIFY(app.opened({alpha}));
+        windowMain* window = browserWindows().first();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        auto* scope = WidgetTesting::control<SearchScopeSwitch>(*window, "switchSearchScope");
+        if (!scope->isAllReleases())
+            scope->click();
+        WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+            ->setSearchText(QStringLiteral("tick"));
+        QTest::keyClick(scope, Qt::Key_Return);
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QCOMPARE(results->rowCount(), 3); // the folder's two releases, as the application set it
+
+        // Beta's rows open Beta's window, the same one each time, at the row's page.
+        for (int row = 0; row < results->rowCount(); ++row) {
+            const DocumentationObjectPtr node = CategoryRows::nodeOf(results->rowTag(row));
+            if (node->Name == QStringLiteral("Tick"))
+                continue;
+            results->setSelectedRow(row);
+            QTest::keyClick(results, Qt::Key_Return);
+            QCOMPARE(browserWindows().size(), 2);
+            windowMain* opened = browserWindows().first() == window ? browserWindows().last()
+                                                                    : browserWindows().first();
+            QCOMPARE(opened->Path(), QFileInfo(beta).absoluteFilePath());
+            QVERIFY(opened->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(opened->lastSelectedNode() &&
+                                         opened->lastSelectedNode()->Name == node->Name,
+                                     20000);
+        }
     }
 
     void activationShowsTheHiddenCatalogueOnlyWhenItIsTheOnlyWindow() {
