@@ -6,12 +6,8 @@
 
 namespace CategoryRows {
 
-QString sectionAnchorId(const QString& key) {
-    return key.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
-}
-
 SectionTag sectionTag(const DocumentationObjectPtr& node, const QString& key) {
-    return SectionTag{node, key, sectionAnchorId(key)};
+    return SectionTag{node, key, ::sectionAnchorId(key)};
 }
 
 bool isExpandable(const DocumentationObject& node) {

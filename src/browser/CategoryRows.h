@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentationObject.h"
+#include "SectionAnchor.h"
 
 #include <QMetaType>
 #include <QString>
@@ -21,8 +22,6 @@ Q_DECLARE_METATYPE(SectionTag)
 
 namespace CategoryRows {
 
-// The anchor id of a section: its key in lower case, every space a "-".
-QString sectionAnchorId(const QString& key);
 SectionTag sectionTag(const DocumentationObjectPtr& node, const QString& key);
 
 // A node row can be opened when the node has children or a table of contents.

@@ -90,7 +90,7 @@ private Q_SLOTS:
     }
 
     void sectionsAndExpandability() {
-        QCOMPARE(CategoryRows::sectionAnchorId(QStringLiteral("Event Handlers  Of Note")),
+        QCOMPARE(sectionAnchorId(QStringLiteral("Event Handlers  Of Note")),
                  QStringLiteral("event-handlers--of-note"));
         const auto leaf = node("Leaf");
         QVERIFY(!CategoryRows::isExpandable(*leaf));

@@ -1,10 +1,10 @@
-#include "CategoryRows.h"
 #include "CoreTestMain.h"
 #include "HeadingSlugs.h"
 #include "PublishFixtures.h"
 #include "RawHtml.h"
 #include "ReleaseFile.h"
 #include "ReleaseImport.h"
+#include "SectionAnchor.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -220,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(mModules.sections.dump(), std::string("{\"Loading require(id)\":{}}"));
         for (const Page* page : {&mModule, &mErrors, &mModules})
             for (const auto& [key, value] : page->sections.items()) {
-                const QString anchor =
-                    CategoryRows::sectionAnchorId(QString::fromStdString(key)).toHtmlEscaped();
+                const QString anchor = sectionAnchorId(QString::fromStdString(key)).toHtmlEscaped();
                 // The heading's own id, or an empty mark first thing inside it.
                 const QRegularExpression inHeading(
                     QStringLiteral("<h2 id=\"%1\">|<h2 id=\"[^\"]*\"><a id=\"%1\"></a>")

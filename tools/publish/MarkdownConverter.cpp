@@ -1,9 +1,9 @@
 #include "MarkdownConverter.h"
 
-#include "CategoryRows.h"
 #include "CodeHighlighter.h"
 #include "HeadingSlugs.h"
 #include "RawHtml.h"
+#include "SectionAnchor.h"
 
 #include <QSet>
 
@@ -188,7 +188,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         if (cmark_node_get_heading_level(heading) == 2 && !text.isEmpty() &&
             !page.sections.contains(text.toStdString())) {
             page.sections[text.toStdString()] = nlohmann::ordered_json::object();
-            const QString anchor = CategoryRows::sectionAnchorId(text);
+            const QString anchor = sectionAnchorId(text);
             if (anchor != ids[i] && !taken.contains(anchor)) {
                 taken.insert(anchor);
                 viewerAnchor = anchor;

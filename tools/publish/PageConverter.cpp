@@ -2,9 +2,9 @@
 
 #include "ArticleExtractor.h"
 #include "ArticleLook.h"
-#include "CategoryRows.h"
 #include "HtmlNodes.h"
 #include "MarkdownConverter.h"
+#include "SectionAnchor.h"
 
 #include <QSet>
 
@@ -46,7 +46,7 @@ void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
             const QString key = readerText(node);
             if (!key.isEmpty() && !page.sections.contains(key.toStdString())) {
                 page.sections[key.toStdString()] = nlohmann::ordered_json::object();
-                const QString anchor = CategoryRows::sectionAnchorId(key);
+                const QString anchor = sectionAnchorId(key);
                 if (!ids.contains(anchor)) {
                     ids.insert(anchor);
                     if (!attribute(node, "id")) {
