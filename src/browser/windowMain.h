@@ -74,6 +74,10 @@ public:
     std::shared_ptr<TesselAnimatorControl> panelAnimation() const { return panelAnimator; }
     // The file every page of this window is loaded from.
     QString tempPath() const;
+    // Puts `terms` into the search field and searches as Enter there would, docking the field
+    // at once when it is still on the home panel. A window still loading its release searches
+    // once the tree is there (windowMain_editor.cpp).
+    void searchFor(const QString& terms);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,7 +189,8 @@ private:
     void setZoom(double factor);
     void applyStoredZoom();
     void stopLoading();
-    void dockSearchField();
+    // Animated unless `animated` is false or the desktop asks for reduced motion.
+    void dockSearchField(bool animated = true);
     void anchorSearchField();
     // The navigation target a row tag or a variant stands for.
     static DocumentationObjectPtr nodeTarget(const QVariant& target);

@@ -65,7 +65,7 @@ void windowMain::HomeSearch1_EnterPressed() {
     HomeSearch1->isChanged = false;
 }
 
-void windowMain::dockSearchField() {
+void windowMain::dockSearchField(bool animated) {
     // The field leaves the home panel for the window, so it stays in sight on every panel.
     const QPoint at = HomeSearch1->mapTo(this, QPoint(0, 0));
     HomeSearch1->setParent(this);
@@ -84,7 +84,7 @@ void windowMain::dockSearchField() {
     pages->setGeometry(docked.panel);
     mAnchors.rebase(pages, contentsRect());
 
-    if (system.isReducedMotion()) {
+    if (!animated || system.isReducedMotion()) {
         HomeSearch1->setGeometry(docked.field);
         anchorSearchField();
         HomeSearch1->setIsFullWidth(true);
