@@ -141,6 +141,9 @@ void windowMain::createControls() {
     buttonSettings->setObjectName(QStringLiteral("buttonSettings"));
     buttonPrint_Opening();
     buttonSettings_Opening();
+    // Drawn as glyphs only: screen readers need their names.
+    buttonPrint->setAccessibleName(QStringLiteral("Print"));
+    buttonSettings->setAccessibleName(QStringLiteral("Settings"));
     connect(buttonPrint, &TesselMaterialIconsButton::Pressed, this,
             &windowMain::buttonPrint_Pressed);
     connect(buttonSettings, &TesselMaterialIconsButton::Pressed, this,
@@ -207,6 +210,8 @@ void windowMain::createControls() {
         [this](QPainter& g, QSize size, int row, int column, int x, int y) {
             return listSearchResults_PaintCellText(g, size, row, column, x, y);
         });
+    listSearchResults->setRowAccessibleText(
+        [this](int row) { return listSearchResults_AccessibleText(row); });
     connect(listSearchResults, &ListBox::rowSelectionChanged, this,
             &windowMain::listSearchResults_SelectionChanged);
 

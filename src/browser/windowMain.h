@@ -143,6 +143,8 @@ private:
     bool listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int column, int x,
                                          int y);
     void listSearchResults_SelectionChanged();
+    // What a screen reader says for a result: the lines the row shows.
+    QString listSearchResults_AccessibleText(int row) const;
 
     // Layout, state and colour mode.
     void updateBounds();

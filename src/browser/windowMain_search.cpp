@@ -206,6 +206,14 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     return true;
 }
 
+QString windowMain::listSearchResults_AccessibleText(int row) const {
+    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
+    if (!node)
+        return {};
+    const QString parentLine = SearchResultRows::parentLine(*node);
+    return parentLine.isEmpty() ? node->Name : node->Name + QStringLiteral(", ") + parentLine;
+}
+
 void windowMain::listSearchResults_SelectionChanged() {
     listCategories->setSelectedRow(-1);
     const int row = listSearchResults->selectedRow();
