@@ -104,6 +104,7 @@ void windowMain::createControls() {
 
     listCategories = new ListBox(this);
     listCategories->setObjectName(QStringLiteral("listCategories"));
+    listCategories->setAccessibleName(QStringLiteral("Contents"));
     listCategories->setFrameShape(QFrame::NoFrame);
     listCategories->setDefaultRowHeight(28);
     listCategories->setFocusPolicy(Qt::StrongFocus);
@@ -200,6 +201,7 @@ void windowMain::createControls() {
     // Panel 3: search results.
     listSearchResults = new ListBox(pages->widget(PanelSearchResults));
     listSearchResults->setObjectName(QStringLiteral("listSearchResults"));
+    listSearchResults->setAccessibleName(QStringLiteral("Search results"));
     listSearchResults->setDefaultRowHeight(SearchResultRows::RowHeight);
     listSearchResults->setFrameShape(QFrame::StyledPanel);
     listSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -320,18 +320,21 @@ void ListBox::notifyRow(QAccessible::Event event, int row) {
 
 void ListBox::paintFocusFrame(QPainter& painter) const {
     // The rows are the owner's drawing, so the list marks the keyboard's row itself: a frame
-    // in the highlight colour around the whole row, over whatever the owner drew.
+    // round the whole row, over whatever the owner drew, dark outside and white inside so that
+    // it shows on light rows, dark rows and coloured ones alike.
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid())
         return;
     const QRect cell = visualRect(mModel.index(current.row(), 0));
     const QRect row(0, cell.top(), viewport()->width(), cell.height());
-    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
-    const int width = FocusFrameWidth;
-    painter.fillRect(QRect(row.left(), row.top(), row.width(), width), colour);
-    painter.fillRect(QRect(row.left(), row.bottom() - width + 1, row.width(), width), colour);
-    painter.fillRect(QRect(row.left(), row.top(), width, row.height()), colour);
-    painter.fillRect(QRect(row.right() - width + 1, row.top(), width, row.height()), colour);
+    const auto frame = [&painter](const QRect& around, const QColor& colour) {
+        painter.fillRect(QRect(around.left(), around.top(), around.width(), 1), colour);
+        painter.fillRect(QRect(around.left(), around.bottom(), around.width(), 1), colour);
+        painter.fillRect(QRect(around.left(), around.top(), 1, around.height()), colour);
+        painter.fillRect(QRect(around.right(), around.top(), 1, around.height()), colour);
+    };
+    frame(row, FocusFrameOuter);
+    frame(row.adjusted(1, 1, -1, -1), FocusFrameInner);
 }
 
 void ListBox::paintEvent(QPaintEvent* event) {

@@ -94,8 +94,10 @@ public:
     int textX(int row, int column) const;
     static constexpr int IndentPerLevel = 10;
     static constexpr int DisclosureSize = 16;
-    // The frame around the row the keyboard is on, while the list has the focus.
-    static constexpr int FocusFrameWidth = 2;
+    // The frame round the row the keyboard is on while the list has the focus: one line of
+    // each colour, the outer first.
+    static constexpr QColor FocusFrameOuter{0x10, 0x10, 0x10};
+    static constexpr QColor FocusFrameInner{0xFF, 0xFF, 0xFF};
 
     void setPaintCellBackground(PaintCellBackground hook) { mPaintBackground = std::move(hook); }
     void setPaintCellText(PaintCellText hook) { mPaintText = std::move(hook); }

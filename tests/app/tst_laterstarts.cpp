@@ -11,6 +11,7 @@
 #include "VersionsFolder.h"
 #include "windowMain.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -90,6 +91,25 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
         // The results are the window: no catalogue opened beside it.
         QVERIFY(!app.databaseWindow());
+
+        // A screen reader reads each result as the lines it shows, and the tree's rows too.
+        const auto readOut = [](ListBox* list) {
+            QAccessibleInterface* described = QAccessible::queryAccessibleInterface(list);
+            QStringList rows{described->text(QAccessible::Name)};
+            for (int row = 0; row < described->childCount(); ++row)
+                rows << QString::number(described->child(row)->role()) + QLatin1Char(' ') +
+                            described->child(row)->text(QAccessible::Name);
+            return rows;
+        };
+        windowMain* window = windowOf(mNewer);
+        const QString listItem = QString::number(QAccessible::ListItem) + QLatin1Char(' ');
+        const QString treeItem = QString::number(QAccessible::TreeItem) + QLatin1Char(' ');
+        QCOMPARE(
+            readOut(window->findChild<ListBox*>(QStringLiteral("listSearchResults"))),
+            (QStringList{QStringLiteral("Search results"), listItem + QStringLiteral("Keyframe"),
+                         listItem + QStringLiteral("Beta, in Keyframe")}));
+        QCOMPARE(readOut(window->findChild<ListBox*>(QStringLiteral("listCategories"))),
+                 (QStringList{QStringLiteral("Contents"), treeItem + QStringLiteral("Keyframe")}));
     }
 
     void aLaterStartsSearchShowsInTheWindowUsedLast() {

@@ -313,16 +313,25 @@ private Q_SLOTS:
         QAccessibleInterface* third = QAccessible::queryAccessibleInterface(list)->child(2);
         QVERIFY(third->state().focused);
 
-        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
         const int rowTop = list->rowViewportPosition(2);
+        const int rowBottom = rowTop + list->rowHeight(2) - 1;
         QImage image = list->viewport()->grab().toImage();
-        QCOMPARE(image.pixelColor(150, rowTop), highlight);
-        QCOMPARE(image.pixelColor(299, rowTop + 10), highlight);
-        QCOMPARE(image.pixelColor(150, rowTop + 10), QColor(Qt::white));
-        // Without the focus no frame shows.
+        for (const QPoint& outer : {QPoint(150, rowTop), QPoint(150, rowBottom),
+                                    QPoint(0, rowTop + 10), QPoint(299, rowTop + 10)})
+            QCOMPARE(image.pixelColor(outer), ListBox::FocusFrameOuter);
+        QCOMPARE(image.pixelColor(150, rowTop + 1), ListBox::FocusFrameInner);
+        QCOMPARE(image.pixelColor(298, rowTop + 10), ListBox::FocusFrameInner);
+        // The owner's drawing inside, and without the focus no frame at all.
+        list->setPaintCellBackground([](QPainter& g, QSize size, int, int) {
+            g.fillRect(QRect(QPoint(0, 0), size), Qt::blue);
+            return true;
+        });
+        image = list->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(150, rowTop + 10), QColor(Qt::blue));
         list->clearFocus();
         image = list->viewport()->grab().toImage();
-        QCOMPARE(image.pixelColor(150, rowTop), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(150, rowTop), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(150, rowTop + 1), QColor(Qt::blue));
     }
 
     void clickingTheDisclosureWidgetTogglesTheRow() {

@@ -246,14 +246,17 @@ void TesselMaterialIconsButton::Paint(QPainter& g) {
     if (!picture.isNull())
         g.drawImage(QPointF(0, 0), picture);
 
-    // The keyboard's focus: a ring in the desktop's highlight colour, inside the button's edge,
-    // so no neighbour clips it.
+    // The keyboard's focus: a ring inside the button's edge, so no neighbour clips it, dark
+    // outside and white inside so that it shows on the button and round it in either mode.
     if (hasFocus()) {
         g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), FocusRingWidth));
         g.setBrush(Qt::NoBrush);
-        const double inset = FocusRingWidth / 2.0;
-        const double radius = std::max(0.0, double(mBorderRadius) / 2.0 - inset);
-        g.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+        const double radius = double(mBorderRadius) / 2.0;
+        const QRectF edge(rect());
+        g.setPen(QPen(FocusRingOuter, 1));
+        g.drawRoundedRect(edge.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        g.setPen(QPen(FocusRingInner, 1));
+        g.drawRoundedRect(edge.adjusted(1.5, 1.5, -1.5, -1.5), std::max(0.0, radius - 1),
+                          std::max(0.0, radius - 1));
     }
 }

@@ -4,6 +4,7 @@
 #include "TesselControlCanvas.h"
 #include "TesselMaterialIcons.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -55,7 +56,9 @@ public:
     void setPadding(qint64 padding);
     // Presses the button as a click does: for the keyboard and assistive tools.
     void press();
-    static constexpr int FocusRingWidth = 2;
+    // The focus ring's two lines, the outer first.
+    static constexpr QColor FocusRingOuter{0x10, 0x10, 0x10};
+    static constexpr QColor FocusRingInner{0xFF, 0xFF, 0xFF};
 
 Q_SIGNALS:
     // The button is going away.

@@ -253,10 +253,12 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
         const QImage focused = button->grab().toImage();
-        const QPoint edge(1, button->height() / 2);
-        QVERIFY(sameColour(focused.pixelColor(edge),
-                           button->palette().color(QPalette::Active, QPalette::Highlight)));
-        QVERIFY(!sameColour(unfocused.pixelColor(edge), focused.pixelColor(edge)));
+        const int middle = button->height() / 2;
+        QVERIFY(
+            sameColour(focused.pixelColor(0, middle), TesselMaterialIconsButton::FocusRingOuter));
+        QVERIFY(
+            sameColour(focused.pixelColor(1, middle), TesselMaterialIconsButton::FocusRingInner));
+        QVERIFY(sameColour(unfocused.pixelColor(1, middle), blue));
 
         QSignalSpy pressed(button, &TesselMaterialIconsButton::Pressed);
         QTest::keyClick(button, Qt::Key_Space);
