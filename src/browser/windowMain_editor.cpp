@@ -31,14 +31,12 @@ void windowMain::searchFor(const QString& terms) {
         return;
     }
     HomeSearch1->setSearchText(terms);
-    HomeSearch1->isChanged = true;
-    if (HomeSearch1->parentWidget() == this) {
-        HomeSearch1_EnterPressed();
-        return;
+    if (HomeSearch1->parentWidget() != this) {
+        // The field docks at once: the reader comes from the editor for the results, not to
+        // watch the field move. The search itself then runs as from the docked field.
+        HomeSearch1->isChanged = false;
+        dockSearchField(false);
     }
-    // As Enter on the home panel, but the field docks at once: the reader comes from the
-    // editor for the results, not to watch the field move.
-    noteVisit(NavigationHistory::Entry::results(terms));
-    dockSearchField(false);
-    HomeSearch1->isChanged = false;
+    HomeSearch1->isChanged = true;
+    HomeSearch1_EnterPressed();
 }

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -91,6 +92,8 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
         // The results are the window: no catalogue opened beside it.
         QVERIFY(!app.databaseWindow());
+        QCOMPARE(windowOf(mNewer)->findChild<QLabel*>(QStringLiteral("labelBreadcrumb"))->text(),
+                 QStringLiteral("Search > 'keyframe']"));
 
         // A screen reader reads each result as the lines it shows, and the tree's rows too.
         const auto readOut = [](ListBox* list) {
