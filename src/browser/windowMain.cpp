@@ -212,6 +212,8 @@ void windowMain::createControls() {
         [this](QPainter& g, QSize size, int row, int column, int x, int y) {
             return listSearchResults_PaintCellText(g, size, row, column, x, y);
         });
+    // Choosing a result opens its page: the keyboard walks the results and Return opens one.
+    listSearchResults->setSelectionFollowsKeys(false);
     listSearchResults->setRowAccessibleText(
         [this](int row) { return listSearchResults_AccessibleText(row); });
     connect(listSearchResults, &ListBox::rowSelectionChanged, this,

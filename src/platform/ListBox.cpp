@@ -265,6 +265,12 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!mSelectionFollowsKeys && returnKey && currentIndex().isValid()) {
+        setSelectedRow(currentIndex().row());
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -308,6 +314,15 @@ void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelect
         notifyRow(QAccessible::SelectionAdd, selected.first().top());
     if (!deselected.isEmpty())
         notifyRow(QAccessible::SelectionRemove, deselected.first().top());
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    // Space still selects: only the moves leave the selection alone.
+    if (!mSelectionFollowsKeys && event && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Space)
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 void ListBox::notifyRow(QAccessible::Event event, int row) {

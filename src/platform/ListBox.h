@@ -81,6 +81,9 @@ public:
     int defaultRowHeight() const { return mRowHeight; }
 
     void setSelectionKind(SelectionKind kind);
+    // Whether the arrow keys select the row they move to (the default). Off, they move only the
+    // keyboard's row, and Return or Space selects it: for lists where selecting a row acts.
+    void setSelectionFollowsKeys(bool follows) { mSelectionFollowsKeys = follows; }
     // The first selected row, or -1.
     int selectedRow() const;
     // Selects only this row and shows it; -1 clears the selection.
@@ -130,6 +133,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
@@ -158,4 +163,5 @@ private:
     RowAccessibleText mAccessibleText;
     quint64 mRowsGeneration = 0;
     bool mIsTree = false;
+    bool mSelectionFollowsKeys = true;
 };

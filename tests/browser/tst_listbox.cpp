@@ -334,6 +334,40 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(150, rowTop + 1), QColor(Qt::blue));
     }
 
+    void withoutSelectionFollowingTheKeysArrowsOnlyMoveAndReturnChooses() {
+        QWidget window;
+        auto* list = new ListBox(&window);
+        list->resize(200, 200);
+        for (const char* name : {"one", "two", "three"})
+            list->addRow(QString::fromLatin1(name));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        list->setSelectionFollowsKeys(false);
+        QSignalSpy chosen(list, &ListBox::rowSelectionChanged);
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(chosen.size(), 0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(list->selectedRow(), 2);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->selectedRow(), 1);
+        QCOMPARE(chosen.size(), 2);
+        // A click chooses at once, as ever.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->rows().index(0, 0)).center());
+        QCOMPARE(list->selectedRow(), 0);
+
+        // By default the arrows choose as they move.
+        list->setSelectionFollowsKeys(true);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedRow(), 1);
+    }
+
     void clickingTheDisclosureWidgetTogglesTheRow() {
         NumberedTree tree;
         tree.list.resize(200, 200);
