@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QQuickWidget>
@@ -221,6 +222,13 @@ void windowMain::createControls() {
 
     pages->setCurrentIndex(PanelLoading);
     setUpReading();
+    // Tab goes round the window as the eye does: the tree, the header's buttons, the search
+    // field and its results (the page joins beside them once it is made, see createViewer).
+    const QList<QWidget*> tabOrder{listCategories,   buttonBack,     buttonForward,
+                                   buttonPrint,      buttonSettings, HomeSearch1->fieldSearch(),
+                                   listSearchResults};
+    for (qsizetype next = 1; next < tabOrder.size(); ++next)
+        QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
     mControlsMade = true;
 }
 
