@@ -3,9 +3,13 @@
 // same run, with the window's peak memory over its idle figure. Without FILE a release of the
 // usual 40 x 60 x 40 shape is generated first.
 #include "BenchServer.h"
+#include "DownloadRun.h"
 #include "ListBox.h"
 #include "ReleaseGenerator.h"
 #include "Scenario.h"
+#include "System.h"
+#include "TesselBadge.h"
+#include "VersionsFolder.h"
 #include "windowDatabases.h"
 
 #include <QCoreApplication>
@@ -102,9 +106,11 @@ int runDownload(const QStringList& arguments) {
 
     qputenv("LOREBOOK_SERVER_URL", base.toUtf8());
     qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
-    windowDatabases window(QStringLiteral("bench.download"));
+    windowDatabases window(QStringLiteral("bench.download"), System::instance());
+    auto* list = window.findChild<ListBox*>(QStringLiteral("listVersions"));
+    auto* downloadRun = window.findChild<DownloadRun*>(QStringLiteral("downloadRun"));
     window.show();
-    if (!waitUntil([&] { return window.listVersions->rowCount() == 1; }, 20000)) {
+    if (!waitUntil([&] { return list->rowCount() == 1; }, 20000)) {
         err << "the catalogue did not load\n";
         return 1;
     }
@@ -113,13 +119,16 @@ int runDownload(const QStringList& arguments) {
     resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
-    window.listVersions->setSelectedRow(0);
-    window.downloadSelected();
-    waitUntil([&] { return !window.isDownloading(); }, 600000);
+    // Continue, as a user would; nothing is set to open the release once it is there.
+    list->setSelectedRow(0);
+    Q_EMIT window.findChild<TesselBadge*>(QStringLiteral("buttonContinue"))->Pressed();
+    waitUntil([&] { return !downloadRun->isRunning(); }, 600000);
     const qint64 downloadMilliseconds = timer.elapsed();
     const double peak = memoryMB("VmHWM:");
-    if (!window.recordAt(0).isLocal() ||
-        QFileInfo(window.getLocalPath(databaseName)).size() != QFileInfo(release).size()) {
+    const QString arrived =
+        VersionsFolder::forApplication(QStringLiteral("bench.download")).localPath(databaseName);
+    if (list->cellText(0, windowDatabases::LocationColumn) != ReleaseRecord::locationText(true) ||
+        QFileInfo(arrived).size() != QFileInfo(release).size()) {
         err << "the release did not arrive whole\n";
         return 1;
     }

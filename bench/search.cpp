@@ -1,7 +1,12 @@
 // lorebook-bench search FILE QUERY: the release search on a loaded release, against grep.
+// lorebook-bench search --all FOLDER QUERY: one search over every release of a versions
+// folder, against the sum of searching each of them on its own.
+#include "AllReleasesSearch.h"
 #include "DocumentationDatabase.h"
 #include "LoadRelease.h"
+#include "LocalReleases.h"
 #include "ReleaseSearch.h"
+#include "ReleaseShelf.h"
 #include "Scenario.h"
 
 #include <QElapsedTimer>
@@ -34,11 +39,74 @@ bool writeSearchedText(const std::vector<DocumentationObjectPtr>& roots, QTempor
     return true;
 }
 
+QString milliseconds(double value) {
+    return QString::number(value, 'f', 2) + QStringLiteral(" ms");
+}
+
+int runSearchAll(const QString& folder, const QString& query) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // Searches of open releases take milliseconds: many runs keep a busy machine's noise out
+    // of the medians.
+    constexpr int Runs = 25;
+    const QStringList files = LocalReleases::releaseFiles(folder);
+    if (files.isEmpty()) {
+        err << "no releases in " << folder << '\n';
+        return 1;
+    }
+
+    // First use: every release is opened, then searched.
+    ReleaseShelf shelf;
+    QElapsedTimer firstTimer;
+    firstTimer.start();
+    AllReleasesSearch::Outcome first = AllReleasesSearch::run(query, nullptr, files, shelf);
+    const double firstUse = firstTimer.nsecsElapsed() / 1e6;
+    for (const AllReleasesSearch::Skipped& skipped : first.skipped)
+        out << "skipped " << skipped.name << ": " << skipped.reason << '\n';
+
+    // Then with the releases open, as every later search finds them: each release on its
+    // own, one after the other, and all of them at once, in turn, so both meet the caches
+    // alike.
+    std::vector<std::vector<double>> singleTimes(first.releases.size());
+    std::vector<std::size_t> singleResults(first.releases.size());
+    std::vector<double> sums;
+    std::vector<double> allTimes;
+    std::size_t hits = 0;
+    for (int run = 0; run < Runs; ++run) {
+        double sum = 0;
+        for (std::size_t at = 0; at < first.releases.size(); ++at) {
+            QElapsedTimer timer;
+            timer.start();
+            singleResults[at] = ReleaseSearch::run(first.releases[at].tree->roots, query).size();
+            const double time = timer.nsecsElapsed() / 1e6;
+            singleTimes[at].push_back(time);
+            sum += time;
+        }
+        sums.push_back(sum);
+        QElapsedTimer timer;
+        timer.start();
+        hits = AllReleasesSearch::run(query, nullptr, files, shelf).hits.size();
+        allTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    for (std::size_t at = 0; at < first.releases.size(); ++at)
+        out << "search " << first.releases[at].name << ": " << singleResults[at] << " results, "
+            << milliseconds(medianOf(singleTimes[at])) << '\n';
+    const double sum = medianOf(sums);
+    const double all = medianOf(allTimes);
+    out << "sum of the single searches: " << milliseconds(sum) << '\n';
+    out << "search --all: " << hits << " results from " << first.releases.size() << " releases, "
+        << milliseconds(all) << " (" << QString::number(all / sum, 'f', 2) << "x the sum)\n";
+    out << "first search --all, opening the releases: " << milliseconds(firstUse) << '\n';
+    return 0;
+}
+
 int runSearch(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (arguments.size() == 3 && arguments[0] == QStringLiteral("--all"))
+        return runSearchAll(arguments[1], arguments[2]);
     if (arguments.size() != 2) {
-        err << "usage: lorebook-bench search FILE QUERY\n";
+        err << "usage: lorebook-bench search FILE QUERY | search --all FOLDER QUERY\n";
         return 2;
     }
     DocumentationDatabase loader(arguments[0]);
@@ -84,6 +152,7 @@ int runSearch(const QStringList& arguments) {
     return 0;
 }
 
-const BenchScenario registration("search", "search FILE QUERY", runSearch);
+const BenchScenario registration("search", "search FILE QUERY | search --all FOLDER QUERY",
+                                 runSearch);
 
 } // namespace

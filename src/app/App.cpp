@@ -4,6 +4,7 @@
 #include "BundlePictures.h"
 #include "Errors.h"
 #include "InstallerFile.h"
+#include "LocalReleases.h"
 #include "MainMenuBar.h"
 #include "PrivateFolder.h"
 #include "SearchRelease.h"
@@ -135,7 +136,8 @@ void Application::checkForUpdates() {
 void Application::runVersionCheck(const QString& downloadFolder) {
     VersionChecker checker(QString(AppIdentity::productName),
                            updateServerBaseUrl() + QStringLiteral("/updater/lorebook"),
-                           BundlePictures::picture(QStringLiteral("long")), runningVersion());
+                           BundlePictures::picture(QStringLiteral("long")), runningVersion(),
+                           System::instance());
     checker.setDownloadLocation(downloadFolder);
     checker.setUseActualFilename(true);
     // Quiet: nothing is said when there is no update or the server cannot be reached.
@@ -164,6 +166,11 @@ QWidget* Application::openRelease(const QString& file) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setCheckForUpdates([this] { checkForUpdates(); });
     window->setShowAbout(&Application::showAbout);
+    window->setReleasesFolder(LocalReleases::versionsFolderFor(QString(AppIdentity::identifier)));
+    window->setOpenReleasePage(
+        [this](const QString& release, qint64 id, const QString& anchor, const QString& query) {
+            showReleasePage(release, id, anchor, query);
+        });
     mMenuBar->showIn(window);
     window->show();
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
@@ -216,14 +223,33 @@ QWidget* Application::lastUsedReleaseWindow() const {
     return nullptr;
 }
 
+void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                  const QString& query) {
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    windowMain* shown = nullptr;
+    for (const QPointer<QWidget>& open : mReleaseWindows) {
+        auto* window = qobject_cast<windowMain*>(open.data());
+        if (window && !wanted.isEmpty() && QFileInfo(window->Path()).canonicalFilePath() == wanted)
+            shown = window;
+    }
+    if (!shown)
+        shown = static_cast<windowMain*>(openRelease(file));
+    shown->showNode(id, anchor, query);
+    // Brought back from the dock if minimised, kept maximised if it was.
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
 void Application::showAbout(QWidget* over) {
-    windowAbout about(over);
+    windowAbout about(System::instance(), over);
     System::instance().showModalWindow(about);
 }
 
 windowDatabases* Application::createCatalogueWindow() {
-    auto* window = new windowDatabases(QString(AppIdentity::identifier));
-    window->openRelease = [this](const QString& file) { openRelease(file); };
+    auto* window = new windowDatabases(QString(AppIdentity::identifier), System::instance());
+    window->setOpenRelease([this](const QString& file) { openRelease(file); });
     return window;
 }
 

@@ -17,7 +17,8 @@ class TesselSettings;
 
 // The application object: installs the menu bar, opens the settings store, runs the update
 // check, shows the catalogue window, and brings that window back or closes it as the
-// application is activated or quits. Everything else reaches it through App().
+// application is activated or quits. Windows are handed what they need (the settings store,
+// the system seam, callbacks) when they are made; nothing reaches back through App().
 class Application : public QObject {
     Q_OBJECT
 
@@ -48,6 +49,10 @@ public:
     // local release. Without such a release the catalogue shows instead, to fetch one. Returns
     // the window shown, for the caller to bring to the front.
     QWidget* showSearch(const InstanceSearch& search);
+    // Shows the node `id` of the release `file` at the element `anchor`, with the terms of
+    // `query` highlighted, in the release's window: the one open, raised, or a new one.
+    void showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                         const QString& query);
     // Shows the About window modally over `over`; a new one each time.
     static void showAbout(QWidget* over);
 

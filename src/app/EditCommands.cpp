@@ -18,7 +18,15 @@ QWebEngineView* webViewAround(const QWidget* focus) {
     return nullptr;
 }
 
+// Copy and Select All only read; every other command changes the text.
+bool changesText(Command command) {
+    return command != Command::Copy && command != Command::SelectAll;
+}
+
 template <typename TextEditor> void performOnTextEditor(Command command, TextEditor* editor) {
+    // Text the user may not edit stays as it is, whichever command reaches it.
+    if (editor->isReadOnly() && changesText(command))
+        return;
     switch (command) {
     case Command::Undo:
         editor->undo();
@@ -33,10 +41,14 @@ template <typename TextEditor> void performOnTextEditor(Command command, TextEdi
         editor->paste();
         break;
     case Command::Clear:
-        if constexpr (std::is_same_v<TextEditor, QLineEdit>)
-            editor->del();
-        else
+        // Delete removes the selection and nothing else: it is not the Delete key, which takes
+        // the character after the cursor when nothing is selected.
+        if constexpr (std::is_same_v<TextEditor, QLineEdit>) {
+            if (editor->hasSelectedText())
+                editor->del();
+        } else {
             editor->textCursor().removeSelectedText();
+        }
         break;
     case Command::SelectAll:
         editor->selectAll();

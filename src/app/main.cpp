@@ -12,6 +12,48 @@
 #include "VersionsFolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+namespace {
+
+// Whether OpenGL would be drawn by the processor here: asked for, or no graphics device that a
+// driver could draw with (a virtual X server, a machine without a graphics card).
+bool openGlIsSoftware() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0)
+        return true;
+    const QStringList renderNodes =
+        QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System);
+    return renderNodes.isEmpty() && !QFile::exists(QStringLiteral("/dev/nvidia0"));
+#else
+    return false;
+#endif
+}
+
+// The web view composes its pages on the graphics card through OpenGL. Where that OpenGL would
+// be drawn by the processor, it composes them in software instead: the same pages, without the
+// software OpenGL driver and its compiler (tens of megabytes in this process). A backend the
+// user chose in the environment stands. Returns whether the toolkit was told to leave OpenGL
+// out for the time of its start, which the caller undoes once the application is made.
+bool chooseWebViewRendering() {
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !openGlIsSoftware()) {
+        // The web view shares its graphics context with the rest of the program.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return false;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The web engine makes an OpenGL context as the application starts, whatever the backend;
+    // without the X server's OpenGL the driver is never loaded for it.
+    if (!qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        return false;
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}
+
+} // namespace
 
 #include <cstdio>
 
@@ -38,9 +80,11 @@ int main(int argc, char** argv) {
     CommandLine::answerInformationRequests(argc, argv);
     // The web engine learns its schemes before anything of it starts.
     ReleaseScheme::registerScheme();
-    // The web view shares its graphics context with the rest of the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const bool withoutOpenGl = chooseWebViewRendering();
     QApplication application(argc, argv);
+    // Programs this one starts choose for themselves.
+    if (withoutOpenGl)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     StartupMarks::note("application");
     applyApplicationIdentity();
     const CommandLine::Request request = CommandLine::read();

@@ -43,10 +43,10 @@ void setLabelFont(QLabel* label, int pixelSize, bool bold) {
 
 const QUrl windowAbout::BadgeSite(QStringLiteral("https://www.qt.io/"));
 
-windowAbout::windowAbout(QWidget* parent, QDate today, Pictures pictures)
+windowAbout::windowAbout(System& system, QWidget* parent, QDate today, Pictures pictures)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      mToday(today), mPictures(std::move(pictures)) {
+      mSystem(system), mToday(today), mPictures(std::move(pictures)) {
     if (mPictures.background.isNull())
         mPictures.background = BundlePictures::picture(QStringLiteral("v4_bg.png"));
     if (mPictures.badge.isNull())
@@ -95,7 +95,7 @@ void windowAbout::createControls() {
 void windowAbout::Event_Opening() {
     setWindowTitle(QStringLiteral("About Tesselware Documentation"));
     // Linux keeps the desktop's title bar; labelTitle repeats the title inside the window.
-    System::instance().centreOnMainDisplay(*this);
+    mSystem.centreOnMainDisplay(*this);
 }
 
 void windowAbout::labelTitle_Opening() {
@@ -153,7 +153,7 @@ void windowAbout::canvasTKB_Paint() {
 }
 
 bool windowAbout::canvasTKB_MouseDown() {
-    System::instance().openUrl(BadgeSite);
+    mSystem.openUrl(BadgeSite);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 class QLabel;
+class System;
 
 // The About window: name, version, build date and Qt version over the background picture, the
 // licences of the web libraries every page embeds, the copyright line, and the Qt badge, whose
@@ -25,14 +26,8 @@ public:
     };
 
     // `today` gives the copyright line its last year.
-    explicit windowAbout(QWidget* parent = nullptr, QDate today = QDate::currentDate(),
-                         Pictures pictures = {});
-
-    QLabel* labelTitle = nullptr;
-    QLabel* labelVersion = nullptr;
-    QWidget* canvasTKB = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* labelCopyright = nullptr;
+    explicit windowAbout(System& system, QWidget* parent = nullptr,
+                         QDate today = QDate::currentDate(), Pictures pictures = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +44,13 @@ private:
     // False: the press is not kept for a drag or a release.
     bool canvasTKB_MouseDown();
 
+    System& mSystem;
     QDate mToday;
     Pictures mPictures;
+
+    QLabel* labelTitle = nullptr;
+    QLabel* labelVersion = nullptr;
+    QWidget* canvasTKB = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* labelCopyright = nullptr;
 };

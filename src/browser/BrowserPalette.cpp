@@ -1,13 +1,16 @@
 #include "BrowserPalette.h"
 
+#include "BrandColours.h"
+
 #include "TesselColors.h"
+#include "TesselMaterialIconsButton.h"
 
 using TesselColors::fromHex;
 
 namespace BrowserPalette {
 
 QColor brandBlue() {
-    return fromHex(0x2596BE);
+    return QColor::fromRgb(BrandColours::blue);
 }
 
 Mode mode(bool dark) {
@@ -81,6 +84,14 @@ QColor logoHighlightLine() {
 
 QColor buttonHover() {
     return TesselColors::Lighten(brandBlue(), 25);
+}
+
+void styleHeaderButton(TesselMaterialIconsButton& button, bool usable, bool dark) {
+    button.setBorderRadius(8);
+    button.setPadding(8);
+    const QColor faded = mode(dark).buttonDisabled;
+    button.setBackgroundColor(TesselColorPair(usable ? brandBlue() : faded));
+    button.setBackgroundColorHover(TesselColorPair(usable ? buttonHover() : faded));
 }
 
 QColor searchRim() {

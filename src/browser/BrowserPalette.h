@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class TesselMaterialIconsButton;
+
 // Every colour of the browser window, for both modes, in one place. Drawing is dark in "Dark",
 // or in "Auto" while the desktop is dark; the colours that do not change with the mode are
 // the same in both.
@@ -54,6 +56,9 @@ QColor logoShadowLine();
 QColor logoHighlightLine();
 // The header buttons' hover fill.
 QColor buttonHover();
+// Styles a button of the header or of the find bar: rounded, on the brand blue and lighter
+// under the pointer. One that cannot be used now fades into the header of its mode (`dark`).
+void styleHeaderButton(TesselMaterialIconsButton& button, bool usable = true, bool dark = false);
 
 // The search field: its rim, the inner panel, its shadow, the text and the magnifying glass.
 QColor searchRim();

@@ -1,5 +1,7 @@
 #include "CategoryRows.h"
 
+#include "KeyCodes.h"
+
 #include <QStringList>
 
 namespace CategoryRows {
@@ -30,6 +32,36 @@ std::optional<SectionTag> sectionOf(const QVariant& tag) {
     if (tag.metaType() != QMetaType::fromType<SectionTag>())
         return std::nullopt;
     return tag.value<SectionTag>();
+}
+
+DocumentationObjectPtr parentOf(const QVariant& tag) {
+    if (const DocumentationObjectPtr node = nodeOf(tag))
+        return node->ParentRef.lock();
+    if (const std::optional<SectionTag> section = sectionOf(tag))
+        return section->parentRef.lock();
+    return nullptr;
+}
+
+KeyMove keyDown(int code, const KeyRow& row) {
+    using Kind = KeyMove::Kind;
+    switch (code) {
+    case KeyCodes::Left:
+        return {row.expandable && row.expanded ? Kind::Collapse : Kind::SelectParent};
+    case KeyCodes::Right:
+        return {row.expandable && !row.expanded ? Kind::Expand : Kind::None};
+    case KeyCodes::Up:
+        return row.row > 0 ? KeyMove{Kind::SelectRow, row.row - 1} : KeyMove{};
+    case KeyCodes::Down:
+        return row.row < row.rowCount - 1 ? KeyMove{Kind::SelectRow, row.row + 1} : KeyMove{};
+    case KeyCodes::Space:
+        if (!row.expandable)
+            return {};
+        return {row.expanded ? Kind::Collapse : Kind::Expand};
+    case KeyCodes::Return:
+        return {row.hasPage ? Kind::FocusPage : Kind::None};
+    default:
+        return {};
+    }
 }
 
 QString getBreadcrumb(const DocumentationObject& node) {

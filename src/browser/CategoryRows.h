@@ -35,6 +35,30 @@ DocumentationObjectPtr nodeOf(const QVariant& tag);
 // The section a row tag holds, if it holds one.
 std::optional<SectionTag> sectionOf(const QVariant& tag);
 
+// The node above a row in the tree: a node's parent, or the node whose page holds a section.
+DocumentationObjectPtr parentOf(const QVariant& tag);
+
+// What a key does to the tree's selected row.
+struct KeyRow {
+    int row = 0;
+    int rowCount = 0;
+    bool expandable = false;
+    bool expanded = false;
+    // The row is a node with a page of its own, which Return moves the keyboard to.
+    bool hasPage = false;
+};
+struct KeyMove {
+    enum class Kind { None, Expand, Collapse, SelectRow, SelectParent, FocusPage };
+    Kind kind = Kind::None;
+    // The row to select (SelectRow).
+    int row = -1;
+    // Whether the tree took the key; a key it leaves goes on to the list's own handling.
+    bool taken() const { return kind != Kind::None; }
+};
+// `code` is the key's character code (KeyCodes). Left closes an open row, else goes to the
+// parent; Right opens; Space toggles; Up and Down move within the rows; Return goes to the page.
+KeyMove keyDown(int code, const KeyRow& row);
+
 // "Home", then the names of the node's ancestors from the root down and of the node itself,
 // joined by " > ".
 QString getBreadcrumb(const DocumentationObject& node);

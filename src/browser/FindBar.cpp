@@ -22,10 +22,7 @@ TesselMaterialIconsButton* makeButton(QWidget* parent, const char* objectName,
     auto* button = new TesselMaterialIconsButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setFixedSize(24, 24);
-    button->setBorderRadius(8);
-    button->setPadding(8);
-    button->setBackgroundColor(TesselColorPair(BrowserPalette::brandBlue()));
-    button->setBackgroundColorHover(TesselColorPair(BrowserPalette::buttonHover()));
+    BrowserPalette::styleHeaderButton(*button);
     button->setIconCategory(category);
     button->setIconName(QString::fromLatin1(icon));
     return button;

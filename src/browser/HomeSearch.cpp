@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRect IconFrame(20, 19, 24, 24);
@@ -20,6 +22,7 @@ constexpr int FieldLeft = 56;
 constexpr int FieldTop = 20;
 constexpr int FieldRightMargin = 20;
 constexpr int FieldHeight = 24;
+constexpr int AccessoryGap = 8;
 
 // Return, from either the main keyboard or the keypad.
 bool isReturn(const QKeyEvent& key) {
@@ -147,8 +150,23 @@ void HomeSearch::paintEvent(QPaintEvent*) {
     g.drawRoundedRect(panel, 5, 5);
 }
 
+void HomeSearch::setAccessory(QWidget* accessory) {
+    mAccessory = accessory;
+    accessory->setParent(this);
+    accessory->show();
+    resizeEvent(nullptr);
+}
+
 void HomeSearch::resizeEvent(QResizeEvent*) {
-    mFieldSearch->setGeometry(FieldLeft, FieldTop, width() - FieldLeft - FieldRightMargin,
+    int fieldRight = width() - FieldRightMargin;
+    if (mAccessory) {
+        const QSize size = mAccessory->sizeHint();
+        fieldRight -= size.width() + AccessoryGap;
+        mAccessory->setGeometry(width() - FieldRightMargin - size.width(),
+                                FieldTop + (FieldHeight - size.height()) / 2, size.width(),
+                                size.height());
+    }
+    mFieldSearch->setGeometry(FieldLeft, FieldTop, std::max(0, fieldRight - FieldLeft),
                               FieldHeight);
 }
 

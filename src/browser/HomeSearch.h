@@ -26,6 +26,10 @@ public:
     // cleared it.
     bool isChanged = false;
 
+    // A control that sits at the right end of the box, beside the text (the search scope);
+    // the box takes it over and makes room for it.
+    void setAccessory(QWidget* accessory);
+
     QLineEdit* fieldSearch() const { return mFieldSearch; }
     QWidget* canvasSearchIcon() const { return mCanvasSearchIcon; }
     const QImage& iconSearch() const { return mIconSearch; }
@@ -51,6 +55,7 @@ private:
 
     QWidget* mCanvasSearchIcon;
     QLineEdit* mFieldSearch;
+    QWidget* mAccessory = nullptr;
     QImage mIconSearch;
     bool mIsInitialized = false;
     bool misFullWidth = false;

@@ -27,4 +27,21 @@ QString parentLine(const DocumentationObject& node) {
     return QStringLiteral("in ") + parent->Name;
 }
 
+QString parentLine(const DocumentationObject& node, const QString& releaseName) {
+    const QString parent = parentLine(node);
+    if (releaseName.isEmpty())
+        return parent;
+    if (parent.isEmpty())
+        return QStringLiteral("in ") + releaseName;
+    return parent + QStringLiteral(" \u00B7 ") + releaseName;
+}
+
+QString skippedLine(const QString& releaseName) {
+    return releaseName + QStringLiteral(" was not searched");
+}
+
+QString noResultsText(const QString& query) {
+    return QStringLiteral("No results for \u201C") + query + QStringLiteral("\u201D");
+}
+
 } // namespace SearchResultRows

@@ -4,6 +4,7 @@
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
 #include "DocumentationPage.h"
+#include "ElidedLabel.h"
 #include "FontPoints.h"
 #include "HomeSearch.h"
 #include "KeyCodes.h"
@@ -45,9 +46,13 @@ constexpr Qt::Edges AllEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::
 // The header's own controls are placed in the header, which starts at x = 233 of the window.
 constexpr int HeaderLeft = 233;
 constexpr QSize HeaderDesignSize{653, 43};
+// The back and forward buttons end 62 points into the header, and the print button starts 62
+// points before its right end.
+constexpr int HeaderTextMargin = 66;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bold) {
+    auto* label = new Label(parent);
     // Labels carry release and file names and search terms: shown as written, never as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -66,7 +71,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bo
 windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
-      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
+      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize),
+      mNavigator({.readPage = [this](const DocumentationObject& node) { return pageOf(node); },
+                  .shownPanel = [this] { return BrowserNavigator::Panel(pages->currentIndex()); },
+                  .scrollOffset = [this] { return pageScrollOffset(); },
+                  .searchText = [this] { return HomeSearch1->SearchText(); }}) {
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(MinimumSize);
     setMaximumSize(MaximumSize);
@@ -132,9 +141,15 @@ void windowMain::createControls() {
     rectHeader->setObjectName(QStringLiteral("rectHeader"));
     rectHeader->setAutoFillBackground(true);
     mAnchors.add(rectHeader, {HeaderLeft, 0, 653, 43}, LeftTopRight);
-    labelTitle = makeLabel(rectHeader, QStringLiteral("Untitled"), 0, true);
+    // The title and the breadcrumb stay clear of the history buttons on the left and, keeping
+    // centred, of the print and settings buttons on the right.
+    auto* title = makeLabel<ElidedLabel>(rectHeader, QStringLiteral("Untitled"), 0, true);
+    title->setSideMargin(HeaderTextMargin);
+    labelTitle = title;
     labelTitle->setObjectName(QStringLiteral("labelTitle"));
-    labelBreadcrumb = makeLabel(rectHeader, QStringLiteral("Home"), 10, true);
+    auto* breadcrumb = makeLabel<ElidedLabel>(rectHeader, QStringLiteral("Home"), 10, true);
+    breadcrumb->setSideMargin(HeaderTextMargin);
+    labelBreadcrumb = breadcrumb;
     labelBreadcrumb->setObjectName(QStringLiteral("labelBreadcrumb"));
     buttonPrint = new TesselMaterialIconsButton(rectHeader);
     buttonPrint->setObjectName(QStringLiteral("buttonPrint"));
@@ -229,6 +244,7 @@ void windowMain::createControls() {
                                    listSearchResults};
     for (qsizetype next = 1; next < tabOrder.size(); ++next)
         QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
+    setUpSearchEverywhere();
     mControlsMade = true;
 }
 
@@ -291,8 +307,8 @@ void windowMain::createUsefulViewer() {
 }
 
 void windowMain::Event_Opening() {
-    setTitlebar();
-
+    // The desktop's own title bar stays: it shows the title and the window buttons as the
+    // user's desktop draws them. labelTitle repeats the title inside the window.
     updateColorMode();
     // "Auto" follows the desktop while the window is open, not only at the next paint.
     system.followDesktopChanges(this, [this] { updateColorMode(); });
@@ -328,11 +344,6 @@ void windowMain::startLoading() {
     connect(ddb.get(), &DocumentationDatabase::LoadFailed, this, &windowMain::onDatabaseLoadFailed);
     ddb->start();
     mPageAwaited = ReadingPlaces::load(settings, path).has_value();
-}
-
-void windowMain::setTitlebar() {
-    // The desktop's own title bar stays on Linux: it shows the title and the window buttons
-    // as the user's desktop draws them. labelTitle repeats the title inside the window.
 }
 
 void windowMain::pages_Opening() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Anchors.h"
+#include "BrowserNavigator.h"
 #include "DocumentationObject.h"
-#include "NavigationHistory.h"
+#include "SettingsMenu.h"
 #include "System.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@ class DocumentationDatabase;
 class FindBar;
 class HomeSearch;
 class ListBox;
+struct ResultOrigin;
 class PageFile;
 class PointerGestures;
 class QLabel;
@@ -37,6 +39,8 @@ class TesselSettings;
 // windowMain.cpp (controls, opening, closing), windowMain_state.cpp (bounds, colour mode,
 // settings menu, logo), windowMain_tree.cpp, windowMain_page.cpp, windowMain_navigation.cpp
 // windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place).
+// Where a choice, a link, back and forward or a search result leads is BrowserNavigator's
+// decision; the window carries out the commands it answers with (windowMain_navigation.cpp).
 class windowMain : public QWidget {
     Q_OBJECT
 
@@ -59,15 +63,28 @@ public:
     // fills them in. Unset, the items do nothing.
     void setShowAbout(std::function<void(QWidget* over)> show);
     void setCheckForUpdates(std::function<void()> check);
+    // The folder of the releases on this computer, which the search over every release reads;
+    // none: that search finds this release's pages only.
+    void setReleasesFolder(const QString& folder);
+    // What opening a result of another release does: show the node `id` of the release `file`
+    // at the element `anchor`, with the terms of `query` highlighted, in that release's window.
+    // The application fills it in; unset, such results open nothing.
+    void setOpenReleasePage(std::function<void(const QString& file, qint64 id,
+                                               const QString& anchor, const QString& query)>
+                                open);
+    // Shows the node `id` of this release at the element `anchor` (empty: its top): now, or
+    // while the release is still loading, as soon as it is there. A `query` takes the search
+    // field's place, so the page shows its terms highlighted and Return searches for them here.
+    void showNode(qint64 id, const QString& anchor, const QString& query = {});
 
     // The release file this window shows.
     QString Path() const { return path; }
     // Whether a loader is reading (or has read) the release; none once the window closed.
     bool hasLoader() const { return ddb != nullptr; }
     // The node whose page was chosen last, if any.
-    DocumentationObjectPtr lastSelectedNode() const { return lastSelected; }
+    DocumentationObjectPtr lastSelectedNode() const { return mNavigator.shownNode(); }
     // The section the page being loaded is to scroll to once it is there.
-    QString pendingSectionAnchor() const { return scrollTarget; }
+    QString pendingSectionAnchor() const { return mNavigator.pendingSection(); }
     // The animations of the search field and of the page panel (none before their first use),
     // for tests that drive them on their own clock.
     std::shared_ptr<TesselAnimatorContainer> searchAnimation() const { return searchAnimator; }
@@ -92,9 +109,11 @@ private:
     bool isDarkDrawing() const;
     // Takes the colour mode from the settings and recolours every control and the page.
     void updateColorMode();
-    // Navigation. A target is a node (DocumentationObjectPtr) or a panel number (int).
-    void navigateTo(const QVariant& target);
-    void navigateTo(const DocumentationObjectPtr& node) { navigateTo(QVariant::fromValue(node)); }
+    // Navigation: the navigator decides, the window carries out its commands in order.
+    void navigateTo(const DocumentationObjectPtr& node) { carryOut(mNavigator.navigateTo(node)); }
+    void carryOut(const BrowserNavigator::Commands& commands);
+    void carryOut(const BrowserNavigator::Command& command);
+    void startPanelSwitch(const BrowserNavigator::Target& target);
     void buttonPrint_Pressed();
     void buttonSettings_Pressed();
     // True cancels the navigation: web links go to the user's browser instead.
@@ -116,18 +135,18 @@ private:
     // The node's page from the release; nothing, once the reader has been told why, when the
     // release file can no longer give it.
     std::optional<QByteArray> pageOf(const DocumentationObject& node);
-    void loadContent(const QByteArray& content);
+    // sameAddress: the page shown is rendered again and keeps its address, and the reading place.
+    void loadContent(const QByteArray& content, bool sameAddress = false);
     void viewer_DocumentComplete(const QUrl& url);
     void buttonPrint_Opening();
     // Runs a script in the page shown.
     void runPageScript(const QString& script);
 
     void onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe);
-    void selectItem(const QVariant& target);
-    // Selects the row of the page shown again (none when no page shows), quietly.
-    void keepShownSelection();
-    int findItemIndex(const QVariant& target) const;
-    void selectParent(const DocumentationObjectPtr& node);
+    // Selects the node's row, its ancestors opened, without navigating; none: no row.
+    void selectItem(const DocumentationObjectPtr& node);
+    int findItemIndex(const DocumentationObjectPtr& node) const;
+    // Selects the row of the parent of the row `row`, which navigates there.
     void selectParent(int row);
     QString getBreadcrumb(const DocumentationObject& node) const;
 
@@ -145,17 +164,30 @@ private:
     void listSearchResults_SelectionChanged();
     // What a screen reader says for a result: the lines the row shows.
     QString listSearchResults_AccessibleText(int row) const;
+    // Search over every release (windowMain_everywhere.cpp). addEveryReleaseResults fills the
+    // list and is true when the scope switch asks for every release.
+    void setUpSearchEverywhere();
+    bool addEveryReleaseResults();
+    void sayWhenNothingFound();
+    // A result row's two lines; false for a row that shows nothing.
+    bool resultLines(int row, QString& name, QString& context) const;
+    // A row of the search over every release was chosen: one of this release is shown, at
+    // the section it was found in. False for a row of this release's own search.
+    bool chooseEveryReleaseResult(int row);
+    // Opens a row of another release in that release's window; false for any other row.
+    bool openInItsRelease(int row);
+    ResultOrigin resultOrigin(int row) const;
+    QString resultSection(int row, const DocumentationObject& node) const;
 
     // Layout, state and colour mode.
     void updateBounds();
     void moveToNearestDisplay();
     void positionLabels();
-    void setTitlebar();
     void buttonSettings_Opening();
     void pages_Opening();
     // The settings menu as it would be shown now.
     QList<PopUpMenuItem> settingsMenuItems() const;
-    void chooseSettingsMenuItem(const PopUpMenuItem& item);
+    void chooseSettingsMenuItem(const SettingsMenu::Item& item);
 
     void createControls();
     // The release's loader, started before anything else so it reads while the window opens.
@@ -175,13 +207,8 @@ private:
     void setUpViewerReading();
     void followReleaseLink(const QUrl& url);
     void showReleaseLink(const QUrl& url);
-    // Remembers the move to a target of navigateTo / to a place, with the section shown.
-    void noteNavigation(const QVariant& target);
-    void noteVisit(const NavigationHistory::Entry& destination, const QString& section = {});
     void goBack();
     void goForward();
-    void showHistoryEntry(const NavigationHistory::Entry& entry);
-    void restorePendingScroll();
     void updateHistoryButtons();
     // After loading: the history starts, at the place the reader left the release.
     void startHistory();
@@ -201,15 +228,13 @@ private:
     System& system;
     std::function<void(QWidget* over)> showAbout;
     std::function<void()> checkForUpdates;
+    struct SearchEverywhere;
+    std::shared_ptr<SearchEverywhere> mEverywhere;
 
     std::unique_ptr<DocumentationDatabase> ddb;
-    DocumentationObjectPtr lastSelected;
     std::shared_ptr<TesselAnimatorControl> panelAnimator;
     QString path;
-    QString scrollTarget;
     std::shared_ptr<TesselAnimatorContainer> searchAnimator;
-    // Set while the window selects a row itself, so that the selection does not navigate.
-    bool ignoreSelection = false;
 
     // Controls, each named after its member: tests find them by that name.
     QWidget* canvasLogo = nullptr;
@@ -233,7 +258,6 @@ private:
 
     // Window state.
     QString colorMode;
-    bool fromSearch = false;
     QImage iconFolderDark;
     QImage iconFolderLight;
     QImage iconItemDark;
@@ -241,7 +265,6 @@ private:
     // Saved with the bounds. (QWidget's isMaximized()/isMinimized() answer the live state.)
     bool mIsMaximized = false;
     bool mIsMinimized = false;
-    bool toSearchPanel = false;
     Anchors mAnchors;
     Anchors mHeaderAnchors;
     std::unique_ptr<PageFile> mPageFile;
@@ -253,22 +276,8 @@ private:
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
 
-    NavigationHistory mHistory;
-    // Set while a navigation that is no new visit, or one already noted, is under way.
-    bool mVisitNoted = false;
-    // Where to scroll the node's page once it has loaded: the anchor, else the offset.
-    struct PendingScroll {
-        DocumentationObjectPtr node;
-        double offset = 0;
-        QString anchor;
-    };
-    PendingScroll mPendingScroll;
-    // The page read when its navigation started, for the panel switch to show.
-    struct PendingPage {
-        DocumentationObjectPtr node;
-        QByteArray content;
-    };
-    PendingPage mPendingPage;
+    // Where pages, sections, links, back and forward and search results lead; the history.
+    BrowserNavigator mNavigator;
     FindBar* mFindBar = nullptr;
     PointerGestures* mGestures = nullptr;
     // Opening: every control but the viewer is made; the tree has its rows; the load failed;

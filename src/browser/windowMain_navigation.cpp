@@ -1,10 +1,13 @@
-// Navigation: the one way items get shown, the panel switch, and keeping the tree in step.
+// Navigation: carrying out what the navigator decides, the panel switch, and keeping the tree
+// in step. Where each event leads is decided in BrowserNavigator; this is the glue.
 #include "windowMain.h"
 
 #include "CategoryRows.h"
+#include "FindBar.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageComposer.h"
+#include "ReadingPlaces.h"
 #include "TesselAnimatorControl.h"
 #include "TesselAnimatorKeyframe.h"
 #include "TesselMaterialIconsButton.h"
@@ -19,34 +22,78 @@ namespace {
 
 constexpr qint64 HalfSwitchMilliseconds = 250;
 
+// The navigator names the panels of the stack by the same numbers.
+static_assert(int(BrowserNavigator::Panel::Loading) == windowMain::PanelLoading);
+static_assert(int(BrowserNavigator::Panel::Home) == windowMain::PanelHome);
+static_assert(int(BrowserNavigator::Panel::Viewer) == windowMain::PanelViewer);
+static_assert(int(BrowserNavigator::Panel::SearchResults) == windowMain::PanelSearchResults);
+
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 } // namespace
 
-void windowMain::navigateTo(const QVariant& target) {
-    const DocumentationObjectPtr node = nodeTarget(target);
-    const bool isShown = node && node == lastSelected;
-    if (isShown && !fromSearch) {
-        runPageScript(PageComposer::scrollIntoViewScript(QStringLiteral("tesseldocs_backtotop")));
-        return;
-    }
-    // The page is read before anything moves: one the release can no longer give is refused
-    // here, with the page shown still in sight.
-    mPendingPage = {};
-    if (node && (node->TableOfContents || node->hasContent())) {
-        std::optional<QByteArray> content = pageOf(*node);
-        if (!content) {
-            keepShownSelection();
-            return;
-        }
-        mPendingPage = {node, std::move(*content)};
-    }
-    noteNavigation(target);
-    selectItem(target);
+void windowMain::carryOut(const BrowserNavigator::Commands& commands) {
+    for (const BrowserNavigator::Command& command : commands)
+        carryOut(command);
+}
+
+void windowMain::carryOut(const BrowserNavigator::Command& command) {
+    using Nav = BrowserNavigator;
+    std::visit(Overloaded{
+                   [this](const Nav::SelectRow& select) { selectItem(select.node); },
+                   [this](const Nav::SwitchPanel& to) { startPanelSwitch(to.target); },
+                   [this](const Nav::LoadPage& load) {
+                       labelBreadcrumb->setText(getBreadcrumb(*load.node));
+                       loadContent(load.content, load.sameAddress);
+                       buttonPrint->show();
+                   },
+                   [this](const Nav::RevealPage& reveal) {
+                       pages->setCurrentIndex(PanelViewer);
+                       labelBreadcrumb->setText(getBreadcrumb(*reveal.node));
+                       buttonPrint->show();
+                   },
+                   [this](const Nav::ShowHome& home) {
+                       labelBreadcrumb->setText(home.node ? getBreadcrumb(*home.node)
+                                                          : QStringLiteral("Home"));
+                       buttonPrint->hide();
+                       pages->setCurrentIndex(PanelHome);
+                   },
+                   [this](const Nav::ShowPanel& show) {
+                       labelBreadcrumb->setText(QStringLiteral("Search > '") +
+                                                HomeSearch1->SearchText() + QStringLiteral("']"));
+                       const int panel = int(show.panel);
+                       if (panel >= 0 && panel < pages->count())
+                           pages->setCurrentIndex(panel);
+                       buttonPrint->hide();
+                   },
+                   [this](const Nav::RunSearch&) { executeSearch(); },
+                   [this](const Nav::SetQuery& set) {
+                       if (HomeSearch1->SearchText() != set.query)
+                           HomeSearch1->setSearchText(set.query);
+                       HomeSearch1->isChanged = false;
+                   },
+                   [this](const Nav::ScrollToAnchor& scroll) {
+                       runPageScript(PageComposer::scrollIntoViewScript(scroll.anchor));
+                   },
+                   [this](const Nav::ScrollToOffset& scroll) {
+                       runPageScript(PageComposer::scrollToOffsetScript(scroll.offset));
+                   },
+                   [this](const Nav::DismissFindBar&) {
+                       if (mFindBar)
+                           mFindBar->dismiss();
+                   },
+                   [this](const Nav::SavePlace& place) {
+                       ReadingPlaces::save(settings, path, {place.node, place.section});
+                   },
+                   [this](const Nav::HistoryMoved&) { updateHistoryButtons(); },
+               },
+               command);
+}
+
+void windowMain::startPanelSwitch(const BrowserNavigator::Target& target) {
     auto keyframe = std::make_shared<TesselAnimatorKeyframe>(QStringLiteral("panelSwitch"), 0);
-    keyframe->Tag = target;
-    if (isShown) {
-        onPanelSwitchKeyframe(keyframe);
-        return;
-    }
+    keyframe->Tag = QVariant::fromValue(target);
     if (!panelAnimator)
         panelAnimator = std::make_shared<TesselAnimatorControl>(pages);
     QPointer<windowMain> self(this);
@@ -63,87 +110,38 @@ void windowMain::navigateTo(const QVariant& target) {
 }
 
 void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyframe>& keyframe) {
-    if (!keyframe || !keyframe->Tag.isValid())
+    // The keyframe carries the target its switch was started for.
+    if (!keyframe || keyframe->Tag.metaType() != QMetaType::fromType<BrowserNavigator::Target>())
         return;
-    const QVariant& tag = keyframe->Tag;
-    if (const DocumentationObjectPtr node = nodeTarget(tag)) {
-        const bool hasPage = node->TableOfContents || node->hasContent();
-        std::optional<QByteArray> content;
-        if (!hasPage)
-            content.emplace();
-        else if (mPendingPage.node == node)
-            content = std::move(mPendingPage.content);
-        else
-            content = pageOf(*node);
-        mPendingPage = {};
-        if (!content) {
-            // The reader has been told why; the page shown stays, and so does its row.
-            keepShownSelection();
-            toSearchPanel = false;
-            return;
-        }
-        selectItem(tag);
-        labelBreadcrumb->setText(getBreadcrumb(*node));
-        if (hasPage) {
-            loadContent(*content);
-            buttonPrint->show();
-            pages->setCurrentIndex(PanelViewer);
-            toSearchPanel = false;
-            lastSelected = node;
-        } else {
-            buttonPrint->hide();
-            scrollTarget.clear();
-            pages->setCurrentIndex(PanelHome);
-            lastSelected = nullptr;
-        }
-    } else if (tag.metaType() == QMetaType::fromType<int>()) {
-        labelBreadcrumb->setText(QStringLiteral("Search > '") + HomeSearch1->SearchText() +
-                                 QStringLiteral("']"));
-        const int panel = tag.toInt();
-        if (panel >= 0 && panel < pages->count())
-            pages->setCurrentIndex(panel);
-        buttonPrint->hide();
-    }
-    if (toSearchPanel)
-        executeSearch();
+    carryOut(mNavigator.panelSwitchReached(keyframe->Tag.value<BrowserNavigator::Target>()));
 }
 
-void windowMain::keepShownSelection() {
-    if (lastSelected) {
-        selectItem(QVariant::fromValue(lastSelected));
+void windowMain::selectItem(const DocumentationObjectPtr& node) {
+    const BrowserNavigator::QuietSelection quiet(mNavigator);
+    if (!node) {
+        listCategories->setSelectedRow(-1);
         return;
     }
-    ignoreSelection = true;
-    listCategories->setSelectedRow(-1);
-    ignoreSelection = false;
-}
-
-void windowMain::selectItem(const QVariant& target) {
-    ignoreSelection = true;
-    if (const DocumentationObjectPtr node = nodeTarget(target)) {
-        std::vector<DocumentationObjectPtr> ancestors;
-        for (DocumentationObjectPtr parent = node->ParentRef.lock(); parent;
-             parent = parent->ParentRef.lock()) {
-            ancestors.push_back(parent);
-            if (ancestors.size() > 100000)
-                break; // a looping chain of parents cannot hold the window
-        }
-        std::reverse(ancestors.begin(), ancestors.end());
-        // Root first, so each next ancestor's row exists by the time it is looked for.
-        for (const DocumentationObjectPtr& ancestor : ancestors) {
-            const int row = findItemIndex(QVariant::fromValue(ancestor));
-            if (row >= 0)
-                listCategories->setExpanded(row, true);
-        }
-        const int row = findItemIndex(target);
+    std::vector<DocumentationObjectPtr> ancestors;
+    for (DocumentationObjectPtr parent = node->ParentRef.lock(); parent;
+         parent = parent->ParentRef.lock()) {
+        ancestors.push_back(parent);
+        if (ancestors.size() > 100000)
+            break; // a looping chain of parents cannot hold the window
+    }
+    std::reverse(ancestors.begin(), ancestors.end());
+    // Root first, so each next ancestor's row exists by the time it is looked for.
+    for (const DocumentationObjectPtr& ancestor : ancestors) {
+        const int row = findItemIndex(ancestor);
         if (row >= 0)
-            listCategories->setSelectedRow(row);
+            listCategories->setExpanded(row, true);
     }
-    ignoreSelection = false;
+    const int row = findItemIndex(node);
+    if (row >= 0)
+        listCategories->setSelectedRow(row);
 }
 
-int windowMain::findItemIndex(const QVariant& target) const {
-    const DocumentationObjectPtr node = nodeTarget(target);
+int windowMain::findItemIndex(const DocumentationObjectPtr& node) const {
     if (!node)
         return -1;
     for (int row = 0; row < listCategories->rowCount(); ++row)
@@ -152,43 +150,15 @@ int windowMain::findItemIndex(const QVariant& target) const {
     return -1;
 }
 
-void windowMain::selectParent(const DocumentationObjectPtr& node) {
-    if (!node)
-        return;
-    if (node == lastSelected) {
-        // The page is already loaded and the caller scrolls it; nothing is left to wait for.
-        // It may be hidden behind the search results, though: it comes forward as it is.
-        scrollTarget.clear();
-        if (pages->currentIndex() != PanelViewer) {
-            pages->setCurrentIndex(PanelViewer);
-            labelBreadcrumb->setText(getBreadcrumb(*node));
-            buttonPrint->show();
-        }
-        return;
-    }
-    const std::optional<QByteArray> content = pageOf(*node);
-    if (!content)
-        return;
-    lastSelected = node;
-    loadContent(*content);
-    labelBreadcrumb->setText(getBreadcrumb(*node));
-    buttonPrint->show();
-}
-
 void windowMain::selectParent(int row) {
-    DocumentationObjectPtr parent;
-    const QVariant tag = listCategories->rowTag(row);
-    if (const DocumentationObjectPtr node = CategoryRows::nodeOf(tag))
-        parent = node->ParentRef.lock();
-    else if (const auto section = CategoryRows::sectionOf(tag))
-        parent = section->parentRef.lock();
+    const DocumentationObjectPtr parent = CategoryRows::parentOf(listCategories->rowTag(row));
     if (!parent)
         return;
     int found = -1;
     for (int above = row - 1; above >= 0 && found < 0; --above)
         if (CategoryRows::nodeOf(listCategories->rowTag(above)) == parent)
             found = above;
-    lastSelected = nullptr;
+    mNavigator.forgetShownPage();
     listCategories->setSelectedRow(found);
 }
 

@@ -25,13 +25,13 @@ std::optional<QByteArray> windowMain::pageOf(const DocumentationObject& node) {
     }
 }
 
-void windowMain::loadContent(const QByteArray& content) {
+void windowMain::loadContent(const QByteArray& content, bool sameAddress) {
     const QByteArray modeText = PageComposer::modeText(colorMode, system.isDarkAppearance());
     const QByteArray page =
         PageHeader::composer().compose(modeText, content, HomeSearch1->SearchText());
     // A re-render of the page shown (its highlights following the query) keeps its address,
     // and with it the reader's place; any other page opens at its top.
-    if (!fromSearch)
+    if (!sameAddress)
         ++mPageVisit;
     createViewer();
     if (mPageFile && mPageFile->write(page))
@@ -49,10 +49,7 @@ void windowMain::runPageScript(const QString& script) {
 }
 
 void windowMain::viewer_DocumentComplete(const QUrl&) {
-    if (!scrollTarget.isEmpty())
-        runPageScript(PageComposer::scrollIntoViewScript(scrollTarget));
-    scrollTarget.clear();
-    restorePendingScroll();
+    carryOut(mNavigator.pageLoaded());
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {

@@ -1,24 +1,19 @@
 // Reading comfort: links between pages of the release, back and forward, find in page, zoom,
-// and opening a release where the reader left it. The logic lives in NavigationHistory,
+// and opening a release where the reader left it. The logic lives in BrowserNavigator,
 // ViewerZoom, ReadingPlaces, ReleaseLink, FindBar and PointerGestures; this is the glue.
 #include "windowMain.h"
 
 #include "BrowserPalette.h"
 #include "DocumentationDatabase.h"
 #include "FindBar.h"
-#include "HomeSearch.h"
-#include "ListBox.h"
-#include "PageComposer.h"
 #include "PointerGestures.h"
 #include "ReadingPlaces.h"
 #include "ReleaseLink.h"
 #include "ReleaseNodes.h"
 #include "ReleaseScheme.h"
-#include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "ViewerZoom.h"
 
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -32,27 +27,13 @@ namespace {
 
 constexpr Qt::KeyboardModifiers KeypadControl = Qt::ControlModifier | Qt::KeypadModifier;
 
-// Keeps a flag set for the life of a scope, so every way out of it clears the flag.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : mFlag(flag), mOld(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = mOld; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-    bool mOld;
-};
-
 } // namespace
 
 void windowMain::setUpReading() {
     const auto makeHistoryButton = [this](const char* name, const char* icon, QString tip) {
         auto* button = new TesselMaterialIconsButton(rectHeader);
         button->setObjectName(QString::fromLatin1(name));
-        button->setBorderRadius(8);
-        button->setPadding(8);
+        BrowserPalette::styleHeaderButton(*button);
         button->setIconType(TesselMaterialIconsButton::IconTypes::materialicons);
         button->setIconCategory(TesselMaterialIconsButton::IconCategories::navigation);
         button->setIconName(QString::fromLatin1(icon));
@@ -128,19 +109,7 @@ void windowMain::showReleaseLink(const QUrl& url) {
                   qUtf8Printable(url.toDisplayString()));
         return;
     }
-    const QString anchor =
-        target->anchor.isEmpty() ? QStringLiteral("tesseldocs_backtotop") : target->anchor;
-    noteVisit(NavigationHistory::Entry::page(node), target->anchor);
-    if (node == lastSelected && pages->currentIndex() == PanelViewer) {
-        // Another place on the page shown: no reload, only a scroll.
-        runPageScript(PageComposer::scrollIntoViewScript(anchor));
-        return;
-    }
-    mPendingScroll = {node, 0, anchor};
-    FlagScope noted(mVisitNoted);
-    // Shown afresh with its animation, even when it was the page before the results.
-    lastSelected = nullptr;
-    navigateTo(node);
+    carryOut(mNavigator.linkFollowed(node, target->anchor));
 }
 
 // Back and forward.
@@ -152,115 +121,30 @@ double windowMain::pageScrollOffset() const {
     return viewer->page()->scrollPosition().y() / viewer->zoomFactor();
 }
 
-void windowMain::noteNavigation(const QVariant& target) {
-    if (fromSearch)
-        return; // the same page again, with the query's new highlights
-    if (const DocumentationObjectPtr node = nodeTarget(target))
-        noteVisit(NavigationHistory::Entry::page(node), scrollTarget);
-    else if (target.metaType() == QMetaType::fromType<int>() &&
-             target.toInt() == PanelSearchResults)
-        noteVisit(NavigationHistory::Entry::results(HomeSearch1->SearchText()));
-}
-
-void windowMain::noteVisit(const NavigationHistory::Entry& destination, const QString& section) {
-    if (mVisitNoted)
-        return;
-    // A new place: an offset still waiting for an earlier page no longer applies.
-    mPendingScroll = {};
-    mHistory.visit(destination, pageScrollOffset());
-    updateHistoryButtons();
-    if (const DocumentationObjectPtr node = destination.node.lock())
-        ReadingPlaces::save(settings, path, {node->ID, section});
-}
-
 void windowMain::goBack() {
-    if (const auto entry = mHistory.goBack(pageScrollOffset()))
-        showHistoryEntry(*entry);
-    updateHistoryButtons();
+    carryOut(mNavigator.goBack());
 }
 
 void windowMain::goForward() {
-    if (const auto entry = mHistory.goForward(pageScrollOffset()))
-        showHistoryEntry(*entry);
-    updateHistoryButtons();
-}
-
-void windowMain::showHistoryEntry(const NavigationHistory::Entry& entry) {
-    FlagScope noted(mVisitNoted);
-    if (mFindBar)
-        mFindBar->dismiss();
-    switch (entry.kind) {
-    case NavigationHistory::Kind::Home:
-        ignoreSelection = true;
-        listCategories->setSelectedRow(-1);
-        ignoreSelection = false;
-        labelBreadcrumb->setText(QStringLiteral("Home"));
-        buttonPrint->hide();
-        scrollTarget.clear();
-        lastSelected = nullptr;
-        pages->setCurrentIndex(PanelHome);
-        return;
-    case NavigationHistory::Kind::Page: {
-        const DocumentationObjectPtr node = entry.node.lock();
-        if (!node)
-            return;
-        ReadingPlaces::save(settings, path, {node->ID, {}});
-        scrollTarget.clear();
-        if (node == lastSelected && pages->currentIndex() == PanelViewer) {
-            runPageScript(PageComposer::scrollToOffsetScript(entry.scrollOffset));
-            return;
-        }
-        mPendingScroll = {node, entry.scrollOffset, {}};
-        lastSelected = nullptr;
-        navigateTo(node);
-        return;
-    }
-    case NavigationHistory::Kind::Results:
-        if (HomeSearch1->SearchText() != entry.query)
-            HomeSearch1->setSearchText(entry.query);
-        HomeSearch1->isChanged = false;
-        toSearchPanel = true;
-        navigateTo(QVariant(int(PanelSearchResults)));
-        return;
-    }
-}
-
-void windowMain::restorePendingScroll() {
-    // Only the page it waits for takes it: the engine also reports the end of loads it
-    // abandoned, such as the refused load of a release link.
-    if (!mPendingScroll.node || mPendingScroll.node != lastSelected)
-        return;
-    const PendingScroll pending = std::exchange(mPendingScroll, {});
-    runPageScript(pending.anchor.isEmpty() ? PageComposer::scrollToOffsetScript(pending.offset)
-                                           : PageComposer::scrollIntoViewScript(pending.anchor));
+    carryOut(mNavigator.goForward());
 }
 
 void windowMain::updateHistoryButtons() {
     // A button with nowhere to go fades into the header and takes no clicks.
-    const QColor faded = BrowserPalette::mode(isDarkDrawing()).buttonDisabled;
-    const auto update = [&](TesselMaterialIconsButton* button, bool enabled) {
+    const bool dark = isDarkDrawing();
+    const auto update = [dark](TesselMaterialIconsButton* button, bool enabled) {
         button->setEnabled(enabled);
-        button->setBackgroundColor(TesselColorPair(enabled ? BrowserPalette::brandBlue() : faded));
-        button->setBackgroundColorHover(
-            TesselColorPair(enabled ? BrowserPalette::buttonHover() : faded));
+        BrowserPalette::styleHeaderButton(*button, enabled, dark);
     };
-    update(buttonBack, mHistory.canGoBack());
-    update(buttonForward, mHistory.canGoForward());
+    update(buttonBack, mNavigator.canGoBack());
+    update(buttonForward, mNavigator.canGoForward());
 }
 
 void windowMain::startHistory() {
-    mHistory.reset(NavigationHistory::Entry::home());
-    updateHistoryButtons();
     const auto place = ReadingPlaces::load(settings, path);
     const DocumentationObjectPtr node =
         place && ddb ? ReleaseNodes::findById(ddb->Items(), place->node) : nullptr;
-    if (!node)
-        return; // a page that is gone leaves the reader at home
-    mHistory.reset(NavigationHistory::Entry::page(node));
-    FlagScope noted(mVisitNoted);
-    if (!place->section.isEmpty())
-        mPendingScroll = {node, 0, place->section};
-    navigateTo(node);
+    carryOut(mNavigator.start(node, node ? place->section : QString()));
 }
 
 // Find in page.

@@ -29,13 +29,14 @@ constexpr char HighlightRefresh[] = "onSearchTextChanged";
 
 void windowMain::executeSearch() {
     listSearchResults->removeAllRows();
-    if (ddb) {
+    if (!addEveryReleaseResults() && ddb) {
         for (const ReleaseSearch::Result& result :
              ReleaseSearch::run(ddb->Items(), HomeSearch1->SearchText())) {
             const int row = listSearchResults->addRow(QString());
             listSearchResults->setRowTag(row, QVariant::fromValue(result.node));
         }
     }
+    sayWhenNothingFound();
     if (pages->currentIndex() != PanelSearchResults)
         pages->setCurrentIndex(PanelSearchResults);
 }
@@ -51,15 +52,13 @@ void windowMain::HomeSearch1_EnterPressed() {
         HomeSearch1->isChanged = false;
         return;
     }
-    toSearchPanel = false;
+    using Entry = BrowserNavigator::SearchEntry;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
-        if (HomeSearch1->isChanged || !resultsShow) {
-            toSearchPanel = true;
-            navigateTo(QVariant(int(PanelSearchResults)));
-        }
+        carryOut(mNavigator.searchEntered(
+            HomeSearch1->isChanged || !resultsShow ? Entry::ShowResults : Entry::ResultsShown));
     } else {
-        noteVisit(NavigationHistory::Entry::results(HomeSearch1->SearchText()));
+        carryOut(mNavigator.searchEntered(Entry::FieldDocks));
         dockSearchField();
     }
     HomeSearch1->isChanged = false;
@@ -151,12 +150,7 @@ void windowMain::HomeSearch1_TextChanged() {
 }
 
 void windowMain::onSearchTextChanged() {
-    // Nothing to refresh when no node's page is shown (a section's page is its node's).
-    if (pages->currentIndex() != PanelViewer || !lastSelected)
-        return;
-    fromSearch = true;
-    navigateTo(lastSelected);
-    fromSearch = false;
+    carryOut(mNavigator.queryEdited());
 }
 
 bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int) {
@@ -169,8 +163,9 @@ bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, 
 bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int, int, int) {
     if (row < 0 || row >= listSearchResults->rowCount())
         return false;
-    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
-    if (!node)
+    QString name;
+    QString context;
+    if (!resultLines(row, name, context))
         return true;
     const bool selected = listSearchResults->isSelected(row);
     const bool dark = isDarkDrawing();
@@ -192,29 +187,30 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
     g.setPen(SearchResultRows::nameColour(selected, dark));
     const int lineHeight = QFontMetrics(nameFont).height();
     const int nameBaseline = std::max(4, lineHeight);
-    drawLine(node->Name, SearchResultRows::NameX, nameBaseline);
+    drawLine(name, SearchResultRows::NameX, nameBaseline);
 
-    const QString parentLine = SearchResultRows::parentLine(*node);
-    if (!parentLine.isEmpty()) {
+    if (!context.isEmpty()) {
         QFont parentFont = nameFont;
         FontPoints::apply(parentFont, SearchResultRows::ParentPoints);
         parentFont.setBold(false);
         g.setFont(parentFont);
         g.setPen(SearchResultRows::parentColour(selected, dark));
-        drawLine(parentLine, SearchResultRows::ParentX, nameBaseline + lineHeight);
+        drawLine(context, SearchResultRows::ParentX, nameBaseline + lineHeight);
     }
     return true;
 }
 
 QString windowMain::listSearchResults_AccessibleText(int row) const {
-    const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
-    if (!node)
+    QString name;
+    QString context;
+    if (!resultLines(row, name, context))
         return {};
-    const QString parentLine = SearchResultRows::parentLine(*node);
-    return parentLine.isEmpty() ? node->Name : node->Name + QStringLiteral(", ") + parentLine;
+    return context.isEmpty() ? name : name + QStringLiteral(", ") + context;
 }
 
 void windowMain::listSearchResults_SelectionChanged() {
+    if (chooseEveryReleaseResult(listSearchResults->selectedRow()))
+        return;
     listCategories->setSelectedRow(-1);
     const int row = listSearchResults->selectedRow();
     if (row < 0)
@@ -222,7 +218,5 @@ void windowMain::listSearchResults_SelectionChanged() {
     const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
     if (!node)
         return;
-    // Always through the animated switch, even to the page shown before the search.
-    lastSelected = nullptr;
-    navigateTo(node);
+    carryOut(mNavigator.openSearchResult(node));
 }

@@ -8,8 +8,8 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LogoFit.h"
+#include "SettingsMenu.h"
 #include "StartupMarks.h"
-#include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
 #include "WindowBounds.h"
@@ -20,16 +20,12 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QWebEngineView>
 
 namespace {
 
 const QString BoundsKey = QStringLiteral("windowMain.bounds");
 const QString ColorModeKey = QStringLiteral("colorMode");
-const QString ColorModeTag = QStringLiteral("colorMode");
-const QString WebSiteCaption = QStringLiteral("Visit Tesselware Solutions");
-const QUrl WebSite(QStringLiteral("https://www.tesselwaresolutions.com/"));
 
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
@@ -38,10 +34,7 @@ void setTextColour(QLabel* label, const QColor& colour) {
 }
 
 void setupHeaderButton(TesselMaterialIconsButton* button, const QString& iconName) {
-    button->setBorderRadius(8);
-    button->setPadding(8);
-    button->setBackgroundColor(TesselColorPair(BrowserPalette::brandBlue()));
-    button->setBackgroundColorHover(TesselColorPair(BrowserPalette::buttonHover()));
+    BrowserPalette::styleHeaderButton(*button);
     button->setIconType(TesselMaterialIconsButton::IconTypes::materialicons);
     button->setIconCategory(TesselMaterialIconsButton::IconCategories::action);
     button->setIconName(iconName);
@@ -142,44 +135,43 @@ void windowMain::buttonPrint_Opening() {
 }
 
 QList<PopUpMenuItem> windowMain::settingsMenuItems() const {
-    auto isMode = [this](const char* mode) {
-        return colorMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
-    };
-    return {
-        {QStringLiteral("Color Mode"), false, false, {}},
-        {QStringLiteral("Auto"), true, isMode("Auto"), ColorModeTag},
-        {QStringLiteral("Light"), true, isMode("Light"), ColorModeTag},
-        {QStringLiteral("Dark"), true, isMode("Dark"), ColorModeTag},
-        {QStringLiteral("-"), true, false, {}},
-        {QStringLiteral("About"), true, false, {}},
-        {QStringLiteral("Check for Updates"), true, false, {}},
-        {QStringLiteral("-"), true, false, {}},
-        {WebSiteCaption, true, false, {}},
-    };
+    QList<PopUpMenuItem> shown;
+    for (const SettingsMenu::Item& item : SettingsMenu::items(colorMode))
+        shown.append({item.caption, item.enabled, item.checked,
+                      item.action == SettingsMenu::Action::SetColorMode
+                          ? SettingsMenu::colorModeTag()
+                          : QString()});
+    return shown;
 }
 
 void windowMain::buttonSettings_Pressed() {
-    const QList<PopUpMenuItem> items = settingsMenuItems();
-    const int chosen = system.showPopUpMenu(this, items, QCursor::pos());
+    // The menu shown lists the same items in the same order: the chosen index names the item.
+    const QList<SettingsMenu::Item> items = SettingsMenu::items(colorMode);
+    const QList<PopUpMenuItem> shown = settingsMenuItems();
+    const int chosen = system.showPopUpMenu(this, shown, QCursor::pos());
     if (chosen >= 0 && chosen < items.size())
         chooseSettingsMenuItem(items[chosen]);
 }
 
-void windowMain::chooseSettingsMenuItem(const PopUpMenuItem& item) {
-    auto is = [&item](const QString& caption) {
-        return item.caption.compare(caption, Qt::CaseInsensitive) == 0;
-    };
-    if (is(QStringLiteral("About"))) {
+void windowMain::chooseSettingsMenuItem(const SettingsMenu::Item& item) {
+    switch (item.action) {
+    case SettingsMenu::Action::None:
+        break;
+    case SettingsMenu::Action::SetColorMode:
+        settings.setValue(ColorModeKey, item.colorMode);
+        updateColorMode();
+        break;
+    case SettingsMenu::Action::ShowAbout:
         if (showAbout)
             showAbout(this);
-    } else if (is(WebSiteCaption)) {
-        system.openUrl(WebSite);
-    } else if (is(QStringLiteral("Check for Updates"))) {
+        break;
+    case SettingsMenu::Action::CheckForUpdates:
         if (checkForUpdates)
             checkForUpdates();
-    } else if (item.tag == ColorModeTag) {
-        settings.setValue(ColorModeKey, item.caption);
-        updateColorMode();
+        break;
+    case SettingsMenu::Action::VisitWebSite:
+        system.openUrl(SettingsMenu::webSite());
+        break;
     }
 }
 

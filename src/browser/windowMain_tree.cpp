@@ -4,9 +4,7 @@
 #include "BrowserPalette.h"
 #include "CategoryRows.h"
 #include "DocumentationDatabase.h"
-#include "KeyCodes.h"
 #include "ListBox.h"
-#include "PageComposer.h"
 #include "StartupMarks.h"
 #include "TesselFontAwesome.h"
 
@@ -95,22 +93,9 @@ void windowMain::listCategories_RowExpanded(int row) {
 }
 
 void windowMain::listCategories_SelectionChanged() {
-    if (ignoreSelection)
-        return;
     const int row = listCategories->selectedRow();
-    if (row < 0)
-        return;
-    const QVariant tag = listCategories->rowTag(row);
-    if (const auto section = CategoryRows::sectionOf(tag)) {
-        scrollTarget = section->id;
-        if (const DocumentationObjectPtr node = section->parentRef.lock()) {
-            noteVisit(NavigationHistory::Entry::page(node), section->id);
-            selectParent(node);
-        }
-        runPageScript(PageComposer::scrollIntoViewScript(section->id));
-        return;
-    }
-    navigateTo(tag);
+    if (row >= 0)
+        carryOut(mNavigator.rowChosen(listCategories->rowTag(row)));
 }
 
 bool windowMain::listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int) {
@@ -202,48 +187,28 @@ bool windowMain::listCategories_KeyDown(int code) {
     const int row = listCategories->selectedRow();
     if (row < 0)
         return false;
-    const bool expandable = listCategories->isExpandable(row);
-    const bool expanded = listCategories->isExpanded(row);
-    switch (code) {
-    case KeyCodes::Left:
-        if (expandable && expanded)
-            listCategories->setExpanded(row, false);
-        else
-            selectParent(row);
-        return true;
-    case KeyCodes::Right:
-        if (expandable && !expanded) {
-            listCategories->setExpanded(row, true);
-            return true;
-        }
-        return false;
-    case KeyCodes::Up:
-        if (row > 0) {
-            listCategories->setSelectedRow(row - 1);
-            return true;
-        }
-        return false;
-    case KeyCodes::Down:
-        if (row < listCategories->rowCount() - 1) {
-            listCategories->setSelectedRow(row + 1);
-            return true;
-        }
-        return false;
-    case KeyCodes::Space:
-        if (expandable) {
-            listCategories->setExpanded(row, !expanded);
-            return true;
-        }
-        return false;
-    case KeyCodes::Return:
-        if (const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
-            node && node->hasContent()) {
-            createViewer();
-            viewer->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return false;
-    default:
-        return false;
+    const DocumentationObjectPtr node = CategoryRows::nodeOf(listCategories->rowTag(row));
+    const CategoryRows::KeyMove move = CategoryRows::keyDown(
+        code, {row, listCategories->rowCount(), listCategories->isExpandable(row),
+               listCategories->isExpanded(row), node && node->hasContent()});
+    using Kind = CategoryRows::KeyMove::Kind;
+    switch (move.kind) {
+    case Kind::None:
+        break;
+    case Kind::Expand:
+    case Kind::Collapse:
+        listCategories->setExpanded(row, move.kind == Kind::Expand);
+        break;
+    case Kind::SelectRow:
+        listCategories->setSelectedRow(move.row);
+        break;
+    case Kind::SelectParent:
+        selectParent(row);
+        break;
+    case Kind::FocusPage:
+        createViewer();
+        viewer->setFocus(Qt::OtherFocusReason);
+        break;
     }
+    return move.taken();
 }

@@ -1,5 +1,6 @@
 #include "CatalogueMerge.h"
 
+#include "LocalReleases.h"
 #include "UrlPolicy.h"
 
 #include <QHash>
@@ -143,7 +144,7 @@ bool isAcceptableFileName(const QString& name) {
 }
 
 bool hasReleaseExtension(const QString& name) {
-    return name.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive);
+    return LocalReleases::hasReleaseExtension(name);
 }
 
 CatalogueListing mergeCatalogue(int status, const QByteArray& body,
@@ -174,8 +175,7 @@ CatalogueListing mergeCatalogue(int status, const QByteArray& body,
 
     std::vector<LocalEntry> localOnly;
     for (const LocalEntry& entry : versionsFolder) {
-        if (!entry.isFile || entry.name.startsWith(QLatin1Char('.')) ||
-            entry.name.startsWith(QLatin1Char('_')) || !hasReleaseExtension(entry.name) ||
+        if (!entry.isFile || !LocalReleases::isReleaseName(entry.name) ||
             releases.contains(entry.name))
             continue;
         localOnly.push_back(entry);

@@ -1,6 +1,7 @@
 #include "VersionsFolder.h"
 
 #include "DataPaths.h"
+#include "LocalReleases.h"
 #include "PrivateFolder.h"
 #include "ReleaseUnpacker.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString versionsName = QStringLiteral("versions");
 const QString downloadsName = QStringLiteral(".downloads");
 const char* const journalSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -33,7 +33,7 @@ VersionsFolder VersionsFolder::forApplication(const QString& applicationIdentifi
 }
 
 QString VersionsFolder::path() const {
-    const QString folder = mApplicationFolder + QLatin1Char('/') + versionsName;
+    const QString folder = LocalReleases::versionsFolder(mApplicationFolder);
     QDir().mkpath(folder);
     return folder;
 }

@@ -1,13 +1,10 @@
 #include "windowDatabases.h"
 
-#include "CatalogueMerge.h"
 #include "CatalogueTexts.h"
 #include "DeferredCalls.h"
-#include "Errors.h"
-#include "HttpGet.h"
+#include "DownloadRun.h"
 #include "ListBox.h"
 #include "ProgressWheel.h"
-#include "ServerAddress.h"
 #include "StartupMarks.h"
 #include "System.h"
 #include "TesselBadge.h"
@@ -15,24 +12,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLoggingCategory>
-#include <QUrl>
 
-#include <chrono>
-
-Q_LOGGING_CATEGORY(lcCatalogue, "lorebook.catalogue")
-
-namespace {
-
-// The catalogue is small: a server that has not answered in this time is treated as absent.
-constexpr std::chrono::seconds catalogueWait{10};
-
-} // namespace
-
-windowDatabases::windowDatabases(const QString& applicationIdentifier, QWidget* parent)
+windowDatabases::windowDatabases(const QString& applicationIdentifier, System& system,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      mVersions(VersionsFolder::forApplication(applicationIdentifier)) {
+      mSystem(system), mVersions(VersionsFolder::forApplication(applicationIdentifier)),
+      mSource(mVersions), mRun(new DownloadRun(mVersions, this)) {
     setWindowTitle(CatalogueTexts::title);
     // Not resizable: the rows and the button are laid out for this size.
     setFixedSize(WindowSize);
@@ -41,19 +27,23 @@ windowDatabases::windowDatabases(const QString& applicationIdentifier, QWidget* 
     setPalette(background);
     setAutoFillBackground(true);
     createControls();
+    connectRun();
 
     // Centred on the main display.
-    System::instance().centreOnMainDisplay(*this);
+    mSystem.centreOnMainDisplay(*this);
     StartupMarks::note("catalogueMade");
 }
 
-windowDatabases::~windowDatabases() {
-    // The transfer stops with the window; its partial file goes with it.
-    replaceDownloader(nullptr);
+// The run is a child: its transfer stops with the window, and its partial file goes with it.
+windowDatabases::~windowDatabases() = default;
+
+void windowDatabases::setOpenRelease(std::function<void(const QString& file)> open) {
+    mOpenRelease = std::move(open);
 }
 
 void windowDatabases::createControls() {
     Label1 = new QLabel(CatalogueTexts::instructions, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont = Label1->font();
     labelFont.setPixelSize(16);
     labelFont.setBold(true);
@@ -65,8 +55,10 @@ void windowDatabases::createControls() {
     Label1->setPalette(labelColours);
 
     ProgressWheel1 = new ProgressWheel(this);
+    ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
 
     listVersions = new ListBox(this);
+    listVersions->setObjectName(QStringLiteral("listVersions"));
     listVersions->setColumnCount(ColumnCount);
     listVersions->setColumnWidths({156, 156, 156, 156});
     listVersions->setDefaultRowHeight(38);
@@ -99,6 +91,7 @@ void windowDatabases::createControls() {
     listVersions->hide();
 
     buttonContinue = new TesselBadge(this);
+    buttonContinue->setObjectName(QStringLiteral("buttonContinue"));
     buttonContinue->setText(CatalogueTexts::continueCaption);
     buttonContinue->setBackgroundColor(TesselColorPair(QColor::fromRgb(0x00B880)));
     buttonContinue->setTextColor(TesselColorPair(QColor(Qt::white)));
@@ -146,14 +139,8 @@ void windowDatabases::paintEvent(QPaintEvent* event) {
 }
 
 void windowDatabases::Event_Opening() {
-    setTitlebar();
     // The catalogue is fetched once the window is on screen, so the wheel shows while it comes.
     DeferredCalls::schedule(this, "reloadDatabases", 0, [this] { reloadDatabases(); });
-}
-
-void windowDatabases::setTitlebar() {
-    // The desktop's own title bar stays on Linux: it shows the title and the close button as
-    // the user's desktop draws them.
 }
 
 void windowDatabases::closeForQuit() {
@@ -169,20 +156,8 @@ void windowDatabases::closeEvent(QCloseEvent* event) {
     // While a run is active the window has no close button; a desktop that closes it anyway
     // (a keyboard shortcut, the task bar) is refused, so the run is never cut off unseen.
     event->ignore();
-    if (!mIsDownloading)
+    if (!mRun->isRunning())
         hide();
-}
-
-QString windowDatabases::catalogueUrl() {
-    return updateServerBaseUrl() + QStringLiteral("/updater/lorebook/databases/releases.json");
-}
-
-QString windowDatabases::getLocalPath(const QString& fileName) const {
-    return mVersions.localPath(fileName);
-}
-
-bool windowDatabases::localFileExists(const QString& fileName) const {
-    return mVersions.fileExists(fileName);
 }
 
 ReleaseRecord windowDatabases::recordAt(int row) const {
@@ -200,22 +175,7 @@ void windowDatabases::reloadDatabases() {
     listVersions->removeAllRows();
     showList(false);
 
-    HttpResponse answer;
-    try {
-        answer = blockingGet(QUrl(catalogueUrl()), catalogueWait);
-    } catch (const NetworkError& failure) {
-        // No catalogue: the releases on disk are still listed.
-        qCInfo(lcCatalogue).noquote() << "No catalogue:" << failure.message();
-        answer = {};
-    }
-
-    if (!mIsDownloading)
-        mVersions.removeLeftovers();
-    const CatalogueListing listing =
-        mergeCatalogue(answer.status, answer.body, mVersions.entries());
-    for (const QString& problem : listing.problems)
-        qCWarning(lcCatalogue).noquote() << problem;
-
+    const CatalogueListing listing = mSource.load([this] { return mRun->isRunning(); });
     for (const ReleaseRecord& record : listing.records) {
         const int row = listVersions->addRow(
             QStringList{record.name, CatalogueTexts::releaseColumn(record.number),
@@ -228,6 +188,16 @@ void windowDatabases::reloadDatabases() {
     StartupMarks::note("catalogueListed");
 }
 
+std::vector<ReleaseRecord> windowDatabases::selection() const {
+    std::vector<ReleaseRecord> releases;
+    for (int row : listVersions->selectedRows()) {
+        ReleaseRecord release = recordAt(row);
+        release.rowIndex = row;
+        releases.push_back(std::move(release));
+    }
+    return releases;
+}
+
 void windowDatabases::showMessage(const QString& text) {
-    System::instance().showMessage(this, windowTitle(), text);
+    mSystem.showMessage(this, windowTitle(), text);
 }

@@ -1,33 +1,19 @@
-// Downloading and opening releases: the run that fetches the selected releases one after
-// another, unpacks each archive, and opens what was asked for; the keys, double click and the
-// context menu that start it.
+// Downloading and opening releases: the window hands the selection to its DownloadRun and
+// shows what the run reports (the rows' bars, the messages, the controls held while it lasts);
+// the keys, double click and the context menu that start it.
 #include "CatalogueTexts.h"
-#include "DownloadQueue.h"
-#include "FileDownload.h"
+#include "DownloadRun.h"
 #include "ListBox.h"
-#include "ReleaseUnpacker.h"
 #include "System.h"
 #include "TesselBadge.h"
-#include "UrlPolicy.h"
 #include "windowDatabases.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWindow>
 
-#include <chrono>
-
-Q_DECLARE_LOGGING_CATEGORY(lcCatalogue)
-
 namespace {
-
-// A transfer that receives nothing for this long has failed.
-constexpr std::chrono::seconds downloadTimeout{60};
 
 bool isContextualClick(const QMouseEvent& press) {
     if (press.button() == Qt::RightButton)
@@ -42,143 +28,58 @@ bool isContextualClick(const QMouseEvent& press) {
 
 } // namespace
 
+void windowDatabases::connectRun() {
+    mRun->setObjectName(QStringLiteral("downloadRun"));
+    connect(mRun, &DownloadRun::started, this, &windowDatabases::runStarted);
+    connect(mRun, &DownloadRun::rowProgress, this, &windowDatabases::showProgress);
+    connect(mRun, &DownloadRun::rowFinished, this, &windowDatabases::rowFinished);
+    connect(mRun, &DownloadRun::failed, this, &windowDatabases::showMessage);
+    connect(mRun, &DownloadRun::openReleases, this, &windowDatabases::openReleases);
+    connect(mRun, &DownloadRun::ended, this, &windowDatabases::runEnded);
+}
+
 void windowDatabases::downloadSelected() {
-    const QList<int> selected = listVersions->selectedRows();
-    if (selected.isEmpty())
-        return;
+    mRun->download(selection());
+}
+
+void windowDatabases::launchSelected() {
+    mRun->open(selection());
+}
+
+void windowDatabases::runStarted() {
     listVersions->setEnabled(false);
     buttonContinue->setEnabled(false);
-    std::vector<ReleaseRecord> selection;
-    for (int row : selected) {
-        ReleaseRecord record = recordAt(row);
-        record.rowIndex = row;
-        selection.push_back(std::move(record));
-    }
-    urls = releasesToFetch(selection,
-                           [this](const QString& filename) { return localFileExists(filename); });
     setCloseButton(false);
-    mIsDownloading = true;
-    onFileReceived(nullptr, QString(), 0, QString());
 }
 
-void windowDatabases::onFileReceived(FileDownload* connection, const QString& address, int status,
-                                     const QString& file) {
-    // Only the transfer in progress speaks; the call that starts a run has no connection.
-    if (connection && (connection != mDownloader || urls.empty()))
-        return;
-    const QString archiveName = UrlPolicy::lastPathSegment(address);
-    if (!file.isEmpty() && status == 200) {
-        const ReleaseRecord record = urls.front();
-        urls.erase(urls.begin());
-        QString failure;
-        try {
-            ReleaseUnpacker::unpackRelease(file, record.filename, mVersions.path(),
-                                           unpackByteLimit);
-        } catch (const ArchiveContentError& unusable) {
-            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << unusable.message();
-            failure = CatalogueTexts::extractFailed(archiveName);
-        } catch (const LorebookError& refused) {
-            qCWarning(lcCatalogue).noquote() << "Unpacking failed:" << refused.message();
-            failure = CatalogueTexts::extractFailed(archiveName, refused.message());
-        }
-        // The archive goes before anything is shown: a message waits for the user, who may
-        // quit from it, and no outcome may leave an archive behind.
-        QFile::remove(file);
-        // A release that did not unpack keeps its location: a remote one stays remote, so
-        // choosing it again downloads it again rather than opening nothing.
-        const int row = int(record.rowIndex);
-        clearProgress(record);
-        if (failure.isEmpty()) {
-            ReleaseRecord local = recordAt(row);
-            local.location = ReleaseRecord::locationText(true);
-            listVersions->setRowTag(row, QVariant::fromValue(local));
-            listVersions->setCellText(row, LocationColumn, local.location);
-        } else {
-            showMessage(failure);
-        }
-    } else if (status != 0) {
-        showMessage(CatalogueTexts::downloadFailed(archiveName));
-        clearProgress(urls.front());
-        urls.erase(urls.begin());
-    }
-
-    if (urls.empty()) {
-        replaceDownloader(nullptr);
-        launchDownloadedSelection();
-        endRun();
-        return;
-    }
-    startNextDownload();
-}
-
-void windowDatabases::startNextDownload() {
-    auto* connection = new FileDownload(this);
-    replaceDownloader(connection);
-    connect(connection, &FileDownload::finished, this,
-            [this, connection](int status, const QString& file) {
-                onFileReceived(connection, connection->url().toString(), status, file);
-            });
-    connect(connection, &FileDownload::progress, this,
-            [this, connection](qint64 received, qint64 total) {
-                onReceivingProgress(connection, received, total);
-            });
-    connect(connection, &FileDownload::failed, this,
-            [this, connection](const QString& message, int number) {
-                onFileError(connection, message, number);
-            });
-    const QString address = urls.front().url;
-    QString problem;
-    const QString folder = mVersions.downloadFolder(&problem);
-    if (folder.isEmpty()) {
-        // Told like any transfer that cannot start: the run ends and says why.
-        onFileError(connection, problem, QFileDevice::OpenError);
-        return;
-    }
-    connection->start(QUrl(address), QDir(folder).filePath(UrlPolicy::lastPathSegment(address)),
-                      downloadTimeout);
-}
-
-void windowDatabases::replaceDownloader(FileDownload* connection) {
-    if (FileDownload* previous = mDownloader.data(); previous && previous != connection) {
-        // An abandoned transfer stops at once and never reaches the window again.
-        previous->disconnect(this);
-        previous->cancel();
-        previous->deleteLater();
-    }
-    mDownloader = connection;
-}
-
-void windowDatabases::onReceivingProgress(FileDownload* connection, qint64 received, qint64 total) {
-    if (connection != mDownloader || urls.empty())
-        return;
-    listVersions->setCellTag(int(urls.front().rowIndex), LocationColumn,
-                             CatalogueTexts::progressPercent(received, total));
+void windowDatabases::showProgress(int row, double percent) {
+    listVersions->setCellTag(row, LocationColumn, percent);
     // The whole row changes, not just the bar's cell: its texts hide while it downloads.
     listVersions->viewport()->update();
 }
 
-void windowDatabases::onFileError(FileDownload* connection, const QString& message, int number) {
-    if (connection != mDownloader)
-        return;
-    replaceDownloader(nullptr);
-    showMessage(CatalogueTexts::retrieveFailed(message, number));
-    if (!urls.empty())
-        clearProgress(urls.front());
-    // The run is over: nothing opens by itself later on the back of it.
-    launchAfterDownload = -1;
-    endRun();
-}
-
-void windowDatabases::clearProgress(const ReleaseRecord& record) {
+void windowDatabases::rowFinished(int row, bool unpacked) {
     // A bar left standing would hide the row's texts and read as a download that finished.
-    listVersions->setCellTag(int(record.rowIndex), LocationColumn, QVariant());
+    listVersions->setCellTag(row, LocationColumn, QVariant());
     listVersions->viewport()->update();
+    if (!unpacked)
+        return;
+    ReleaseRecord local = recordAt(row);
+    local.location = ReleaseRecord::locationText(true);
+    listVersions->setRowTag(row, QVariant::fromValue(local));
+    listVersions->setCellText(row, LocationColumn, local.location);
 }
 
-void windowDatabases::endRun() {
+void windowDatabases::openReleases(const QStringList& files) {
+    if (!mOpenRelease)
+        return;
+    for (const QString& file : files)
+        mOpenRelease(file);
+}
+
+void windowDatabases::runEnded() {
     listVersions->setEnabled(true);
     buttonContinue->setEnabled(!listVersions->selectedRows().isEmpty());
-    mIsDownloading = false;
     setCloseButton(true);
 }
 
@@ -192,37 +93,8 @@ void windowDatabases::setCloseButton(bool shown) {
         handle->setFlags(flags);
 }
 
-void windowDatabases::launchSelected() {
-    const QList<int> selected = listVersions->selectedRows();
-    for (int row : selected) {
-        const QString fileName = recordAt(row).filename;
-        if (!localFileExists(fileName)) {
-            launchAfterDownload = row;
-            downloadSelected();
-            return;
-        }
-        if (openRelease)
-            openRelease(getLocalPath(fileName));
-    }
-}
-
-void windowDatabases::launchDownloadedSelection() {
-    // Waits for the whole run, so that every release of the selection has had its chance.
-    // The rows before the one that started the run were opened then; of the others, only
-    // what is on disk now opens, so a release that failed is never fetched again on its own.
-    if (launchAfterDownload == -1)
-        return;
-    const qint64 firstUnopened = launchAfterDownload;
-    launchAfterDownload = -1;
-    for (int row : listVersions->selectedRows()) {
-        const QString fileName = recordAt(row).filename;
-        if (row >= firstUnopened && localFileExists(fileName) && openRelease)
-            openRelease(getLocalPath(fileName));
-    }
-}
-
 void windowDatabases::listVersions_SelectionChanged() {
-    buttonContinue->setEnabled(!mIsDownloading && !listVersions->selectedRows().isEmpty());
+    buttonContinue->setEnabled(!mRun->isRunning() && !listVersions->selectedRows().isEmpty());
 }
 
 void windowDatabases::listVersions_DoublePressed(int) {
@@ -249,32 +121,39 @@ bool windowDatabases::listVersions_MouseDown(const QPoint& position, bool contex
         return true;
     listVersions->setSelectedRow(row);
 
-    const QString fileName = recordAt(row).filename;
-    const bool exists = localFileExists(fileName);
-    const QList<PopUpMenuItem> items{
-        {exists ? QStringLiteral("View") : QStringLiteral("Download"), true, false, {}},
-        {QStringLiteral("-"), true, false, {}},
-        {QStringLiteral("Delete"), exists, false, {}},
+    const bool exists = mVersions.fileExists(recordAt(row).filename);
+    enum class Choice { Open, Download, None, Delete };
+    const QList<std::pair<PopUpMenuItem, Choice>> menu{
+        {{exists ? QStringLiteral("View") : QStringLiteral("Download"), true, false, {}},
+         exists ? Choice::Open : Choice::Download},
+        {{QStringLiteral("-"), true, false, {}}, Choice::None},
+        {{QStringLiteral("Delete"), exists, false, {}}, Choice::Delete},
     };
-    const int chosen = System::instance().showPopUpMenu(
-        this, items, listVersions->viewport()->mapToGlobal(position));
-    if (chosen >= 0 && chosen < items.size())
-        chooseRowMenuItem(row, items[chosen].caption);
-    return true;
-}
-
-void windowDatabases::chooseRowMenuItem(int row, const QString& caption) {
-    if (caption == QStringLiteral("View")) {
+    QList<PopUpMenuItem> items;
+    for (const auto& [item, choice] : menu)
+        items.append(item);
+    const int chosen =
+        mSystem.showPopUpMenu(this, items, listVersions->viewport()->mapToGlobal(position));
+    if (chosen < 0 || chosen >= menu.size())
+        return true;
+    switch (menu[chosen].second) {
+    case Choice::Open:
         launchSelected();
-    } else if (caption == QStringLiteral("Download")) {
+        break;
+    case Choice::Download:
         downloadSelected();
-    } else if (caption == QStringLiteral("Delete")) {
+        break;
+    case Choice::Delete:
         if (!mVersions.removeRelease(recordAt(row).filename))
-            return;
+            break;
         reloadDatabases();
         if (row < listVersions->rowCount())
             listVersions->setSelectedRow(row);
+        break;
+    case Choice::None:
+        break;
     }
+    return true;
 }
 
 void windowDatabases::buttonContinue_Opening() {

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -187,17 +192,7 @@ public:
         size_t at = 0;
         while (at < end) {
             const size_t start = at;
-            while (true) {
-                while (at < end && !stopBytes[bytes[at]])
-                    ++at;
-                // One plain space between two words belongs to the run: prose is copied a
-                // sentence at a time, not a word at a time.
-                if (at > start && at + 1 < end && bytes[at] == ' ' && !stopBytes[bytes[at + 1]]) {
-                    ++at;
-                    continue;
-                }
-                break;
-            }
+            at = runEnd(bytes, start, end);
             if (at > start)
                 mOut.text(mHtml.data() + start, qsizetype(at - start));
             if (at == end)
@@ -215,6 +210,59 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Of sixteen bytes, a bit for each that is a space, and for each that stops a run.
+    struct StopMasks {
+        quint32 spaces;
+        quint32 stops;
+    };
+    static StopMasks stopMasks(const unsigned char* bytes) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const auto equal = [&](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        const __m128i others = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal('<'), equal('&')),
+                                                         _mm_or_si128(equal('\n'), equal('\t'))),
+                                            _mm_or_si128(equal('\r'), equal('\f')));
+        const auto spaces = quint32(_mm_movemask_epi8(equal(' ')));
+        return {spaces, spaces | quint32(_mm_movemask_epi8(others))};
+    }
+#endif
+
+    // Where the run of plain text that starts at `start` ends: at its first stop byte, where
+    // one plain space between two words belongs to the run (prose is copied a sentence at a
+    // time, not a word at a time).
+    static size_t runEnd(const unsigned char* bytes, size_t start, size_t end) {
+        size_t at = start;
+#if defined(__SSE2__)
+        // Thirty-two bytes at a time: prose has a stop byte (mostly a space) every few bytes,
+        // and telling them apart one by one is most of the time a page takes.
+        while (at + 32 <= end) {
+            const StopMasks first = stopMasks(bytes + at);
+            const StopMasks second = stopMasks(bytes + at + 16);
+            const quint32 spaces = first.spaces | (second.spaces << 16);
+            const quint32 stops = first.stops | (second.stops << 16);
+            // Whether the byte after each one stops a run; past the end counts as a stop.
+            const quint32 afterLast = at + 32 == end || stopBytes[bytes[at + 32]] ? 1 : 0;
+            const quint32 nextStops = (stops >> 1) | (afterLast << 31);
+            // A space followed by a word is part of the run, unless the run starts with it.
+            quint32 kept = spaces & ~nextStops;
+            if (at == start)
+                kept &= ~quint32(1);
+            if (const quint32 ends = stops & ~kept; ends != 0)
+                return at + size_t(std::countr_zero(ends));
+            at += 32;
+        }
+#endif
+        while (true) {
+            while (at < end && !stopBytes[bytes[at]])
+                ++at;
+            if (at > start && at + 1 < end && bytes[at] == ' ' && !stopBytes[bytes[at + 1]]) {
+                ++at;
+                continue;
+            }
+            return at;
+        }
+    }
+
     // A character reference at `at` ('&'): its character, or the '&' itself when it is none.
     // Returns where the text goes on.
     size_t reference(size_t at) {

@@ -1,18 +1,18 @@
 #include "NodeFiller.h"
 
-#include <algorithm>
-
 namespace {
 
 // A batch goes to the helper at about this many bytes or nodes, whichever comes first.
 constexpr size_t batchBytes = 1 << 18;
-constexpr size_t batchNodes = 2048;
-// Batches waiting for the helper, at most: bounds the memory when it falls behind.
-constexpr size_t batchesInFlight = 2;
+constexpr size_t batchNodes = 512;
+// Batches waiting for the helper, at most: bounds the memory when it falls behind, when the
+// reader waits for it.
+constexpr size_t batchesInFlight = 4;
 
 } // namespace
 
-NodeFiller::NodeFiller() : mCurrent(std::make_unique<Batch>()) {
+NodeFiller::NodeFiller(std::shared_ptr<const PageSource> pages, Sink sink)
+    : mPages(std::move(pages)), mSink(std::move(sink)), mCurrent(std::make_unique<Batch>()) {
     mHelper = std::thread([this] { fillBatches(); });
 }
 
@@ -22,59 +22,45 @@ NodeFiller::~NodeFiller() {
 }
 
 void NodeFiller::add(DocumentationObjectPtr node, const ObjectTexts& texts) {
-    // The page itself stays in the release; only a page whose words the node keeps is read.
-    const std::string_view content = texts.keepsText ? texts.content : std::string_view();
-    const size_t rowBytes = texts.name.size() + content.size() + texts.tableOfContents.size();
-    if (mFillHereBytes > 0) {
-        // Straight from SQLite's buffer: no copy into a batch the helper has no time for.
-        fillObject(*node, texts);
-        mFillHereBytes -= std::min(mFillHereBytes, rowBytes + batchBytes / batchNodes);
-        return;
-    }
+    queue(std::move(node), RowNode{}, texts);
+}
+
+void NodeFiller::addRow(const RowNode& row, const ObjectTexts& texts) {
+    queue(nullptr, row, texts);
+}
+
+void NodeFiller::queue(DocumentationObjectPtr node, const RowNode& row, const ObjectTexts& texts) {
     Batch& batch = *mCurrent;
-    batch.bytes.append(texts.name).append(content).append(texts.tableOfContents);
-    batch.entries.push_back({std::move(node), texts.name.size(), content.size(),
+    batch.bytes.append(texts.name).append(texts.content).append(texts.tableOfContents);
+    batch.entries.push_back({std::move(node), row, texts.name.size(), texts.content.size(),
                              texts.tableOfContents.size(), texts.keepsText});
     if (batch.bytes.size() >= batchBytes || batch.entries.size() >= batchNodes)
         handOver();
 }
 
-void NodeFiller::finish() {
+void NodeFiller::drain() {
     if (!mCurrent->entries.empty())
-        fill(*mCurrent);
-    // The batches still queued are shared out between this thread and the helper.
-    while (true) {
-        std::unique_ptr<Batch> batch;
-        {
-            const std::lock_guard lock(mMutex);
-            if (mFull.empty() || mFailure)
-                break;
-            batch = std::move(mFull.back());
-            mFull.pop_back();
-        }
-        fill(*batch);
-    }
-    stopHelper();
+        handOver();
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mPending == 0 || mFailure; });
     if (mFailure)
         std::rethrow_exception(mFailure);
 }
 
+void NodeFiller::finish() {
+    drain();
+    stopHelper();
+}
+
 void NodeFiller::handOver() {
     std::unique_lock lock(mMutex);
+    // The rows go to the sink in their order, so only the helper fills them: when it is
+    // behind, this thread waits for it rather than taking a batch out of turn.
+    mChanged.wait(lock, [this] { return mFull.size() < batchesInFlight || mFailure; });
     if (mFailure)
         std::rethrow_exception(mFailure);
-    if (mFull.size() >= batchesInFlight) {
-        // The helper is behind, mostly waiting for fresh memory. Rather than wait for it, this
-        // thread fills this batch and the next batch's worth of rows as they are read, then
-        // offers the helper work again: both threads share the cost.
-        lock.unlock();
-        fill(*mCurrent);
-        mCurrent->bytes.clear();
-        mCurrent->entries.clear();
-        mFillHereBytes = batchBytes;
-        return;
-    }
     mFull.push_back(std::move(mCurrent));
+    ++mPending;
     if (!mEmpty.empty()) {
         mCurrent = std::move(mEmpty.back());
         mEmpty.pop_back();
@@ -117,12 +103,14 @@ void NodeFiller::fillBatches() {
         batch->entries.clear();
         lock.lock();
         mEmpty.push_back(std::move(batch));
+        --mPending;
+        mChanged.notify_all();
     }
 }
 
 void NodeFiller::fill(Batch& batch) {
     const char* next = batch.bytes.data();
-    for (const Entry& entry : batch.entries) {
+    for (Entry& entry : batch.entries) {
         if (mAbandoned.load(std::memory_order_relaxed))
             return;
         ObjectTexts texts;
@@ -133,6 +121,12 @@ void NodeFiller::fill(Batch& batch) {
         texts.tableOfContents = {next, entry.tableOfContentsSize};
         next += entry.tableOfContentsSize;
         texts.keepsText = entry.keepsText;
-        fillObject(*entry.node, texts);
+        if (entry.node) {
+            fillObject(*entry.node, texts);
+            continue;
+        }
+        DocumentationObjectPtr node = newObject(entry.row.keys, mPages);
+        fillObject(*node, texts);
+        mSink(std::move(node), entry.row, entry.keepsText);
     }
 }

@@ -7,25 +7,38 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Fills the costly fields of nodes (Name, TableOfContents, the words of a page) on a helper
-// thread while the reading thread goes on stepping SQLite: done beside the reading, getting
-// fresh memory and taking pages apart no longer add to it.
+// A row whose node the helper makes: its cheap fields, and where the node goes.
+struct RowNode {
+    ObjectKeys keys;
+    // Handed back with the node: the group of rows it joins, or a root.
+    qint64 group = 0;
+    bool isRoot = false;
+};
+
+// Makes and fills nodes on a helper thread while the reading thread goes on stepping SQLite:
+// getting fresh memory, converting names and taking pages apart then add nothing to the time
+// the reading takes.
 //
 // The reader hands over each row's texts, copied into a reused buffer (warm memory, so that
-// copy is cheap); the helper makes the nodes' own copies. The helper writes only those three
-// fields, so the reader may meanwhile link the same nodes into the tree. Large pages cost the
-// helper more than SQLite costs the reader: when the helper falls behind, the reader fills a
-// share of the nodes itself instead of waiting, and at the end it takes its share of the
-// batches still queued.
+// copy is cheap). A row comes either with its node, which the helper then fills (the reader
+// needs the node at once), or as a RowNode: the helper makes the node, fills it and hands it
+// to the sink, one row after another in the order they were added. The helper writes only the
+// fields it fills, so the reader may meanwhile link given nodes into the tree.
 class NodeFiller {
 public:
-    NodeFiller();
+    // Where the helper hands the nodes it made, with their rows and whether they keep the
+    // words of their pages. Runs on the helper thread, until drain or finish returns.
+    using Sink =
+        std::function<void(DocumentationObjectPtr node, const RowNode& row, bool keepsText)>;
+
+    NodeFiller(std::shared_ptr<const PageSource> pages, Sink sink);
     // Abandons what is not yet filled and waits for the helper.
     ~NodeFiller();
     NodeFiller(const NodeFiller&) = delete;
@@ -33,12 +46,18 @@ public:
 
     // Queues `node` to receive the texts, which are copied at once.
     void add(DocumentationObjectPtr node, const ObjectTexts& texts);
-    // Waits until every queued node is filled. Throws what the helper failed with.
+    // Queues a node to be made of `row` and the texts, which are copied at once.
+    void addRow(const RowNode& row, const ObjectTexts& texts);
+    // Waits until every queued node is filled and handed to the sink. Throws what the helper
+    // failed with.
+    void drain();
+    // Drains, then ends the helper.
     void finish();
 
 private:
     struct Entry {
         DocumentationObjectPtr node;
+        RowNode row;
         size_t nameSize;
         size_t contentSize;
         size_t tableOfContentsSize;
@@ -49,19 +68,22 @@ private:
         std::vector<Entry> entries;
     };
 
+    void queue(DocumentationObjectPtr node, const RowNode& row, const ObjectTexts& texts);
     void handOver();
     void fillBatches();
     void fill(Batch& batch);
     void stopHelper();
 
+    const std::shared_ptr<const PageSource> mPages;
+    const Sink mSink;
     std::unique_ptr<Batch> mCurrent;
-    // Bytes of rows this thread still fills itself, because the helper was behind.
-    size_t mFillHereBytes = 0;
     // Standard primitives rather than Qt's: thread checkers see through them.
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::deque<std::unique_ptr<Batch>> mFull;
     std::vector<std::unique_ptr<Batch>> mEmpty;
+    // Batches handed over and not yet done with, the one the helper works on included.
+    size_t mPending = 0;
     bool mNoMoreBatches = false;
     std::atomic<bool> mAbandoned{false};
     std::exception_ptr mFailure;

@@ -41,6 +41,10 @@ const char* RowQuery::columnName(int column) const {
     return sqlite3_column_name(mStatement, column);
 }
 
+int RowQuery::type(int column) const {
+    return sqlite3_column_type(mStatement, column);
+}
+
 bool RowQuery::isNull(int column) const {
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
 }
@@ -62,6 +66,14 @@ std::string_view RowQuery::text(int column) const {
         return {};
     }
     return {characters, size_t(sqlite3_column_bytes(mStatement, column))};
+}
+
+qint64 RowQuery::textBytes(int column) const {
+    // Of a number, the length of its text form, which SQLite makes for the purpose.
+    const int bytes = sqlite3_column_bytes(mStatement, column);
+    if (bytes == 0 && sqlite3_errcode(mDb) == SQLITE_NOMEM)
+        throw SQLite::Exception(mDb, SQLITE_NOMEM);
+    return bytes;
 }
 
 ObjectColumns ObjectColumns::find(const RowQuery& query) {
@@ -98,22 +110,44 @@ QString ObjectColumns::missingReason() const {
         .arg(missing.join(QStringLiteral(", ")));
 }
 
-DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
-                                 const ObjectTexts& texts,
+ObjectKeys objectKeys(const RowQuery& query, const ObjectColumns& columns, const ObjectTexts& texts,
+                      std::optional<qint64> parent) {
+    ObjectKeys keys;
+    keys.id = query.integer(columns.id);
+    if (parent)
+        keys.parent = *parent;
+    else if (columns.parent >= 0)
+        keys.parent = query.integer(columns.parent);
+    keys.pageKey = columns.rowId >= 0 ? query.integer(columns.rowId) : keys.id;
+    keys.contentBytes = texts.contentBytes;
+    return keys;
+}
+
+DocumentationObjectPtr newObject(const ObjectKeys& keys,
                                  const std::shared_ptr<const PageSource>& pages) {
     auto node = std::make_shared<DocumentationObject>();
-    node->ID = query.integer(columns.id);
-    if (columns.parent >= 0)
-        node->Parent = query.integer(columns.parent);
-    node->setPage(pages, columns.rowId >= 0 ? query.integer(columns.rowId) : node->ID,
-                  qint64(texts.content.size()));
+    node->ID = keys.id;
+    node->Parent = keys.parent;
+    node->setPage(pages, keys.pageKey, keys.contentBytes);
     return node;
 }
 
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns) {
+DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
+                                 const ObjectTexts& texts,
+                                 const std::shared_ptr<const PageSource>& pages) {
+    return newObject(objectKeys(query, columns, texts), pages);
+}
+
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText) {
     ObjectTexts texts;
+    texts.keepsText = keepsText;
     texts.name = query.text(columns.name);
-    texts.content = query.text(columns.content);
+    if (keepsText) {
+        texts.content = query.text(columns.content);
+        texts.contentBytes = qint64(texts.content.size());
+    } else {
+        texts.contentBytes = query.textBytes(columns.content);
+    }
     if (columns.tableOfContents >= 0)
         texts.tableOfContents = query.text(columns.tableOfContents);
     return texts;

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <optional>
 #include <string_view>
 
 struct sqlite3;
@@ -26,12 +27,16 @@ public:
 
     int columnCount() const;
     const char* columnName(int column) const;
+    // SQLite's type of the column's value: SQLITE_INTEGER, SQLITE_NULL and so on.
+    int type(int column) const;
     bool isNull(int column) const;
     // Whether the column holds an integer (not text or a real that reads as one).
     bool isInteger(int column) const;
     qint64 integer(int column) const;
     // The column as UTF-8 text, valid until the next step.
     std::string_view text(int column) const;
+    // The length in bytes of the column as UTF-8 text, without handing the text out.
+    qint64 textBytes(int column) const;
 
 private:
     sqlite3* mDb;
@@ -63,15 +68,31 @@ struct ObjectColumns {
 // The texts of the query's current row, valid until the next step.
 struct ObjectTexts {
     std::string_view name;
+    // The page, handed out only when the node keeps its words: most pages stay in the release.
     std::string_view content;
     std::string_view tableOfContents;
+    // The length of the page in bytes, handed out or not.
+    qint64 contentBytes = 0;
     // Whether the node keeps the words of its page (PageText).
     bool keepsText = false;
 };
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns);
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText);
 
-// The cheap fields of the query's current row, set at once: ID, Parent, and where its page is
-// read from `pages` (by rowid when the query has the column, else by id).
+// The cheap fields of a node: its ID and Parent, and where its page is.
+struct ObjectKeys {
+    qint64 id = -1;
+    qint64 parent = -1;
+    // The page's key in the release: the rowid when the query has the column, else the id.
+    qint64 pageKey = -1;
+    qint64 contentBytes = 0;
+};
+// The cheap fields of the query's current row; the parent as given when the caller has read it.
+ObjectKeys objectKeys(const RowQuery& query, const ObjectColumns& columns, const ObjectTexts& texts,
+                      std::optional<qint64> parent = std::nullopt);
+// A node with the cheap fields, whose page is read from `pages`.
+DocumentationObjectPtr newObject(const ObjectKeys& keys,
+                                 const std::shared_ptr<const PageSource>& pages);
+// A node with the cheap fields of the query's current row.
 DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& columns,
                                  const ObjectTexts& texts,
                                  const std::shared_ptr<const PageSource>& pages);

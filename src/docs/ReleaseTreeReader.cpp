@@ -97,7 +97,9 @@ public:
     TreeReader(const std::shared_ptr<ReleasePages>& release,
                const std::function<bool()>& stopRequested)
         : mRelease(release), mDb(release->database()), mStopRequested(stopRequested),
-          mQueries(chooseRowIdName()) {}
+          mQueries(chooseRowIdName()),
+          mFiller(mRelease, [this](DocumentationObjectPtr node, const RowNode& row,
+                                   bool keepsText) { fileRow(std::move(node), row, keepsText); }) {}
 
     ReleaseTree read() {
         ReleaseTree tree;
@@ -133,7 +135,7 @@ private:
             onePass && ObjectQueries::planSteps(mDb, mQueries.roots.c_str()) == childrenPlan;
         if (onePass) {
             tree.childrenSource = ChildrenSource::OnePass;
-            readOnePass(tree.rootsFromOnePass ? &tree.roots : nullptr);
+            readOnePass(tree.rootsFromOnePass);
         } else {
             tree.childrenSource = ChildrenSource::PerNodeQueries;
             if (ObjectQueries::isCoveredByIndex(mDb, parentsWithRowsQuery))
@@ -144,6 +146,12 @@ private:
         if (!tree.rootsFromOnePass) {
             RowQuery rootsQuery(mDb, mQueries.roots.c_str());
             tree.roots = readAll(rootsQuery, columnsOf(rootsQuery), false);
+        }
+        if (onePass) {
+            // The nodes of the pass are filed by the helper: all of them, before they are linked.
+            mFiller.drain();
+            if (tree.rootsFromOnePass)
+                tree.roots = std::move(mPassRoots);
         }
         expandDepthFirst(tree.roots);
     }
@@ -251,8 +259,7 @@ private:
     // A node for the query's current row; its texts follow through the filler.
     DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns,
                                       bool keepsText) {
-        ObjectTexts texts = objectTexts(query, columns);
-        texts.keepsText = keepsText;
+        const ObjectTexts texts = objectTexts(query, columns, keepsText);
         DocumentationObjectPtr node = newObject(query, columns, texts, mRelease);
         mFiller.add(node, texts);
         return node;
@@ -269,23 +276,25 @@ private:
     }
 
     // Reads every row once. Rows of one parent keep the table's order, which is the order the
-    // children query gives when it scans the table.
+    // children query gives when it scans the table. This thread only reads: the helper makes
+    // the nodes and files them (fileRow), one row after another.
     //
     // Which rows end up one level below a root is known only at the end. A row keeps the words
     // of its page when its parent is a root read before it (releases store their parents before
     // their children); the settling after the pass mends the guesses.
-    void readOnePass(std::vector<DocumentationObjectPtr>* roots) {
+    void readOnePass(bool keepRoots) {
         RowQuery pass(mDb, mQueries.onePass.c_str());
         const ObjectColumns columns = columnsOf(pass);
         std::optional<RowQuery> matchOfRow;
-        // The one integer the children query would match the row with, if any.
-        const auto parentMatch = [&]() -> std::optional<qint64> {
+        // The one integer the children query would match the row with, if any, for a row
+        // whose parent is of `parentType`.
+        const auto parentMatch = [&](int parentType) -> std::optional<qint64> {
             if (!mQueries.asksForRowId) {
                 const int matchColumn = pass.columnCount() - 1;
                 return pass.isNull(matchColumn) ? std::nullopt
                                                 : std::optional(pass.integer(matchColumn));
             }
-            if (pass.isInteger(columns.parent))
+            if (parentType == SQLITE_INTEGER)
                 return pass.integer(columns.parent);
             if (!matchOfRow)
                 matchOfRow.emplace(mDb, mQueries.parentMatchOfRow.c_str());
@@ -297,23 +306,41 @@ private:
         std::unordered_set<qint64> rootIds;
         while (pass.step()) {
             countRow();
-            if (pass.isNull(columns.parent)) {
+            const int parentType = pass.type(columns.parent);
+            RowNode row;
+            if (parentType == SQLITE_NULL) {
                 rootIds.insert(pass.integer(columns.id));
-                if (roots)
-                    roots->push_back(readObject(pass, columns, false));
+                if (!keepRoots)
+                    continue;
+                row.isRoot = true;
+                const ObjectTexts texts = objectTexts(pass, columns, false);
+                row.keys = objectKeys(pass, columns, texts, 0);
+                mFiller.addRow(row, texts);
                 continue;
             }
             // No node asks for these rows: nothing matches them, or only a negative id would.
-            const std::optional<qint64> match = parentMatch();
+            const std::optional<qint64> match = parentMatch(parentType);
             if (!match || *match < 0)
                 continue;
-            const qint64 parent = *match;
-            const bool keepsText = rootIds.count(parent) > 0;
-            DocumentationObjectPtr node = readObject(pass, columns, keepsText);
-            if (keepsText)
-                mGivenText.insert(node.get());
-            mRowsByParent[parent].push_back(std::move(node));
+            row.group = *match;
+            const ObjectTexts texts = objectTexts(pass, columns, rootIds.count(row.group) > 0);
+            // An integer parent is its own match when the pass asks for none.
+            const bool parentRead = parentType == SQLITE_INTEGER && mQueries.asksForRowId;
+            row.keys = objectKeys(pass, columns, texts,
+                                  parentRead ? std::optional(row.group) : std::nullopt);
+            mFiller.addRow(row, texts);
         }
+    }
+
+    // Files a node the helper made of a row of the pass. Runs on the helper thread.
+    void fileRow(DocumentationObjectPtr node, const RowNode& row, bool keepsText) {
+        if (row.isRoot) {
+            mPassRoots.push_back(std::move(node));
+            return;
+        }
+        if (keepsText)
+            mGivenText.insert(node.get());
+        mRowsByParent[row.group].push_back(std::move(node));
     }
 
     // After a pass: the words of the pages one level below a root, and no others. The nodes
@@ -401,6 +428,8 @@ private:
     const RowQueries mQueries;
     // Columns of `objects` itself, before those the queries add.
     int mTableColumns = 0;
+    // The roots of a one pass, as the helper files them.
+    std::vector<DocumentationObjectPtr> mPassRoots;
     // Nodes of a one pass that were given the words of their page.
     std::unordered_set<DocumentationObject*> mGivenText;
     qint64 mRowsRead = 0;

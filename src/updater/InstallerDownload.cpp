@@ -3,6 +3,7 @@
 #include "FileDownload.h"
 #include "InstallerFile.h"
 #include "PrivateFolder.h"
+#include "UpdateOffer.h"
 #include "UrlPolicy.h"
 
 #include <QDir>
@@ -10,12 +11,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
-InstallerDownload::InstallerDownload(QString address, QString location, bool useActualFilename,
-                                     QString sha256, QObject* parent)
-    : QObject(parent), mAddress(std::move(address)),
+InstallerDownload::InstallerDownload(const UpdateOffer& offer, QString location,
+                                     bool useActualFilename, Opener open, QObject* parent)
+    : QObject(parent), mAddress(offer.downloadAddress), mSha256(offer.downloadSha256),
       mLocation(location.isEmpty() ? InstallerFile::defaultDownloadLocation()
                                    : QDir::cleanPath(location)),
-      mUseActualFilename(useActualFilename), mSha256(std::move(sha256)),
+      mUseActualFilename(useActualFilename), mOpen(std::move(open)),
       mTransfer(new FileDownload(this)) {
     connect(mTransfer, &FileDownload::progress, this, &InstallerDownload::progress);
     connect(mTransfer, &FileDownload::finished, this, &InstallerDownload::transferFinished);
@@ -69,5 +70,9 @@ void InstallerDownload::transferFinished(int status, const QString& file) {
                          "announced."));
         return;
     }
-    Q_EMIT ready(file);
+    if (!mOpen(file)) {
+        Q_EMIT failed(tr("The desktop could not open %1.").arg(file));
+        return;
+    }
+    Q_EMIT handedOver(file);
 }

@@ -4,27 +4,32 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class FileDownload;
+struct UpdateOffer;
 
-// Fetches the installer the feed announced and hands it on only once it is safe to open. It
-// lands in a folder only this user can enter (see PrivateFolder), in a file created afresh
-// there, and its SHA-256, when the feed gives one, is taken over the bytes as they are
+// Fetches the installer an offer names and hands it to the desktop only once it is safe to
+// open. It lands in a folder only this user can enter (see PrivateFolder), in a file created
+// afresh there, and its SHA-256, when the offer gives one, is taken over the bytes as they are
 // written: no other user can put a link in its way or swap the file before the desktop opens
 // it. The update window drives it and shows what it reports.
 class InstallerDownload : public QObject {
     Q_OBJECT
 
 public:
+    // Gives the installer file to the desktop's default handler; false when nothing opened it.
+    using Opener = std::function<bool(const QString& file)>;
+
     // `location` is the folder to download into (defaultDownloadLocation() when empty);
-    // `sha256`, when not empty, the hex digest the installer must have.
-    InstallerDownload(QString address, QString location, bool useActualFilename, QString sha256,
-                      QObject* parent = nullptr);
+    // `useActualFilename` keeps the address's own file name where it is a safe one.
+    InstallerDownload(const UpdateOffer& offer, QString location, bool useActualFilename,
+                      Opener open, QObject* parent = nullptr);
     ~InstallerDownload() override;
 
-    // Starts the download, also again after a failure. Empty when it is under way; otherwise
-    // why it cannot start (an address the program may not use, no private folder), and then
-    // nothing more is reported.
+    // Starts the download, also again after a failure. Empty when it is under way (a start
+    // while one runs changes nothing); otherwise why it cannot start (an address the program
+    // may not use, no private folder), and then nothing more is reported.
     QString start();
     // Stops the transfer at once; nothing more is reported and no partial file stays.
     void cancel();
@@ -36,17 +41,19 @@ public:
 Q_SIGNALS:
     // `total` is 0 or less while the server has not said how long the installer is.
     void progress(qint64 received, qint64 total);
-    // The installer arrived whole and is the one announced; `file` lies in the private folder.
-    void ready(const QString& file);
-    // No installer to open, with the reason in words for the user.
+    // The installer arrived whole, is the one announced, and the desktop has opened it. `file`
+    // lies in the private folder.
+    void handedOver(const QString& file);
+    // No installer was opened, with the reason in words for the user.
     void failed(const QString& reason);
 
 private:
     void transferFinished(int status, const QString& file);
 
     QString mAddress;
+    QString mSha256;
     QString mLocation;
     bool mUseActualFilename;
-    QString mSha256;
+    Opener mOpen;
     FileDownload* mTransfer;
 };

@@ -1,10 +1,12 @@
 #include "UpdaterWindow.h"
 
+#include "BrandColours.h"
 #include "InstallerDownload.h"
 #include "LogoFit.h"
 #include "System.h"
 #include "TesselBadge.h"
 #include "TesselColors.h"
+#include "UpdateOffer.h"
 #include "UpdaterTexts.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ namespace {
 
 // The window keeps its own colours whatever the desktop's appearance: dark text on the white
 // notes side, grey text on the blue column.
-const QColor columnBlue = TesselColors::fromHex(0x2596BE);
+const QColor columnBlue = QColor::fromRgb(BrandColours::blue);
 const QColor notesWhite = TesselColors::fromHex(0xFFFFFE);
 const QColor nearBlack = TesselColors::fromHex(0x000001);
 const QColor versionGrey = TesselColors::fromHex(0x333333);
@@ -63,30 +64,31 @@ TesselBadge* makeBadge(QWidget* parent, const QString& text, const QColor& backg
 
 } // namespace
 
-UpdaterWindow::UpdaterWindow(const QString& newVersion, const QString& changes,
-                             const QString& downloadURL, const QString& appName, const QImage& logo,
-                             const QString& downloadLocation, bool useActualFilename,
-                             const RunningVersion& running, const QString& downloadSha256)
+UpdaterWindow::UpdaterWindow(const QString& appName, const QImage& logo,
+                             const RunningVersion& running, const UpdateOffer& offer,
+                             InstallerDownload& download, System& system)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mAppName(appName), mDownloadURL(downloadURL), mDownloadLocation(downloadLocation),
-      mDownloadSha256(downloadSha256), mLogo(logo), mUseActualFilename(useActualFilename) {
+      mAppName(appName), mLogo(logo), DownloadSocket(download), mSystem(system) {
     // Closing the offer must never end the program, even when it is the only window.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(WindowSize);
     createControls();
 
+    // The desktop's own title bar stays, showing the application's name.
     setWindowTitle(appName);
     labelCurrentVersion->setText(replaceFirst(kYourVersion(), u"%version%", running.text()));
-    labelNewVersion->setText(replaceFirst(kNewVersion(), u"%version%", newVersion));
-    ChangesArea->setPlainText(changes);
+    labelNewVersion->setText(replaceFirst(kNewVersion(), u"%version%", offer.version));
+    ChangesArea->setPlainText(offer.changes);
     UpdateLabel->setText(replaceFirst(kUpdateMessage(), u"%AppName%", appName));
     DownloadLabel->setText(replaceFirst(kQuitUpdate(), u"%AppName%", appName));
 
-    setTitlebar();
-    System::instance().centreOnMainDisplay(*this);
+    mSystem.centreOnMainDisplay(*this);
 }
 
-UpdaterWindow::~UpdaterWindow() = default;
+UpdaterWindow::~UpdaterWindow() {
+    // A window that goes while the installer arrives takes the transfer with it.
+    DownloadSocket.cancel();
+}
 
 void UpdaterWindow::createControls() {
     canvasTop = new QWidget(this);
@@ -181,20 +183,14 @@ void UpdaterWindow::createControls() {
     buttonHiuddenDownload->setDefault(true);
     connect(buttonHiuddenDownload, &QPushButton::clicked, this, &UpdaterWindow::beginDownload);
 
-    // An empty location means the usual private download folder.
-    DownloadSocket = new InstallerDownload(mDownloadURL, mDownloadLocation, mUseActualFilename,
-                                           mDownloadSha256, this);
-    connect(DownloadSocket, &InstallerDownload::progress, this,
+    connect(&DownloadSocket, &InstallerDownload::progress, this,
             &UpdaterWindow::DownloadSocket_ReceivingProgressed);
-    connect(DownloadSocket, &InstallerDownload::ready, this,
-            &UpdaterWindow::DownloadSocket_FileReceived);
-    connect(DownloadSocket, &InstallerDownload::failed, this, &UpdaterWindow::DownloadSocket_Error);
+    connect(&DownloadSocket, &InstallerDownload::handedOver, this,
+            &UpdaterWindow::DownloadSocket_HandedOver);
+    connect(&DownloadSocket, &InstallerDownload::failed, this,
+            &UpdaterWindow::DownloadSocket_Error);
 
     PagePanel1->setCurrentIndex(PageOffer);
-}
-
-void UpdaterWindow::setTitlebar() {
-    // The desktop's own title bar stays on Linux, showing the application's name.
 }
 
 bool UpdaterWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -216,7 +212,7 @@ void UpdaterWindow::canvasLogo_Paint() {
 
 void UpdaterWindow::beginDownload() {
     // A second Return or press while the installer arrives changes nothing.
-    if (DownloadSocket->isRunning())
+    if (DownloadSocket.isRunning())
         return;
     PagePanel1->setCurrentIndex(PageDownload);
     DownloadLabel->setGeometry(noticeGeometry);
@@ -224,11 +220,11 @@ void UpdaterWindow::beginDownload() {
     DownloadProgress->setValue(0);
     DownloadProgress->show();
 
-    if (const QString refusal = DownloadSocket->start(); !refusal.isEmpty()) {
-        System::instance().showMessage(
+    // A download that cannot start reports nothing more: the offer ends here.
+    if (const QString refusal = DownloadSocket.start(); !refusal.isEmpty()) {
+        mSystem.showMessage(
             this, mAppName,
             QCoreApplication::translate("UpdaterWindow", "Unable to retrieve new version."));
-        canceled = true;
         QDialog::reject();
     }
 }
@@ -242,23 +238,13 @@ void UpdaterWindow::DownloadSocket_ReceivingProgressed(qint64 received, qint64 t
     DownloadProgress->setValue(int(std::clamp<qint64>(received * 100 / total, 0, 100)));
 }
 
-void UpdaterWindow::DownloadSocket_FileReceived(const QString& file) {
-    if (canceled)
-        return;
-    if (!LaunchInstaller(file)) {
-        DownloadSocket_Error(
-            QCoreApplication::translate("UpdaterWindow", "The desktop could not open %1.")
-                .arg(file));
-        return;
-    }
-    System::instance().quitApplication();
+void UpdaterWindow::DownloadSocket_HandedOver() {
+    mSystem.quitApplication();
     // Before the main loop runs (the check at start-up) the quit waits for the offer to close.
     accept();
 }
 
 void UpdaterWindow::DownloadSocket_Error(const QString& reason) {
-    if (canceled)
-        return;
     // The window stays on the progress page with the reason; Download tries again and
     // Cancel closes it.
     DownloadProgress->hide();
@@ -266,14 +252,10 @@ void UpdaterWindow::DownloadSocket_Error(const QString& reason) {
     DownloadLabel->setText(kDownloadError() + QStringLiteral("\n\n") + reason);
 }
 
-bool UpdaterWindow::LaunchInstaller(const QString& file) {
-    return System::instance().openUrl(QUrl::fromLocalFile(file));
-}
-
 void UpdaterWindow::doCancel() {
-    // The transfer stops whenever the user cancels, also before it has reported any progress.
-    canceled = true;
-    DownloadSocket->cancel();
+    // The transfer stops whenever the user cancels, also before it has reported any progress;
+    // a cancelled download reports nothing more.
+    DownloadSocket.cancel();
     QDialog::reject();
 }
 

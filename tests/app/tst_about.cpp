@@ -11,6 +11,7 @@
 
 namespace {
 
+using WidgetTesting::control;
 using WidgetTesting::nearColour;
 
 // A picture in four coloured quarters, so where each part lands on screen shows the scaling.
@@ -96,23 +97,25 @@ private Q_SLOTS:
 
     void windowShowsItsTextsOverTheBundlePictures() {
         TestSystem desktop;
-        windowAbout about(nullptr, QDate(2030, 6, 1));
+        windowAbout about(desktop, nullptr, QDate(2030, 6, 1));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Tesselware Documentation"));
         QCOMPARE(about.size(), windowAbout::WindowSize);
         QCOMPARE(about.minimumSize(), about.maximumSize()); // not resizable
-        QCOMPARE(about.labelTitle->text(), QStringLiteral("About Tesselware Documentation"));
-        QCOMPARE(about.labelVersion->text(),
-                 AboutTexts::versionText(QString::fromLatin1(qVersion())));
-        QVERIFY(about.labelCopyright->text().contains(QStringLiteral("2025\u20132030")));
-        QCOMPARE(about.Label1->text(), AboutTexts::licenceNotice());
-        QVERIFY(about.Label1->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        auto* title = control<QLabel>(about, "labelTitle");
+        auto* version = control<QLabel>(about, "labelVersion");
+        auto* licences = control<QLabel>(about, "Label1");
+        auto* copyright = control<QLabel>(about, "labelCopyright");
+        QCOMPARE(title->text(), QStringLiteral("About Tesselware Documentation"));
+        QCOMPARE(version->text(), AboutTexts::versionText(QString::fromLatin1(qVersion())));
+        QVERIFY(copyright->text().contains(QStringLiteral("2025\u20132030")));
+        QCOMPARE(licences->text(), AboutTexts::licenceNotice());
+        QVERIFY(licences->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         // Centred on the main display.
         QVERIFY((about.geometry().center() - desktop.displays.first().center()).manhattanLength() <=
                 2);
 
         // Every text fits its label: nothing is clipped.
-        for (QLabel* label :
-             {about.labelTitle, about.labelVersion, about.Label1, about.labelCopyright}) {
+        for (QLabel* label : {title, version, licences, copyright}) {
             const QSize needed = label->wordWrap()
                                      ? QSize(label->width(), label->heightForWidth(label->width()))
                                      : label->sizeHint();
@@ -129,7 +132,7 @@ private Q_SLOTS:
     void backgroundCoversTheWindowAndIsCutAtRightOrBottom() {
         QFETCH(QSize, picture);
         TestSystem desktop;
-        windowAbout about(nullptr, QDate(2030, 1, 1),
+        windowAbout about(desktop, nullptr, QDate(2030, 1, 1),
                           {quarters(picture), solid({10, 10}, Qt::black)});
         const QImage shown = about.grab().toImage();
         const QSizeF drawn = CoverScale::coveringSize(picture, windowAbout::WindowSize);
@@ -153,7 +156,7 @@ private Q_SLOTS:
 
     void badgeCornersShowTheBackground() {
         TestSystem desktop;
-        windowAbout about(nullptr, QDate(2030, 1, 1),
+        windowAbout about(desktop, nullptr, QDate(2030, 1, 1),
                           {solid({10, 10}, Qt::green), solid({310, 120}, Qt::red)});
         const QImage shown = about.grab().toImage();
         const QRect badge = windowAbout::BadgeFrame;
@@ -169,9 +172,9 @@ private Q_SLOTS:
 
     void clickingTheBadgeOpensTheQtSite() {
         TestSystem desktop;
-        windowAbout about;
+        windowAbout about(desktop);
         about.show();
-        QTest::mouseClick(about.canvasTKB, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(control<QWidget>(about, "canvasTKB"), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(desktop.openedUrls, QList<QUrl>{windowAbout::BadgeSite});
         QCOMPARE(windowAbout::BadgeSite.host(), QStringLiteral("www.qt.io"));
         QCOMPARE(windowAbout::BadgeSite.scheme(), QStringLiteral("https"));

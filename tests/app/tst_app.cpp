@@ -4,14 +4,18 @@
 // costs seconds.
 #include "App.h"
 #include "AppIdentity.h"
+#include "CategoryRows.h"
 #include "Clock.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "HomeSearch.h"
 #include "ListBox.h"
+#include "LocalReleases.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
+#include "SearchScopeSwitch.h"
 #include "TesselBadge.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
@@ -34,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpSocket>
@@ -131,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(app.databaseWindow()->contentsMargins().top(), bar->height());
         // Its content keeps its size and places below the bar.
         QCOMPARE(app.databaseWindow()->contentsRect().size(), windowDatabases::WindowSize);
-        QCOMPARE(app.databaseWindow()->Label1->geometry(), QRect(20, 39 + bar->height(), 624, 41));
+        QCOMPARE(WidgetTesting::control<QLabel>(*app.databaseWindow(), "Label1")->geometry(),
+                 QRect(20, 39 + bar->height(), 624, 41));
 
         // A second check reuses the folder.
         app.checkForUpdates();
@@ -326,6 +332,54 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(downloads).isDir());
     }
 
+    void aResultOfAnotherReleaseOpensInThatReleasesOneWindow() {
+        TestSystem system;
+        system.reducedMotion = true;
+        const QString versions = LocalReleases::versionsFolderFor(QString(AppIdentity::identifier));
+        QVERIFY(QDir().mkpath(versions));
+        const QString alpha = versions + QStringLiteral("/Alpha.sqlite");
+        const QString beta = versions + QStringLiteral("/Beta.sqlite");
+        writeReleaseRows(alpha, {{1, std::nullopt, "Alpha", ""}, {2, 1, "Tick", "<p>tick</p>"}});
+        writeReleaseRows(beta, {{1, std::nullopt, "Beta", ""},
+                                {2, 1, "Ticks", "<p>tick tick</p>"},
+                                {3, 1, "Timer", "<p>tick</p>"}});
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(alpha);
+            QFile::remove(beta);
+        });
+
+        Application app;
+        QVERIFY(app.opened({alpha}));
+        windowMain* window = browserWindows().first();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        auto* scope = WidgetTesting::control<SearchScopeSwitch>(*window, "switchSearchScope");
+        if (!scope->isAllReleases())
+            scope->click();
+        WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
+            ->setSearchText(QStringLiteral("tick"));
+        QTest::keyClick(scope, Qt::Key_Return);
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QCOMPARE(results->rowCount(), 3); // the folder's two releases, as the application set it
+
+        // Beta's rows open Beta's window, the same one each time, at the row's page.
+        for (int row = 0; row < results->rowCount(); ++row) {
+            const DocumentationObjectPtr node = CategoryRows::nodeOf(results->rowTag(row));
+            if (node->Name == QStringLiteral("Tick"))
+                continue;
+            results->setSelectedRow(row);
+            QTest::keyClick(results, Qt::Key_Return);
+            QCOMPARE(browserWindows().size(), 2);
+            windowMain* opened = browserWindows().first() == window ? browserWindows().last()
+                                                                    : browserWindows().first();
+            QCOMPARE(opened->Path(), QFileInfo(beta).absoluteFilePath());
+            QVERIFY(opened->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(opened->lastSelectedNode() &&
+                                         opened->lastSelectedNode()->Name == node->Name,
+                                     20000);
+        }
+    }
+
     void activationShowsTheHiddenCatalogueOnlyWhenItIsTheOnlyWindow() {
         TestSystem system;
         Application app;
@@ -407,10 +461,11 @@ private Q_SLOTS:
         Application app;
         QVERIFY(app.opened());
         windowDatabases* catalogue = app.databaseWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(catalogue->listVersions->isVisible(), 15000);
-        QCOMPARE(catalogue->listVersions->rowCount(), 1);
-        catalogue->listVersions->setSelectedRow(0);
-        Q_EMIT catalogue->buttonContinue->Pressed();
+        auto* list = WidgetTesting::control<ListBox>(*catalogue, "listVersions");
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 15000);
+        QCOMPARE(list->rowCount(), 1);
+        list->setSelectedRow(0);
+        Q_EMIT WidgetTesting::control<TesselBadge>(*catalogue, "buttonContinue")->Pressed();
         QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
 
         windowMain* window = browserWindows().first();

@@ -644,6 +644,31 @@ private Q_SLOTS:
         QCOMPARE(HtmlText::fromHtml({html.constData(), size_t(html.size())}), text);
     }
 
+    // Prose is looked at many bytes a step: each kind of break, at every place in a long run
+    // of words, reads as it does anywhere else.
+    void pageTextIsTheSameWhereverABreakFalls() {
+        const QByteArray prose = "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn";
+        // A break in the markup, and what a reader sees of it.
+        const std::pair<QByteArray, QByteArray> breaks[] = {
+            {"  ", " "}, {" \n ", " "},      {"\t", " "},   {"\r\n", " "},    {"\f", " "},
+            {"<b>", ""}, {" <b>", " "},      {"<br>", " "}, {"&amp;", "&"},   {"&nbsp;", " "},
+            {" ", " "},  {"<!-- x -->", ""}, {"\n", " "},   {"<p> </p>", " "}};
+        // One space for each run of spaces, and none at either end.
+        const auto collapsed = [](const QByteArray& text) { return text.simplified(); };
+        for (const auto& [markup, seen] : breaks)
+            for (qsizetype at = 0; at <= prose.size(); ++at)
+                for (const QByteArray& tail : {QByteArray(), QByteArray(" ")}) {
+                    const QByteArray html = prose.left(at) + markup + prose.mid(at) + tail;
+                    const QByteArray text =
+                        HtmlText::fromHtml({html.constData(), size_t(html.size())});
+                    const QByteArray expected = collapsed(prose.left(at) + seen + prose.mid(at));
+                    if (text != expected)
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" reads as \"%2\", not \"%3\"")
+                                             .arg(QString::fromUtf8(html), QString::fromUtf8(text),
+                                                  QString::fromUtf8(expected))));
+                }
+    }
+
     // Pages are read from the file when they are shown, by one lookup, however the table is
     // built: by rowid where it has one (hidden or not by a column of that name), by id where
     // it has none. Repeated ids keep their own pages.

@@ -1,0 +1,30 @@
+#include "ElidedLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void ElidedLabel::setSideMargin(int margin) {
+    mSideMargin = std::max(0, margin);
+    update();
+}
+
+QRect ElidedLabel::textRect() const {
+    // The toolkit's frame code owns the contents margins and resets them on a style change,
+    // so the margin is kept here.
+    return contentsRect().adjusted(mSideMargin, 0, -mSideMargin, 0);
+}
+
+QString ElidedLabel::shownText() const {
+    const int room = std::max(0, textRect().width());
+    if (fontMetrics().horizontalAdvance(text()) <= room)
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    style()->drawItemText(&g, textRect(), int(alignment()), palette(), isEnabled(), shownText(),
+                          foregroundRole());
+}

@@ -1,0 +1,97 @@
+#include "ReleaseShelf.h"
+
+#include "ReleaseFile.h"
+#include "ReleasePages.h"
+#include "ReleaseTreeReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <new>
+
+ReleaseShelf& ReleaseShelf::shared() {
+    static ReleaseShelf shelf;
+    return shelf;
+}
+
+ReleaseShelf::FileStamp ReleaseShelf::stampOf(const QString& file) {
+    // A replaced file is another inode; one written in place has another time or size.
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+#if defined(__APPLE__)
+    const timespec& modified = info.st_mtimespec;
+#else
+    const timespec& modified = info.st_mtim;
+#endif
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec};
+}
+
+QString ReleaseShelf::keyOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+std::shared_ptr<const ShelvedRelease> ReleaseShelf::kept(const QString& key,
+                                                         const FileStamp& stamp) {
+    const std::lock_guard lock(mMutex);
+    const auto found = mEntries.find(key);
+    if (found == mEntries.end() || !(found->second.stamp == stamp))
+        return nullptr;
+    return found->second.release.lock();
+}
+
+std::shared_ptr<const ShelvedRelease> ReleaseShelf::find(const QString& path) {
+    const QString key = keyOf(path);
+    const FileStamp stamp = stampOf(key);
+    return stamp.size < 0 ? nullptr : kept(key, stamp);
+}
+
+std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
+    const QString key = keyOf(path);
+    const FileStamp stamp = stampOf(key);
+    if (stamp.size < 0)
+        throw ReleaseUnreadableError(unreadableMessage(
+            QStringLiteral("the file \"%1\" is no longer there.").arg(QFileInfo(path).fileName())));
+    if (auto onShelf = kept(key, stamp))
+        return onShelf;
+
+    // Read as a window's loader reads it, with nothing to stop it half-way.
+    auto release = std::make_shared<ShelvedRelease>();
+    release->path = key;
+    try {
+        std::optional<ReleaseTree> tree =
+            readReleaseTree(ReleasePages::open(key), [] { return false; });
+        if (tree)
+            release->roots = std::move(tree->roots);
+    } catch (const ReleaseUnreadableError&) {
+        throw;
+    } catch (const SQLite::Exception& readFailure) {
+        throw ReleaseUnreadableError(describeReadFailure(readFailure));
+    } catch (const std::bad_alloc&) {
+        throw ReleaseUnreadableError(
+            unreadableMessage(QStringLiteral("there is not enough memory to load it.")));
+    } catch (const std::exception& other) {
+        throw ReleaseUnreadableError(unreadableMessage(QString::fromUtf8(other.what())));
+    }
+
+    const std::lock_guard lock(mMutex);
+    std::erase_if(mEntries, [](const auto& entry) { return entry.second.release.expired(); });
+    mEntries[key] = {release, stamp};
+    return release;
+}
+
+std::shared_ptr<const ShelvedRelease>
+ReleaseShelf::share(const QString& path, std::vector<DocumentationObjectPtr> roots) {
+    const QString key = keyOf(path);
+    auto release = std::make_shared<ShelvedRelease>();
+    release->path = key;
+    release->roots = std::move(roots);
+    const std::lock_guard lock(mMutex);
+    mEntries[key] = {release, stampOf(key)};
+    return release;
+}

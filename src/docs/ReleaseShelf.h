@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DocumentationObject.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// One release's tree, read once and shared by whoever needs it: the window that shows it, and
+// searches over every release. Its pages stay in the release file until they are asked for.
+struct ShelvedRelease {
+    QString path;
+    std::vector<DocumentationObjectPtr> roots;
+};
+
+// The release trees in use in this process, each held weakly: a tree lives while a window or
+// a search holds its handle, and the next one to ask for it gets the same tree, not a second
+// copy. A release whose file has changed or gone since is read again, or refused.
+//
+// Safe to use from several threads at once; two threads asking for the same unread release
+// may both read it, and the later one's tree is kept.
+class ReleaseShelf {
+public:
+    // The shelf of the process.
+    static ReleaseShelf& shared();
+
+    // The tree of the release file: the one on the shelf while its file is unchanged, else read
+    // now, read-only, on the calling thread. Throws ReleaseUnreadableError, with words for the
+    // user, when the file is not there or cannot be loaded.
+    std::shared_ptr<const ShelvedRelease> open(const QString& path);
+    // The tree on the shelf while its file is unchanged, without reading anything; else none.
+    std::shared_ptr<const ShelvedRelease> find(const QString& path);
+    // Puts a tree read elsewhere (a window's loader) on the shelf, in place of any other of the
+    // same file. The caller keeps the handle for as long as it uses the tree.
+    std::shared_ptr<const ShelvedRelease> share(const QString& path,
+                                                std::vector<DocumentationObjectPtr> roots);
+
+private:
+    // What tells a file that was changed or replaced from the one a tree was read from.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNanoseconds = -1;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Entry {
+        std::weak_ptr<const ShelvedRelease> release;
+        FileStamp stamp;
+    };
+    static FileStamp stampOf(const QString& file);
+    std::shared_ptr<const ShelvedRelease> kept(const QString& key, const FileStamp& stamp);
+    // Where a file is kept on the shelf: its path with links resolved, so two names of one
+    // file share a tree.
+    static QString keyOf(const QString& path);
+
+    std::mutex mMutex;
+    std::map<QString, Entry> mEntries;
+};
