@@ -1,24 +1,17 @@
 #include "SearchRelease.h"
 
-#include <QDir>
+#include "LocalReleases.h"
+
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
 
-const QString releaseExtension = QStringLiteral(".sqlite");
-
-// The visible release files of the folder; hidden ones are the program's partial files.
-QFileInfoList releaseFiles(const QString& folder) {
-    QFileInfoList releases;
-    for (const QFileInfo& item : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
-        if (item.fileName().endsWith(releaseExtension, Qt::CaseInsensitive) &&
-            item.fileName().size() > releaseExtension.size())
-            releases.append(item);
-    return releases;
-}
-
-QString releaseName(const QFileInfo& file) {
-    return file.fileName().chopped(releaseExtension.size());
+// A release's full name: its file name without the extension, so that "v1.2.sqlite" and
+// "v1.3.sqlite" stay apart (a window's title stops at the first dot).
+QString fullName(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    return name.left(name.lastIndexOf(QLatin1Char('.')));
 }
 
 } // namespace
@@ -27,20 +20,25 @@ QString SearchRelease::fileNamed(const QString& versionsFolder, const QString& n
     if (name.isEmpty())
         return {};
     QString anyCase;
-    for (const QFileInfo& file : releaseFiles(versionsFolder)) {
-        if (releaseName(file) == name)
-            return file.absoluteFilePath();
-        if (anyCase.isEmpty() && releaseName(file).compare(name, Qt::CaseInsensitive) == 0)
-            anyCase = file.absoluteFilePath();
+    for (const QString& file : LocalReleases::releaseFiles(versionsFolder)) {
+        if (fullName(file) == name)
+            return file;
+        if (anyCase.isEmpty() && fullName(file).compare(name, Qt::CaseInsensitive) == 0)
+            anyCase = file;
     }
     return anyCase;
 }
 
 QString SearchRelease::newest(const QString& versionsFolder) {
-    QFileInfo newest;
+    QString newest;
+    QDateTime newestTime;
     // In name order, so that of two changed at the same moment the first name wins.
-    for (const QFileInfo& file : releaseFiles(versionsFolder))
-        if (!newest.exists() || file.lastModified() > newest.lastModified())
+    for (const QString& file : LocalReleases::releaseFiles(versionsFolder)) {
+        const QDateTime changed = QFileInfo(file).lastModified();
+        if (newest.isEmpty() || changed > newestTime) {
             newest = file;
-    return newest.exists() ? newest.absoluteFilePath() : QString();
+            newestTime = changed;
+        }
+    }
+    return newest;
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Which local release a search from the editor is shown in. Releases are chosen from what the
-// versions folder holds, by name, so a name from outside can never reach any other file.
+// versions folder holds (LocalReleases), by name, so a name from outside can never reach any
+// other file.
 namespace SearchRelease {
 
 // The release file in `versionsFolder` whose name without ".sqlite" is `name`, in this letter
