@@ -21,7 +21,8 @@ for size in 16 22 24 32 48 64 128 256 512; do
     [ "$(file -b "$icon" | grep -o "[0-9]* x [0-9]*")" = "$size x $size" ] ||
         { echo "icon of the wrong size or missing: $icon"; exit 1; }
 done
-grep -qx "Exec=lorebook %f" "$share/applications/$app.desktop"
+grep -qx "Exec=lorebook %u" "$share/applications/$app.desktop"
+grep -qx "MimeType=x-scheme-handler/lorebook;" "$share/applications/$app.desktop"
 grep -qx "Icon=$app" "$share/applications/$app.desktop"
 
 desktop-file-validate "$share/applications/$app.desktop"

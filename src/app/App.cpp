@@ -7,17 +7,20 @@
 #include "LocalReleases.h"
 #include "MainMenuBar.h"
 #include "PrivateFolder.h"
+#include "SearchRelease.h"
 #include "ServerAddress.h"
 #include "StartupMarks.h"
 #include "System.h"
 #include "TesselSettings.h"
 #include "VersionChecker.h"
+#include "VersionsFolder.h"
 #include "windowAbout.h"
 #include "windowDatabases.h"
 #include "windowMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
@@ -92,7 +95,8 @@ Application::~Application() {
     delete mDatabaseWindow.data();
 }
 
-bool Application::opened(const QStringList& releaseFiles) {
+bool Application::opened(const QStringList& releaseFiles,
+                         const std::optional<InstanceSearch>& search) {
     try {
         mSettings = std::make_unique<TesselSettings>(QString(AppIdentity::identifier));
     } catch (const LorebookError& error) {
@@ -108,7 +112,9 @@ bool Application::opened(const QStringList& releaseFiles) {
     // An installer was opened and the program is to end: nothing more opens.
     if (System::instance().quitRequested())
         return true;
-    if (releaseFiles.isEmpty())
+    if (search)
+        showSearch(*search);
+    else if (releaseFiles.isEmpty())
         showDatabaseWindow();
     for (const QString& file : releaseFiles)
         openRelease(file);
@@ -170,6 +176,51 @@ QWidget* Application::openRelease(const QString& file) {
     std::erase_if(mReleaseWindows, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
     mReleaseWindows.emplace_back(window);
     return window;
+}
+
+QWidget* Application::showSearch(const InstanceSearch& search) {
+    // The sender checked the search; this is the running instance's own check of what reached it.
+    if (const QString problem = InstanceSearchRules::problem(search); !problem.isEmpty()) {
+        qWarning().noquote() << "Lorebook: a search was refused:" << problem;
+        return nullptr;
+    }
+    const QString versions =
+        VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
+    QWidget* window = nullptr;
+    if (!search.release.isEmpty()) {
+        const QString file = SearchRelease::fileNamed(versions, search.release);
+        if (file.isEmpty())
+            qWarning().noquote() << "Lorebook: no local release is named" << search.release;
+        else if (!(window = releaseWindow(file)))
+            window = openRelease(file);
+    } else if (!(window = lastUsedReleaseWindow())) {
+        if (const QString file = SearchRelease::newest(versions); !file.isEmpty())
+            window = openRelease(file);
+    }
+    if (auto* browser = qobject_cast<windowMain*>(window)) {
+        browser->searchFor(search.terms);
+        return browser;
+    }
+    // Nothing to search in: the catalogue is where a release comes from.
+    showDatabaseWindow();
+    return mDatabaseWindow;
+}
+
+QWidget* Application::releaseWindow(const QString& file) const {
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    for (const QPointer<QWidget>& window : mReleaseWindows)
+        if (auto* browser = qobject_cast<windowMain*>(window.data());
+            browser && browser->isVisible() &&
+            QFileInfo(browser->Path()).canonicalFilePath() == wanted)
+            return browser;
+    return nullptr;
+}
+
+QWidget* Application::lastUsedReleaseWindow() const {
+    for (auto window = mReleaseWindows.rbegin(); window != mReleaseWindows.rend(); ++window)
+        if (*window && (*window)->isVisible())
+            return *window;
+    return nullptr;
 }
 
 void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
@@ -237,5 +288,12 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
     // Never cancels the quit: the filter lets the event through.
     if (event->type() == QEvent::Quit && watched == qApp)
         quitRequested();
+    // The browser window used last goes to the end of the list: a search from the editor
+    // shows there.
+    if (event->type() == QEvent::WindowActivate) {
+        const auto used = std::find(mReleaseWindows.begin(), mReleaseWindows.end(), watched);
+        if (used != mReleaseWindows.end())
+            std::rotate(used, used + 1, mReleaseWindows.end());
+    }
     return QObject::eventFilter(watched, event);
 }

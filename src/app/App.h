@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceSearch.h"
 #include "windowDatabases.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MainMenuBar;
@@ -25,11 +27,12 @@ public:
     ~Application() override;
 
     // The opening sequence: settings, then the update check, then the catalogue window, or,
-    // when release files are given, a browser window for each instead of the catalogue.
-    // Returns false when the settings store cannot be opened; the user has then been told why.
-    // When the update check opened an installer, no window opens and
-    // System::quitRequested() says the program is to end.
-    bool opened(const QStringList& releaseFiles = {});
+    // when release files are given, a browser window for each instead of the catalogue, or,
+    // for a search, the window showing it. Returns false when the settings store cannot be
+    // opened; the user has then been told why. When the update check opened an installer, no
+    // window opens and System::quitRequested() says the program is to end.
+    bool opened(const QStringList& releaseFiles = {},
+                const std::optional<InstanceSearch>& search = std::nullopt);
 
     TesselSettings& settings() const { return *mSettings; }
     windowDatabases* databaseWindow() const { return mDatabaseWindow; }
@@ -41,6 +44,11 @@ public:
     // Opens a release file in a browser window of its own and returns that window; a file
     // that cannot be read says so on the window's loading page.
     QWidget* openRelease(const QString& file);
+    // Shows a search the editor asked for: in the window of the release it names (opened when
+    // none shows it), else in the browser window used last, else in a new window of the newest
+    // local release. Without such a release the catalogue shows instead, to fetch one. Returns
+    // the window shown, for the caller to bring to the front.
+    QWidget* showSearch(const InstanceSearch& search);
     // Shows the node `id` of the release `file` at the element `anchor`, with the terms of
     // `query` highlighted, in the release's window: the one open, raised, or a new one.
     void showReleasePage(const QString& file, qint64 id, const QString& anchor,
@@ -63,10 +71,15 @@ private:
 
     void runVersionCheck(const QString& downloadFolder);
     windowDatabases* createCatalogueWindow();
+    // The open browser window of this release file, or none.
+    QWidget* releaseWindow(const QString& file) const;
+    // The browser window the user was in last, or none.
+    QWidget* lastUsedReleaseWindow() const;
 
     std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<TesselSettings> mSettings;
     QPointer<windowDatabases> mDatabaseWindow;
+    // In the order they were last used, the latest at the end.
     std::vector<QPointer<QWidget>> mReleaseWindows;
     bool mCheckingForUpdates = false;
 };

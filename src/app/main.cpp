@@ -8,6 +8,9 @@
 #include "StartupMarks.h"
 #include "System.h"
 
+#include "SearchRelease.h"
+#include "VersionsFolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -52,6 +55,26 @@ bool chooseWebViewRendering() {
 
 } // namespace
 
+#include <cstdio>
+
+namespace {
+
+// False, once the terminal has been told, when the search names a release that is not here.
+bool answerUnknownRelease(const CommandLine::Request& request) {
+    if (!request.search || request.search->release.isEmpty())
+        return true;
+    const QString versions =
+        VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
+    if (!SearchRelease::fileNamed(versions, request.search->release).isEmpty())
+        return true;
+    std::fprintf(stderr, "%s: no local release is named \"%s\"; the catalogue lists them.\n",
+                 qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(request.search->release));
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
@@ -65,16 +88,21 @@ int main(int argc, char** argv) {
     StartupMarks::note("application");
     applyApplicationIdentity();
     const CommandLine::Request request = CommandLine::read();
+    // A release the editor names that is not here is said where the editor's user sees it.
+    if (!answerUnknownRelease(request))
+        return 1;
 
-    // A later start hands its files to the running instance and ends.
+    // A later start hands its files or its search to the running instance and ends.
     InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
-    if (!request.newInstance && channel.claimOrHandOver(InstanceRequest{request.releaseFiles}) ==
-                                    InstanceChannel::Outcome::HandedOver)
+    if (!request.newInstance &&
+        channel.claimOrHandOver(InstanceRequest{request.releaseFiles, request.search}) ==
+            InstanceChannel::Outcome::HandedOver)
         return 0;
 
     Application app;
-    // `lorebook FILE...` opens each release given instead of the catalogue.
-    if (!app.opened(request.releaseFiles))
+    // `lorebook FILE...` opens each release given instead of the catalogue; a search shows
+    // its results.
+    if (!app.opened(request.releaseFiles, request.search))
         return 1;
     // The update check opened an installer before the main loop started.
     if (System::instance().quitRequested())

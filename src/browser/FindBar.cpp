@@ -38,6 +38,7 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), mView
     mField = new QLineEdit(this);
     mField->setObjectName(QStringLiteral("findField"));
     mField->setPlaceholderText(QStringLiteral("Find in page"));
+    mField->setAccessibleName(QStringLiteral("Find in page"));
     mField->setClearButtonEnabled(true);
     mField->installEventFilter(this);
     mField->setPalette(BrowserPalette::withFieldColours(mField->palette()));
@@ -52,6 +53,9 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), mView
     mPrevious->setToolTip(QStringLiteral("Previous match (Shift+Return)"));
     mNext->setToolTip(QStringLiteral("Next match (Return)"));
     mClose->setToolTip(QStringLiteral("Close (Escape)"));
+    mPrevious->setAccessibleName(QStringLiteral("Previous match"));
+    mNext->setAccessibleName(QStringLiteral("Next match"));
+    mClose->setAccessibleName(QStringLiteral("Close find"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);

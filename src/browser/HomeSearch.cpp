@@ -44,6 +44,7 @@ HomeSearch::HomeSearch(QWidget* parent) : QWidget(parent) {
 
     mFieldSearch = new QLineEdit(this);
     mFieldSearch->setObjectName(QStringLiteral("fieldSearch"));
+    mFieldSearch->setAccessibleName(QStringLiteral("Search"));
     mFieldSearch->setFrame(false);
     mFieldSearch->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont font = mFieldSearch->font();

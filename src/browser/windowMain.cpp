@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QQuickWidget>
@@ -113,6 +114,7 @@ void windowMain::createControls() {
 
     listCategories = new ListBox(this);
     listCategories->setObjectName(QStringLiteral("listCategories"));
+    listCategories->setAccessibleName(QStringLiteral("Contents"));
     listCategories->setFrameShape(QFrame::NoFrame);
     listCategories->setDefaultRowHeight(28);
     listCategories->setFocusPolicy(Qt::StrongFocus);
@@ -156,6 +158,9 @@ void windowMain::createControls() {
     buttonSettings->setObjectName(QStringLiteral("buttonSettings"));
     buttonPrint_Opening();
     buttonSettings_Opening();
+    // Drawn as glyphs only: screen readers need their names.
+    buttonPrint->setAccessibleName(QStringLiteral("Print"));
+    buttonSettings->setAccessibleName(QStringLiteral("Settings"));
     connect(buttonPrint, &TesselMaterialIconsButton::Pressed, this,
             &windowMain::buttonPrint_Pressed);
     connect(buttonSettings, &TesselMaterialIconsButton::Pressed, this,
@@ -212,6 +217,7 @@ void windowMain::createControls() {
     // Panel 3: search results.
     listSearchResults = new ListBox(pages->widget(PanelSearchResults));
     listSearchResults->setObjectName(QStringLiteral("listSearchResults"));
+    listSearchResults->setAccessibleName(QStringLiteral("Search results"));
     listSearchResults->setDefaultRowHeight(SearchResultRows::RowHeight);
     listSearchResults->setFrameShape(QFrame::StyledPanel);
     listSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -222,11 +228,22 @@ void windowMain::createControls() {
         [this](QPainter& g, QSize size, int row, int column, int x, int y) {
             return listSearchResults_PaintCellText(g, size, row, column, x, y);
         });
+    // Choosing a result opens its page: the keyboard walks the results and Return opens one.
+    listSearchResults->setSelectionFollowsKeys(false);
+    listSearchResults->setRowAccessibleText(
+        [this](int row) { return listSearchResults_AccessibleText(row); });
     connect(listSearchResults, &ListBox::rowSelectionChanged, this,
             &windowMain::listSearchResults_SelectionChanged);
 
     pages->setCurrentIndex(PanelLoading);
     setUpReading();
+    // Tab goes round the window as the eye does: the tree, the header's buttons, the search
+    // field and its results (the page joins beside them once it is made, see createViewer).
+    const QList<QWidget*> tabOrder{listCategories,   buttonBack,     buttonForward,
+                                   buttonPrint,      buttonSettings, HomeSearch1->fieldSearch(),
+                                   listSearchResults};
+    for (qsizetype next = 1; next < tabOrder.size(); ++next)
+        QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
     setUpSearchEverywhere();
     mControlsMade = true;
 }

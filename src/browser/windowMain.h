@@ -91,6 +91,10 @@ public:
     std::shared_ptr<TesselAnimatorControl> panelAnimation() const { return panelAnimator; }
     // The file every page of this window is loaded from.
     QString tempPath() const;
+    // Puts `terms` into the search field and searches as Enter there would, docking the field
+    // at once when it is still on the home panel. A window still loading its release searches
+    // once the tree is there (windowMain_editor.cpp).
+    void searchFor(const QString& terms);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +162,8 @@ private:
     bool listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int column, int x,
                                          int y);
     void listSearchResults_SelectionChanged();
+    // What a screen reader says for a result: the lines the row shows.
+    QString listSearchResults_AccessibleText(int row) const;
     // Search over every release (windowMain_everywhere.cpp). addEveryReleaseResults fills the
     // list and is true when the scope switch asks for every release.
     void setUpSearchEverywhere();
@@ -212,7 +218,8 @@ private:
     void setZoom(double factor);
     void applyStoredZoom();
     void stopLoading();
-    void dockSearchField();
+    // Animated unless `animated` is false or the desktop asks for reduced motion.
+    void dockSearchField(bool animated = true);
     void anchorSearchField();
     // The navigation target a row tag or a variant stands for.
     static DocumentationObjectPtr nodeTarget(const QVariant& target);

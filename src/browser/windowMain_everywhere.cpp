@@ -119,7 +119,7 @@ void windowMain::setUpSearchEverywhere() {
         [this] { return isDarkDrawing(); });
 
     // A row of another release opens another window, so moving through the list with the
-    // keyboard must not: a click opens it, and Return opens the row chosen.
+    // keyboard must not: a click opens it, and Return opens the keyboard's row.
     connect(listSearchResults, &ListBox::cellPressed, this,
             [this](int row, int) { openInItsRelease(row); });
     // The watches outlive this part of the window while it is taken down: they act only while
@@ -127,7 +127,7 @@ void windowMain::setUpSearchEverywhere() {
     const std::weak_ptr<SearchEverywhere> alive = mEverywhere;
     new EventWatch(listSearchResults, [this, alive](QEvent* event) {
         return !alive.expired() && isReturnKey(event) &&
-               openInItsRelease(listSearchResults->selectedRow());
+               openInItsRelease(listSearchResults->currentIndex().row());
     });
     // The choice is every window's: one brought to the front takes what another chose since.
     new EventWatch(this, [this, alive](QEvent* event) {

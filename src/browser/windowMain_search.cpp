@@ -64,7 +64,7 @@ void windowMain::HomeSearch1_EnterPressed() {
     HomeSearch1->isChanged = false;
 }
 
-void windowMain::dockSearchField() {
+void windowMain::dockSearchField(bool animated) {
     // The field leaves the home panel for the window, so it stays in sight on every panel.
     const QPoint at = HomeSearch1->mapTo(this, QPoint(0, 0));
     HomeSearch1->setParent(this);
@@ -83,7 +83,7 @@ void windowMain::dockSearchField() {
     pages->setGeometry(docked.panel);
     mAnchors.rebase(pages, contentsRect());
 
-    if (system.isReducedMotion()) {
+    if (!animated || system.isReducedMotion()) {
         HomeSearch1->setGeometry(docked.field);
         anchorSearchField();
         HomeSearch1->setIsFullWidth(true);
@@ -198,6 +198,14 @@ bool windowMain::listSearchResults_PaintCellText(QPainter& g, QSize size, int ro
         drawLine(context, SearchResultRows::ParentX, nameBaseline + lineHeight);
     }
     return true;
+}
+
+QString windowMain::listSearchResults_AccessibleText(int row) const {
+    QString name;
+    QString context;
+    if (!resultLines(row, name, context))
+        return {};
+    return context.isEmpty() ? name : name + QStringLiteral(", ") + context;
 }
 
 void windowMain::listSearchResults_SelectionChanged() {

@@ -58,6 +58,7 @@ void windowDatabases::createControls() {
     ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
 
     listVersions = new ListBox(this);
+    listVersions->setAccessibleName(QStringLiteral("Releases"));
     listVersions->setObjectName(QStringLiteral("listVersions"));
     listVersions->setColumnCount(ColumnCount);
     listVersions->setColumnWidths({156, 156, 156, 156});

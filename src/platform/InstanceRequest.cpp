@@ -17,14 +17,39 @@ std::optional<InstanceRequest> refuse(QString* problem, const QString& why) {
     return std::nullopt;
 }
 
+// A search request: exactly format, request, terms and release, both texts, by the same rules
+// the sender applied.
+std::optional<InstanceRequest> decodeSearch(const nlohmann::json& message, QString* problem) {
+    if (message.size() != 4 || !message.contains("terms") || !message.contains("release"))
+        return refuse(
+            problem,
+            QStringLiteral("a search must hold exactly format, request, terms and release"));
+    const nlohmann::json& terms = message["terms"];
+    const nlohmann::json& release = message["release"];
+    if (!terms.is_string() || !release.is_string())
+        return refuse(problem, QStringLiteral("a search's terms and release are not texts"));
+    InstanceSearch search{QString::fromStdString(terms.get<std::string>()),
+                          QString::fromStdString(release.get<std::string>())};
+    if (const QString why = InstanceSearchRules::problem(search); !why.isEmpty())
+        return refuse(problem, why);
+    return InstanceRequest{{}, std::move(search)};
+}
+
 } // namespace
 
 QByteArray InstanceRequestFormat::encode(const InstanceRequest& request) {
-    nlohmann::json files = nlohmann::json::array();
-    for (const QString& file : request.files)
-        files.push_back(QFileInfo(file).absoluteFilePath().toStdString());
-    const nlohmann::json message = {
-        {"format", formatVersion}, {"request", "open"}, {"files", std::move(files)}};
+    nlohmann::json message;
+    if (request.search) {
+        message = {{"format", formatVersion},
+                   {"request", "search"},
+                   {"terms", request.search->terms.toStdString()},
+                   {"release", request.search->release.toStdString()}};
+    } else {
+        nlohmann::json files = nlohmann::json::array();
+        for (const QString& file : request.files)
+            files.push_back(QFileInfo(file).absoluteFilePath().toStdString());
+        message = {{"format", formatVersion}, {"request", "open"}, {"files", std::move(files)}};
+    }
     // Invalid UTF-8 in a file name is replaced rather than thrown on; such a name cannot be
     // opened either way, and the running instance says so.
     QByteArray line = QByteArray::fromStdString(
@@ -41,14 +66,15 @@ std::optional<InstanceRequest> InstanceRequestFormat::decode(const QByteArray& l
     const nlohmann::json message = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
     if (message.is_discarded() || !message.is_object())
         return refuse(problem, QStringLiteral("the request is not a JSON object"));
-    if (message.size() != 3 || !message.contains("format") || !message.contains("request") ||
-        !message.contains("files"))
+    if (!message.contains("format") || message["format"] != formatVersion)
+        return refuse(problem, QStringLiteral("the request's format is not %1").arg(formatVersion));
+    if (message.contains("request") && message["request"] == "search")
+        return decodeSearch(message, problem);
+    if (message.size() != 3 || !message.contains("request") || !message.contains("files"))
         return refuse(problem,
                       QStringLiteral("the request must hold exactly format, request and files"));
-    if (message["format"] != formatVersion)
-        return refuse(problem, QStringLiteral("the request's format is not %1").arg(formatVersion));
     if (message["request"] != "open")
-        return refuse(problem, QStringLiteral("the only request is \"open\""));
+        return refuse(problem, QStringLiteral("the only requests are \"open\" and \"search\""));
     const nlohmann::json& files = message["files"];
     if (!files.is_array())
         return refuse(problem, QStringLiteral("files is not a list"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceSearch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,12 +9,14 @@
 #include <optional>
 
 // What a second start of the program asks of the one already running: open these release
-// files, or, with none, show the catalogue. Travels as one line of JSON over the instance
-// channel; anything else that arrives there is refused.
+// files, or, with none, show the catalogue; or show a search. Travels as one line of JSON over
+// the instance channel; anything else that arrives there is refused.
 struct InstanceRequest {
     // Absolute paths; the sender resolves them against its own working folder, which the
     // running instance does not share.
     QStringList files;
+    // A search to show instead of opening files; it always comes alone.
+    std::optional<InstanceSearch> search = std::nullopt;
 
     friend bool operator==(const InstanceRequest&, const InstanceRequest&) = default;
 };
@@ -26,7 +30,8 @@ inline constexpr qsizetype maximumLineBytes = 64 * 1024;
 inline constexpr char acceptedReply[] = "accepted\n";
 inline constexpr char refusedReply[] = "refused\n";
 
-// The request as one line, ending in a newline. Relative paths are made absolute first.
+// The request as one line, ending in a newline. Relative paths are made absolute first; a
+// search's files are not sent.
 QByteArray encode(const InstanceRequest& request);
 
 // The request a line (without its newline) holds, or nothing when it is not a well-formed

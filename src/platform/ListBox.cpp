@@ -1,12 +1,14 @@
 #include "ListBox.h"
 
 #include "KeyCodes.h"
+#include "ListBoxAccessible.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ private:
 } // namespace
 
 ListBox::ListBox(QWidget* parent) : QTableView(parent) {
+    ListBoxAccessible::install();
     setModel(&mModel);
     setItemDelegate(new ListBoxDelegate(this));
     setShowGrid(false);
@@ -63,6 +66,12 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent) {
         if (std::exchange(mSelectionBeforeReset, false))
             Q_EMIT rowSelectionChanged();
     });
+    const auto renumbered = [this] { ++mRowsGeneration; };
+    connect(&mModel, &QAbstractItemModel::rowsInserted, this, renumbered);
+    connect(&mModel, &QAbstractItemModel::rowsRemoved, this, renumbered);
+    connect(&mModel, &QAbstractItemModel::rowsMoved, this, renumbered);
+    connect(&mModel, &QAbstractItemModel::modelReset, this, renumbered);
+    connect(&mModel, &QAbstractItemModel::layoutChanged, this, renumbered);
 }
 
 int ListBox::addRow(const QString& text) {
@@ -109,6 +118,24 @@ void ListBox::setExpanded(int row, bool expanded) {
         mModel.setExpandedFlag(row, false);
         Q_EMIT rowCollapsed(row);
     }
+}
+
+void ListBox::setExpandable(int row, bool expandable) {
+    mModel.setExpandable(row, expandable);
+    if (expandable && mModel.isValidRow(row))
+        mIsTree = true;
+}
+
+QString ListBox::rowAccessibleText(int row) const {
+    if (!mModel.isValidRow(row))
+        return {};
+    if (mAccessibleText)
+        return mAccessibleText(row);
+    QStringList texts;
+    for (int column = 0; column < columnCount(); ++column)
+        if (const QString text = mModel.cellText(row, column); !text.isEmpty())
+            texts << text;
+    return texts.join(QStringLiteral(", "));
 }
 
 void ListBox::setColumnCount(int count) {
@@ -238,6 +265,12 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!mSelectionFollowsKeys && returnKey && currentIndex().isValid()) {
+        setSelectedRow(currentIndex().row());
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -266,8 +299,65 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT rowDoubleClicked(index.row());
 }
 
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Past the table view, which would report the cell by a number of its own.
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus())
+        notifyRow(QAccessible::Focus, current.row());
+    // The focus frame moves with the current row.
+    viewport()->update();
+}
+
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!selected.isEmpty())
+        notifyRow(QAccessible::SelectionAdd, selected.first().top());
+    if (!deselected.isEmpty())
+        notifyRow(QAccessible::SelectionRemove, deselected.first().top());
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    // Space still selects: only the moves leave the selection alone.
+    if (!mSelectionFollowsKeys && event && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Space)
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+void ListBox::notifyRow(QAccessible::Event event, int row) {
+    if (!QAccessible::isActive() || !mModel.isValidRow(row))
+        return;
+    QAccessibleEvent notification(this, event);
+    notification.setChild(row);
+    QAccessible::updateAccessibility(&notification);
+}
+
+void ListBox::paintFocusFrame(QPainter& painter) const {
+    // The rows are the owner's drawing, so the list marks the keyboard's row itself: a frame
+    // round the whole row, over whatever the owner drew, dark outside and white inside so that
+    // it shows on light rows, dark rows and coloured ones alike.
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid())
+        return;
+    const QRect cell = visualRect(mModel.index(current.row(), 0));
+    const QRect row(0, cell.top(), viewport()->width(), cell.height());
+    const auto frame = [&painter](const QRect& around, const QColor& colour) {
+        painter.fillRect(QRect(around.left(), around.top(), around.width(), 1), colour);
+        painter.fillRect(QRect(around.left(), around.bottom(), around.width(), 1), colour);
+        painter.fillRect(QRect(around.left(), around.top(), 1, around.height()), colour);
+        painter.fillRect(QRect(around.right(), around.top(), 1, around.height()), colour);
+    };
+    frame(row, FocusFrameOuter);
+    frame(row.adjusted(1, 1, -1, -1), FocusFrameInner);
+}
+
 void ListBox::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    const auto framed = qScopeGuard([this] {
+        QPainter painter(viewport());
+        paintFocusFrame(painter);
+    });
     if (!mPaintBackground && !mPaintText)
         return;
     // The owner paints the area below the last row as if it held more rows.

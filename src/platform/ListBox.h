@@ -2,6 +2,7 @@
 
 #include "ListBoxModel.h"
 
+#include <QAccessible>
 #include <QTableView>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
     using PaintDisclosureWidget = std::function<bool(QPainter& g, int row, const QRectF& widget)>;
     // Returns true when the key is consumed and the list must not handle it.
     using KeyDown = std::function<bool(QKeyEvent& key)>;
+    // The text a screen reader says for a row.
+    using RowAccessibleText = std::function<QString(int row)>;
 
     explicit ListBox(QWidget* parent = nullptr);
 
@@ -60,7 +63,9 @@ public:
         mModel.setCellTag(row, column, tag);
     }
     bool isExpandable(int row) const { return mModel.isExpandable(row); }
-    void setExpandable(int row, bool expandable) { mModel.setExpandable(row, expandable); }
+    // A list one of whose rows has been made expandable is a tree from then on.
+    void setExpandable(int row, bool expandable);
+    bool isTree() const { return mIsTree; }
     bool isExpanded(int row) const { return mModel.isExpanded(row); }
     // Expanding an expandable, collapsed row raises rowExpanded; collapsing removes its
     // descendant rows and raises rowCollapsed. Anything else changes nothing.
@@ -76,6 +81,9 @@ public:
     int defaultRowHeight() const { return mRowHeight; }
 
     void setSelectionKind(SelectionKind kind);
+    // Whether the arrow keys select the row they move to (the default). Off, they move only the
+    // keyboard's row, and Return or Space selects it: for lists where selecting a row acts.
+    void setSelectionFollowsKeys(bool follows) { mSelectionFollowsKeys = follows; }
     // The first selected row, or -1.
     int selectedRow() const;
     // Selects only this row and shows it; -1 clears the selection.
@@ -89,6 +97,10 @@ public:
     int textX(int row, int column) const;
     static constexpr int IndentPerLevel = 10;
     static constexpr int DisclosureSize = 16;
+    // The frame round the row the keyboard is on while the list has the focus: one line of
+    // each colour, the outer first.
+    static constexpr QColor FocusFrameOuter{0x10, 0x10, 0x10};
+    static constexpr QColor FocusFrameInner{0xFF, 0xFF, 0xFF};
 
     void setPaintCellBackground(PaintCellBackground hook) { mPaintBackground = std::move(hook); }
     void setPaintCellText(PaintCellText hook) { mPaintText = std::move(hook); }
@@ -96,6 +108,11 @@ public:
         mPaintDisclosure = std::move(hook);
     }
     void setKeyDown(KeyDown hook) { mKeyDown = std::move(hook); }
+    // Rows the owner draws itself need it; unset, a row is read as its cell texts.
+    void setRowAccessibleText(RowAccessibleText hook) { mAccessibleText = std::move(hook); }
+    QString rowAccessibleText(int row) const;
+    // Counts the times rows came, went or were reordered: a row number holds within one count.
+    quint64 rowsGeneration() const { return mRowsGeneration; }
 
     // The classic character code of a key, from the one table in KeyCodes.h.
     static int characterCode(const QKeyEvent& key);
@@ -115,8 +132,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
+    // Tells assistive tools that `event` happened to a row (ListBoxAccessible numbers the rows
+    // as they are, where the table view numbers cells).
+    void notifyRow(QAccessible::Event event, int row);
+    void paintFocusFrame(QPainter& painter) const;
+
     struct Expansion {
         int parent;
         int next;
@@ -133,4 +160,8 @@ private:
     PaintCellText mPaintText;
     PaintDisclosureWidget mPaintDisclosure;
     KeyDown mKeyDown;
+    RowAccessibleText mAccessibleText;
+    quint64 mRowsGeneration = 0;
+    bool mIsTree = false;
+    bool mSelectionFollowsKeys = true;
 };

@@ -1,17 +1,51 @@
 #include "App.h"
 #include "AppIdentity.h"
+#include "CategoryRows.h"
+#include "HomeSearch.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
+#include "ListBox.h"
+#include "ReleaseGenerator.h"
 #include "TestMain.h"
 #include "TestSystem.h"
+#include "VersionsFolder.h"
 #include "windowMain.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 namespace {
+
+// The browser window this process shows for `file`, if any.
+windowMain* windowOf(const QString& file) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<windowMain*>(widget);
+            window && window->isVisible() && window->Path() == file)
+            return window;
+    return nullptr;
+}
+
+// The names of the results the window shows; none while another panel is in front.
+QStringList shownResults(windowMain* window) {
+    if (!window || window->findChild<QStackedWidget*>(QStringLiteral("pages"))->currentIndex() !=
+                       windowMain::PanelSearchResults)
+        return {};
+    const auto* results = window->findChild<ListBox*>(QStringLiteral("listSearchResults"));
+    QStringList names;
+    for (int row = 0; row < results->rowCount(); ++row)
+        names << CategoryRows::nodeOf(results->rowTag(row))->Name;
+    return names;
+}
+
+QString searchText(windowMain* window) {
+    return window ? window->findChild<HomeSearch*>(QStringLiteral("HomeSearch1"))->SearchText()
+                  : QString();
+}
 
 // The release windows this process has open, by file.
 QStringList openReleaseFiles() {
@@ -34,6 +68,97 @@ private Q_SLOTS:
         mProgram =
             qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") + QStringLiteral("/src/app/lorebook");
         QVERIFY2(QFile::exists(mProgram), qPrintable(mProgram));
+
+        // Two local releases; Newer was downloaded last.
+        const QString versions =
+            VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
+        mOlder = versions + QStringLiteral("/Older.sqlite");
+        mNewer = versions + QStringLiteral("/Newer.sqlite");
+        writeReleaseRows(mOlder, {{1, std::nullopt, "Alpha", "<p>alpha keyframe</p>"},
+                                  {2, std::nullopt, "Gamma", "<p>gamma</p>"}});
+        writeReleaseRows(mNewer, {{1, std::nullopt, "Keyframe", "<p>a keyframe</p>"},
+                                  {2, 1, "Beta", "<p>beta, after the keyframe</p>"}});
+        QFile older(mOlder);
+        QVERIFY(older.open(QIODevice::ReadWrite));
+        QVERIFY(older.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                  QFileDevice::FileModificationTime));
+    }
+
+    void withoutARunningInstanceTheProgramStartsWithTheSearch() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened({}, InstanceSearch{QStringLiteral("keyframe"), {}}));
+        QTRY_COMPARE(shownResults(windowOf(mNewer)),
+                     (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
+        // The results are the window: no catalogue opened beside it.
+        QVERIFY(!app.databaseWindow());
+        QCOMPARE(windowOf(mNewer)->findChild<QLabel*>(QStringLiteral("labelBreadcrumb"))->text(),
+                 QStringLiteral("Search > 'keyframe']"));
+
+        // A screen reader reads each result as the lines it shows, and the tree's rows too.
+        const auto readOut = [](ListBox* list) {
+            QAccessibleInterface* described = QAccessible::queryAccessibleInterface(list);
+            QStringList rows{described->text(QAccessible::Name)};
+            for (int row = 0; row < described->childCount(); ++row)
+                rows << QString::number(described->child(row)->role()) + QLatin1Char(' ') +
+                            described->child(row)->text(QAccessible::Name);
+            return rows;
+        };
+        windowMain* window = windowOf(mNewer);
+        const QString listItem = QString::number(QAccessible::ListItem) + QLatin1Char(' ');
+        const QString treeItem = QString::number(QAccessible::TreeItem) + QLatin1Char(' ');
+        QCOMPARE(
+            readOut(window->findChild<ListBox*>(QStringLiteral("listSearchResults"))),
+            (QStringList{QStringLiteral("Search results"), listItem + QStringLiteral("Keyframe"),
+                         listItem + QStringLiteral("Beta, in Keyframe")}));
+        QCOMPARE(readOut(window->findChild<ListBox*>(QStringLiteral("listCategories"))),
+                 (QStringList{QStringLiteral("Contents"), treeItem + QStringLiteral("Keyframe")}));
+    }
+
+    void aLaterStartsSearchShowsInTheWindowUsedLast() {
+        TestSystem system;
+        InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
+        QCOMPARE(channel.claimOrHandOver({}), InstanceChannel::Outcome::Listening);
+        Application app;
+        QVERIFY(app.opened());
+        answerLaterStarts(channel, app);
+        const QString here = QDir::currentPath();
+
+        // No browser window yet: the newest local release opens with the results.
+        QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("keyframe")}, here), 0);
+        QTRY_COMPARE(shownResults(windowOf(mNewer)),
+                     (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
+
+        // A release named by the desktop's address opens beside it, with its own results.
+        QCOMPARE(runLaterStart({QStringLiteral("lorebook:search?q=alpha&release=Older")}, here), 0);
+        QTRY_COMPARE(shownResults(windowOf(mOlder)), QStringList{QStringLiteral("Alpha")});
+
+        // Without a release the search goes to the window the user was in last.
+        windowOf(mNewer)->activateWindow();
+        QTRY_VERIFY(windowOf(mNewer)->isActiveWindow());
+        QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("beta")}, here), 0);
+        QTRY_COMPARE(shownResults(windowOf(mNewer)), QStringList{QStringLiteral("Beta")});
+        QCOMPARE(searchText(windowOf(mOlder)), QStringLiteral("alpha"));
+        // Named again, a release that shows already searches in its window.
+        QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("gamma"),
+                                QStringLiteral("--release"), QStringLiteral("older")},
+                               here),
+                 0);
+        QTRY_COMPARE(shownResults(windowOf(mOlder)), QStringList{QStringLiteral("Gamma")});
+
+        // What cannot be followed is said on the terminal, and nothing here changes.
+        QByteArray said;
+        QCOMPARE(
+            runLaterStart({QStringLiteral("lorebook:search?q=x&release=..%2FOlder")}, here, &said),
+            1);
+        QVERIFY2(said.contains("the release name is a path"), said.constData());
+        QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("x"),
+                                QStringLiteral("--release"), QStringLiteral("Missing")},
+                               here, &said),
+                 1);
+        QVERIFY2(said.contains("no local release is named \"Missing\""), said.constData());
+        QCOMPARE(searchText(windowOf(mOlder)), QStringLiteral("gamma"));
+        QCOMPARE(searchText(windowOf(mNewer)), QStringLiteral("beta"));
     }
 
     void aLaterStartOpensItsFileHereAndEnds() {
@@ -65,11 +190,14 @@ private Q_SLOTS:
     }
 
 private:
-    // Runs `lorebook ARGS` and returns its exit status, serving the channel meanwhile.
-    int runLaterStart(const QStringList& arguments, const QString& workingFolder) {
+    // Runs `lorebook ARGS` and returns its exit status, serving the channel meanwhile. What it
+    // says on its error channel goes to `said` when given.
+    int runLaterStart(const QStringList& arguments, const QString& workingFolder,
+                      QByteArray* said = nullptr) {
         QProcess later;
         later.setWorkingDirectory(workingFolder);
-        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.setProcessChannelMode(said ? QProcess::ForwardedOutputChannel
+                                         : QProcess::ForwardedChannels);
         later.start(mProgram, arguments);
         if (!later.waitForStarted())
             return -1;
@@ -78,10 +206,14 @@ private:
             later.waitForFinished();
             return -2;
         }
+        if (said)
+            *said = later.readAllStandardError();
         return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -3;
     }
 
     QString mProgram;
+    QString mOlder;
+    QString mNewer;
 };
 
 LOREBOOK_TEST_MAIN(LaterStartsTest)

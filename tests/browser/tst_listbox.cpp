@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -42,6 +43,30 @@ struct NumberedTree {
 
 QStringList lines(const char* text) {
     return QString::fromLatin1(text).split(QLatin1Char('|'));
+}
+
+// What assistive tools read of each row: "role:name", with "+" for expanded and "-" for
+// collapsed rows and "*" for the selected one.
+QStringList readOut(ListBox& list) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(&list);
+    QStringList rows;
+    for (int index = 0; index < described->childCount(); ++index) {
+        QAccessibleInterface* row = described->child(index);
+        const QAccessible::State state = row->state();
+        QString line = row->role() == QAccessible::TreeItem   ? QStringLiteral("tree item:")
+                       : row->role() == QAccessible::ListItem ? QStringLiteral("list item:")
+                                                              : QStringLiteral("other:");
+        line += row->text(QAccessible::Name);
+        if (state.expandable)
+            line += state.expanded ? QStringLiteral("+") : QStringLiteral("-");
+        if (state.selected)
+            line += QStringLiteral("*");
+        // A row that does not know its place in the list is marked.
+        if (row->parent() != described || described->indexOfChild(row) != index)
+            line += QStringLiteral("!");
+        rows << line;
+    }
+    return rows;
 }
 
 } // namespace
@@ -226,6 +251,121 @@ private Q_SLOTS:
         const QPoint widgetCentre = disclosures[1].center().toPoint() + QPoint(0, 28);
         QCOMPARE(image.pixelColor(widgetCentre), QColor(Qt::red));
         QCOMPARE(textX[1] - textX[0], ListBox::IndentPerLevel);
+    }
+
+    void screenReadersReadTheTreeRowByRow() {
+        NumberedTree tree;
+        tree.list.resize(200, 200);
+        tree.list.show();
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(&tree.list);
+        QCOMPARE(described->role(), QAccessible::Tree);
+        QCOMPARE(readOut(tree.list), lines("tree item:A-|tree item:B-"));
+
+        // Rows that come and go are read where they are now.
+        tree.list.setExpanded(0, true);
+        tree.list.setSelectedRow(2);
+        QCOMPARE(readOut(tree.list), lines("tree item:A+|tree item:A.1-|tree item:A.2-*|"
+                                           "tree item:B-"));
+        // The readers' own actions: expanding a row, and choosing one.
+        QAccessibleInterface* b = described->child(3);
+        QVERIFY(b->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        b->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(tree.texts(), lines("A| A.1| A.2|B| B.1| B.2"));
+        described->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(tree.list.selectedRow(), 4);
+        QCOMPARE(described->childAt(tree.list.viewport()->mapToGlobal(QPoint(5, 22 * 4 + 3)).x(),
+                                    tree.list.viewport()->mapToGlobal(QPoint(5, 22 * 4 + 3)).y()),
+                 described->child(4));
+    }
+
+    void rowsTheOwnerDrawsAreNamedByTheOwner() {
+        ListBox list;
+        list.setColumnCount(3);
+        list.addRow(QStringList{QStringLiteral("Guide"), QString(), QStringLiteral("Local")});
+        list.addRow(QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&list)->role(), QAccessible::List);
+        QCOMPARE(readOut(list), lines("list item:Guide, Local|list item:"));
+        list.setRowAccessibleText(
+            [](int row) { return QStringLiteral("Result %1, in Classes").arg(row + 1); });
+        QCOMPARE(readOut(list),
+                 lines("list item:Result 1, in Classes|list item:Result 2, in Classes"));
+    }
+
+    void theKeyboardsRowIsFramedAndFocusedForReaders() {
+        QWidget window;
+        auto* list = new ListBox(&window);
+        list->setColumnCount(3);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setGeometry(0, 0, 300, 200);
+        list->setPaintCellBackground([](QPainter& g, QSize size, int, int) {
+            g.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+            return true;
+        });
+        for (const char* name : {"one", "two", "three"})
+            list->addRow(
+                QStringList{QString::fromLatin1(name), QStringLiteral("b"), QStringLiteral("c")});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        list->setSelectedRow(2);
+        QAccessibleInterface* third = QAccessible::queryAccessibleInterface(list)->child(2);
+        QVERIFY(third->state().focused);
+
+        const int rowTop = list->rowViewportPosition(2);
+        const int rowBottom = rowTop + list->rowHeight(2) - 1;
+        QImage image = list->viewport()->grab().toImage();
+        for (const QPoint& outer : {QPoint(150, rowTop), QPoint(150, rowBottom),
+                                    QPoint(0, rowTop + 10), QPoint(299, rowTop + 10)})
+            QCOMPARE(image.pixelColor(outer), ListBox::FocusFrameOuter);
+        QCOMPARE(image.pixelColor(150, rowTop + 1), ListBox::FocusFrameInner);
+        QCOMPARE(image.pixelColor(298, rowTop + 10), ListBox::FocusFrameInner);
+        // The owner's drawing inside, and without the focus no frame at all.
+        list->setPaintCellBackground([](QPainter& g, QSize size, int, int) {
+            g.fillRect(QRect(QPoint(0, 0), size), Qt::blue);
+            return true;
+        });
+        image = list->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(150, rowTop + 10), QColor(Qt::blue));
+        list->clearFocus();
+        image = list->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(150, rowTop), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(150, rowTop + 1), QColor(Qt::blue));
+    }
+
+    void withoutSelectionFollowingTheKeysArrowsOnlyMoveAndReturnChooses() {
+        QWidget window;
+        auto* list = new ListBox(&window);
+        list->resize(200, 200);
+        for (const char* name : {"one", "two", "three"})
+            list->addRow(QString::fromLatin1(name));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        list->setSelectionFollowsKeys(false);
+        QSignalSpy chosen(list, &ListBox::rowSelectionChanged);
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(chosen.size(), 0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(list->selectedRow(), 2);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->selectedRow(), 1);
+        QCOMPARE(chosen.size(), 2);
+        // A click chooses at once, as ever.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->rows().index(0, 0)).center());
+        QCOMPARE(list->selectedRow(), 0);
+
+        // By default the arrows choose as they move.
+        list->setSelectionFollowsKeys(true);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedRow(), 1);
     }
 
     void clickingTheDisclosureWidgetTogglesTheRow() {

@@ -327,6 +327,8 @@ private Q_SLOTS:
             list->setSelectedRow(1);
         }
 
+        // The rows as the owner paints them, without the keyboard's focus frame over them.
+        list->clearFocus();
         const QImage image = list->grab().toImage();
         const int h = 28;
         auto pixel = [&](int x, int row) { return image.pixelColor(x, row * h + h / 2); };

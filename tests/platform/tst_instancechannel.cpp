@@ -144,6 +144,22 @@ private Q_SLOTS:
             << QByteArray(R"({"format":1,"request":"open","files":["/tmp/a\u0000b"]})");
         QTest::newRow("too long") << QByteArray(R"({"format":1,"request":"open","files":[")") +
                                          QByteArray(70000, 'a') + QByteArray(R"("]})");
+        // A search is held to the sender's rules again: the line may come from anyone's code.
+        QTest::newRow("a search with files")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a","release":"","files":[]})");
+        QTest::newRow("a search without a release")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a"})");
+        QTest::newRow("a search's terms that are a number")
+            << QByteArray(R"({"format":1,"request":"search","terms":7,"release":""})");
+        QTest::newRow("a search's blank terms")
+            << QByteArray(R"({"format":1,"request":"search","terms":" ","release":""})");
+        QTest::newRow("a search in a release that is a path")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a","release":"../b"})");
+        QTest::newRow("a search of another format")
+            << QByteArray(R"({"format":2,"request":"search","terms":"a","release":""})");
+        QTest::newRow("a search's terms too long")
+            << QByteArray(R"({"format":1,"request":"search","terms":")") + QByteArray(600, 'k') +
+                   QByteArray(R"(","release":""})");
     }
     void onlyWellFormedRequestsAreAccepted() {
         QFETCH(QByteArray, line);
@@ -164,6 +180,22 @@ private Q_SLOTS:
         QCOMPARE(startSecond(path, withFile), Outcome::HandedOver);
         QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
         QTRY_COMPARE(received, (QList<InstanceRequest>{withFile, InstanceRequest{}}));
+    }
+
+    void aSecondStartHandsItsSearchToTheFirst() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+
+        // Terms as an editor hands them over: any text, quotes and markup included.
+        const InstanceRequest inRelease{
+            {}, InstanceSearch{QStringLiteral("key\"frame <b> \u00e9"), QStringLiteral("Guide")}};
+        const InstanceRequest anywhere{{}, InstanceSearch{QStringLiteral("keyframe"), {}}};
+        QCOMPARE(startSecond(path, inRelease), Outcome::HandedOver);
+        QCOMPARE(startSecond(path, anywhere), Outcome::HandedOver);
+        QTRY_COMPARE(received, (QList<InstanceRequest>{inRelease, anywhere}));
     }
 
     void requestsWaitForTheHandler() {

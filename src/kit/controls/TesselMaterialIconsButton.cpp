@@ -3,7 +3,9 @@
 #include "IconButtonPicture.h"
 #include "TesselSVG.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 
@@ -14,10 +16,51 @@ namespace {
 // The glyph is cut out of the button, so only its shape matters: white, like the mask's holes.
 const QColor glyphColor(Qt::white);
 
+// What assistive tools learn of the button: a push button, named by its accessible name or
+// else its tool tip, that their "press" presses.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(TesselMaterialIconsButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = widget()->toolTip();
+        return text;
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::pressAction()} +
+               QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::pressAction() && widget()->isEnabled())
+            static_cast<TesselMaterialIconsButton*>(widget())->press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* describe(const QString& className, QObject* object) {
+    if (className == QLatin1String("TesselMaterialIconsButton"))
+        if (auto* button = qobject_cast<TesselMaterialIconsButton*>(object))
+            return new ButtonAccessible(button);
+    return nullptr;
+}
+
 } // namespace
 
 TesselMaterialIconsButton::TesselMaterialIconsButton(QWidget* parent)
-    : TesselControlCanvas(parent) {}
+    : TesselControlCanvas(parent) {
+    static const bool described = [] {
+        QAccessible::installFactory(&describe);
+        return true;
+    }();
+    Q_UNUSED(described)
+    // Tab reaches the button and Space or Return presses it; a click leaves the focus where
+    // it was.
+    setFocusPolicy(Qt::TabFocus);
+}
 
 TesselMaterialIconsButton::~TesselMaterialIconsButton() {
     Q_EMIT Closing();
@@ -100,6 +143,31 @@ void TesselMaterialIconsButton::onBackingButtonPressed() {
     Q_EMIT Pressed();
 }
 
+void TesselMaterialIconsButton::press() {
+    Q_EMIT Pressed();
+}
+
+void TesselMaterialIconsButton::keyPressEvent(QKeyEvent* event) {
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                          event->key() == Qt::Key_Enter;
+    if (pressKey && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+        press();
+        event->accept();
+        return;
+    }
+    TesselControlCanvas::keyPressEvent(event);
+}
+
+void TesselMaterialIconsButton::focusInEvent(QFocusEvent* event) {
+    TesselControlCanvas::focusInEvent(event);
+    update();
+}
+
+void TesselMaterialIconsButton::focusOutEvent(QFocusEvent* event) {
+    TesselControlCanvas::focusOutEvent(event);
+    update();
+}
+
 void TesselMaterialIconsButton::PointerPress(QPointF position) {
     Q_UNUSED(position)
     Q_EMIT Pressed();
@@ -177,4 +245,18 @@ void TesselMaterialIconsButton::Paint(QPainter& g) {
                                                       mBorderRadius, icon, mPadding);
     if (!picture.isNull())
         g.drawImage(QPointF(0, 0), picture);
+
+    // The keyboard's focus: a ring inside the button's edge, so no neighbour clips it, dark
+    // outside and white inside so that it shows on the button and round it in either mode.
+    if (hasFocus()) {
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setBrush(Qt::NoBrush);
+        const double radius = double(mBorderRadius) / 2.0;
+        const QRectF edge(rect());
+        g.setPen(QPen(FocusRingOuter, 1));
+        g.drawRoundedRect(edge.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        g.setPen(QPen(FocusRingInner, 1));
+        g.drawRoundedRect(edge.adjusted(1.5, 1.5, -1.5, -1.5), std::max(0.0, radius - 1),
+                          std::max(0.0, radius - 1));
+    }
 }

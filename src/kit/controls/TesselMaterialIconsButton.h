@@ -4,6 +4,7 @@
 #include "TesselControlCanvas.h"
 #include "TesselMaterialIcons.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,9 @@ class QShortcut;
 // A push button drawn as a filled rounded rectangle with a Material Icons glyph cut out of it,
 // so what lies behind shows through the glyph. It takes the hover colour and the pointing
 // hand under the mouse, raises Pressed on a click, and as the window's default (Return, Enter)
-// or cancel (Escape) button raises Pressed for those keys too.
+// or cancel (Escape) button raises Pressed for those keys too. Tab reaches it, a ring shows
+// its focus, and Space or Return press it then; assistive tools see a push button named by its
+// accessible name, or its tool tip when it has none.
 class TesselMaterialIconsButton : public TesselControlCanvas {
     Q_OBJECT
 
@@ -51,6 +54,11 @@ public:
     // Points between the glyph's square and the button's edges, split over both sides.
     qint64 Padding() const { return mPadding; }
     void setPadding(qint64 padding);
+    // Presses the button as a click does: for the keyboard and assistive tools.
+    void press();
+    // The focus ring's two lines, the outer first.
+    static constexpr QColor FocusRingOuter{0x10, 0x10, 0x10};
+    static constexpr QColor FocusRingInner{0xFF, 0xFF, 0xFF};
 
 Q_SIGNALS:
     // The button is going away.
@@ -68,6 +76,9 @@ protected:
     void Resized() override;
 
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -11,7 +11,9 @@
 #include "TesselMaterialIcons.h"
 #include "TesselMaterialIconsButton.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using Category = TesselMaterialIcons::IconCategories;
@@ -233,6 +235,51 @@ private Q_SLOTS:
         other->setEnabled(false);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(otherPressed.size(), 1);
+    }
+
+    void theKeyboardReachesAndPressesTheButtonWithItsFocusInSight() {
+        const auto window = TwoScreens::windowAtScale(1);
+        QVERIFY(window);
+        auto* field = new QLineEdit(window.get());
+        field->setGeometry(0, 0, 100, 24);
+        field->show();
+        auto* button = placeButton(*window, {120, 0, 24, 24});
+        button->setToolTip(QStringLiteral("Back (Alt+Left)"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        const QImage unfocused = button->grab().toImage();
+
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QImage focused = button->grab().toImage();
+        const int middle = button->height() / 2;
+        QVERIFY(
+            sameColour(focused.pixelColor(0, middle), TesselMaterialIconsButton::FocusRingOuter));
+        QVERIFY(
+            sameColour(focused.pixelColor(1, middle), TesselMaterialIconsButton::FocusRingInner));
+        QVERIFY(sameColour(unfocused.pixelColor(1, middle), blue));
+
+        QSignalSpy pressed(button, &TesselMaterialIconsButton::Pressed);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_A);
+        QCOMPARE(pressed.size(), 2);
+
+        // Assistive tools see a push button they can press, named by its tool tip until it has
+        // a name of its own.
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(described);
+        QCOMPARE(described->role(), QAccessible::Button);
+        QCOMPARE(described->text(QAccessible::Name), QStringLiteral("Back (Alt+Left)"));
+        button->setAccessibleName(QStringLiteral("Back"));
+        QCOMPARE(described->text(QAccessible::Name), QStringLiteral("Back"));
+        QVERIFY(described->actionInterface());
+        described->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed.size(), 3);
+        button->setEnabled(false);
+        described->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed.size(), 3);
     }
 
     void closingIsRaisedWhenTheButtonGoes() {
