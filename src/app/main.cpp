@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <cstdio>
+
 namespace {
 
 // Whether OpenGL would be drawn by the processor here: asked for, or no graphics device that a
@@ -52,12 +54,6 @@ bool chooseWebViewRendering() {
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     return true;
 }
-
-} // namespace
-
-#include <cstdio>
-
-namespace {
 
 // False, once the terminal has been told, when the search names a release that is not here.
 bool answerUnknownRelease(const CommandLine::Request& request) {
