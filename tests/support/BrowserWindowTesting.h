@@ -73,11 +73,17 @@ private:
     int mCount = 0;
 };
 
-// Finishes the switch under way on the manual clock, then waits for the viewer's page to be
-// the one whose text satisfies `shows`. False (with the reason logged) when the panel does not
-// end open on the viewer or the page does not come.
+// Finishes the switch under way on the manual clock, then waits for the viewer to show a page
+// whose text satisfies `shows`: when a switch was under way, the page it loads, not the one
+// still there while that one comes. False (with the reason logged) when the panel does not end
+// open on the viewer or the page does not come.
 [[nodiscard]] inline bool showsPage(windowMain& window, ManualClock& clock,
                                     const std::function<bool(const QString&)>& shows) {
+    QWebEngineView* view = viewer(window);
+    // A switch loads its page at its middle, as the animations run: no event can have reported
+    // the end of that load yet.
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    const bool switching = TesselAnimator::anyPlaying();
     if (!AnimationTesting::runAnimations(clock))
         return false;
     if (pages(window)->currentIndex() != windowMain::PanelViewer || !panelOpen(window)) {
@@ -85,10 +91,13 @@ private:
                  pages(window)->height());
         return false;
     }
-    if (WebViewTesting::waitForText(viewer(window), shows))
+    if (switching && loaded.isEmpty() && !loaded.wait(20000)) {
+        qWarning("the switch loaded no page");
+        return false;
+    }
+    if (WebViewTesting::waitForText(view, shows))
         return true;
-    qWarning("the page shows \"%s\"",
-             qPrintable(WebViewTesting::bodyText(viewer(window)).left(80)));
+    qWarning("the page shows \"%s\"", qPrintable(WebViewTesting::bodyText(view).left(80)));
     return false;
 }
 
@@ -125,14 +134,17 @@ public:
     // A shown window on `release` that has loaded it (its tree is there and its home panel,
     // or the page the reader left the release at, is on its way) and made its page viewer.
     // Null when it does not load. The loader hands the tree over through a deferred call:
-    // with a manual `clock`, the wait moves it on a millisecond at each look.
+    // with a manual `clock`, the wait moves it on a millisecond at each look until then.
     std::unique_ptr<windowMain> loadedWindow(const QString& release, ManualClock* clock = nullptr) {
         auto window = openWindow(release);
         const bool loaded = EventWaits::until([&] {
-            if (clock)
-                clock->advanceMilliseconds(1);
-            return tree(*window)->rowCount() > 0 &&
-                   pages(*window)->currentIndex() != windowMain::PanelLoading &&
+            if (tree(*window)->rowCount() == 0) {
+                if (clock)
+                    clock->advanceMilliseconds(1);
+                return false;
+            }
+            // No further: the page the reader left the release at switches in on the clock.
+            return pages(*window)->currentIndex() != windowMain::PanelLoading &&
                    window->findChild<QWebEngineView*>(QStringLiteral("viewer"));
         });
         if (!loaded) {
