@@ -67,6 +67,8 @@ windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore
     : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
       mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
     setWindowTitle(QStringLiteral("Untitled"));
+    // The file the window shows, as the desktop may present it (a title bar's file icon).
+    setWindowFilePath(path);
     setMinimumSize(MinimumSize);
     setMaximumSize(MaximumSize);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -90,10 +92,6 @@ windowMain::~windowMain() {
         QTimer::singleShot(PrintWaitMilliseconds, &printing, &QEventLoop::quit);
         printing.exec();
     }
-}
-
-QString windowMain::tempPath() const {
-    return mPageFile ? mPageFile->filePath() : QString();
 }
 
 void windowMain::createControls() {

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "EventWaits.h"
 #include "ListBox.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
@@ -17,6 +18,7 @@
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionChecker.h"
+#include "WebViewTesting.h"
 #include "WidgetTesting.h"
 #include "ZipFixtures.h"
 #include "windowMain.h"
@@ -47,6 +49,8 @@
 
 namespace {
 
+using WebViewTesting::evaluate;
+
 QList<windowMain*> browserWindows() {
     QList<windowMain*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -65,14 +69,6 @@ bool activate(QWidget* window) {
 void desktopReports(Qt::ApplicationState state) {
     QWindowSystemInterface::handleApplicationStateChanged<
         QWindowSystemInterface::SynchronousDelivery>(state);
-}
-
-QVariant evaluate(QWebEngineView* view, const QString& script) {
-    std::optional<QVariant> result;
-    view->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return *result;
 }
 
 QString lorebookProgram() {
@@ -213,7 +209,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(activate(&window));
         field->setFocus();
-        QTRY_VERIFY(menus.EditCut->isEnabled());
+        QVERIFY(EventWaits::until([&] { return menus.EditCut->isEnabled(); }));
 
         menus.EditSelectAll->trigger();
         QCOMPARE(field->selectedText(), QStringLiteral("some words"));
@@ -236,7 +232,7 @@ private Q_SLOTS:
         button->setFocusPolicy(Qt::StrongFocus);
         layout->addWidget(button);
         button->setFocus();
-        QTRY_VERIFY(!menus.EditCopy->isEnabled());
+        QVERIFY(EventWaits::until([&] { return !menus.EditCopy->isEnabled(); }));
         QVERIFY(!EditCommands::perform(EditCommands::Command::Copy, button));
     }
 
@@ -254,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(20000));
         QVERIFY(activate(&window));
         view->setFocus();
-        QTRY_VERIFY(QApplication::focusWidget() && menus.EditCopy->isEnabled());
+        QVERIFY(EventWaits::until(
+            [&] { return QApplication::focusWidget() && menus.EditCopy->isEnabled(); }));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(!menus.EditUndo->isEnabled()); // the page's own undo is not the menu's
 
@@ -263,19 +260,26 @@ private Q_SLOTS:
         evaluate(view, QStringLiteral("getSelection().selectAllChildren("
                                       "document.getElementById('first')); 1"));
         QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
-                                  QStringLiteral("First paragraph"), 10000);
+        QVERIFY(
+            EventWaits::untilSignalled(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+                return QGuiApplication::clipboard()->text() == QLatin1String("First paragraph");
+            }));
 
         // Ctrl+A selects the whole page; Copy from the menu takes all of it.
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("getSelection().toString()")).toString().simplified(),
-            QStringLiteral("First paragraph Second one"), 10000);
+        QVERIFY(EventWaits::until([&] {
+            return evaluate(view, QStringLiteral("getSelection().toString()"))
+                       .toString()
+                       .simplified() == QLatin1String("First paragraph Second one");
+        }));
         evaluate(view, QStringLiteral("getSelection().removeAllRanges(); 1"));
         menus.EditSelectAll->trigger();
         menus.EditCopy->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text().simplified(),
-                                  QStringLiteral("First paragraph Second one"), 10000);
+        QVERIFY(
+            EventWaits::untilSignalled(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+                return QGuiApplication::clipboard()->text().simplified() ==
+                       QLatin1String("First paragraph Second one");
+            }));
     }
 
     void releaseFilesOpenInsteadOfTheCatalogueAndNewBringsItOnce() {
@@ -287,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         windowMain* window = windows.first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QCOMPARE(window->Path(),
+        QCOMPARE(window->windowFilePath(),
                  QFileInfo(QStringLiteral("no-such-release.sqlite")).absoluteFilePath());
 
         // Ctrl+N in the browser window shows the catalogue; again, the same one.
@@ -353,7 +357,8 @@ private Q_SLOTS:
 
         // Once the last browser window has closed, the next activation shows it.
         window->close();
-        QTRY_VERIFY(browserWindows().isEmpty()); // it deletes itself on close
+        // It deletes itself on close.
+        QVERIFY(EventWaits::until([] { return browserWindows().isEmpty(); }));
         desktopReports(Qt::ApplicationInactive);
         desktopReports(Qt::ApplicationActive);
         QVERIFY(catalogue->isVisible());
@@ -411,13 +416,14 @@ private Q_SLOTS:
         QCOMPARE(catalogue->listVersions->rowCount(), 1);
         catalogue->listVersions->setSelectedRow(0);
         Q_EMIT catalogue->buttonContinue->Pressed();
-        QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
+        QVERIFY(EventWaits::until([] { return browserWindows().size() == 1; }));
 
         windowMain* window = browserWindows().first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QTRY_COMPARE_WITH_TIMEOUT(
-            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(),
-            int(windowMain::PanelHome), 20000);
+        QVERIFY(EventWaits::until([&] {
+            return WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex() ==
+                   windowMain::PanelHome;
+        }));
         QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
                  QStringLiteral("Welcome"));
         system.menuChoice = QStringLiteral("About");

@@ -18,7 +18,7 @@ QStringList openReleaseFiles() {
     QStringList files;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<windowMain*>(widget); window && window->isVisible())
-            files << window->Path();
+            files << window->windowFilePath();
     return files;
 }
 

@@ -153,12 +153,15 @@ class WindowReadingTest : public QObject {
     [[nodiscard]] static bool pressLink(windowMain& window, const char* id) {
         QWebEngineView* view = viewer(window);
         view->setFocus();
-        const bool focused =
-            evaluate(view, QStringLiteral("var link = document.getElementById('%1'); "
-                                          "link.focus({preventScroll: true}); "
-                                          "document.activeElement === link")
-                               .arg(QLatin1String(id)))
+        // The page takes the keyboard's focus from the view on its own time.
+        const bool focused = EventWaits::until([&] {
+            return evaluate(view, QStringLiteral("var link = document.getElementById('%1'); "
+                                                 "link.focus({preventScroll: true}); "
+                                                 "document.hasFocus() && "
+                                                 "document.activeElement === link")
+                                      .arg(QLatin1String(id)))
                 .toBool();
+        });
         if (focused)
             QTest::keyClick(view->focusProxy(), Qt::Key_Return);
         return focused;
@@ -287,8 +290,8 @@ private Q_SLOTS:
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(QStringLiteral("lorebook:.* leads to no page")));
             const int before = linkReports;
-            QVERIFY(pressLink(*window, link));
-            QVERIFY(EventWaits::until([&] { return linkReports == before + 1; }));
+            QVERIFY2(pressLink(*window, link), link);
+            QVERIFY2(EventWaits::until([&] { return linkReports == before + 1; }), link);
         }
         // A frame cannot move the reader, and nothing loads from a release link.
         evaluate(viewer(*window), QStringLiteral("document.body.insertAdjacentHTML('beforeend', "
@@ -462,6 +465,48 @@ private Q_SLOTS:
         QVERIFY(showsHome(*window));
         QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
         QVERIFY(bar->isHidden());
+    }
+
+    // Closing the find bar, by Escape or by its close button, leaves the page where the reader
+    // was: where they scrolled to, or at the match they found.
+    void closingTheFindBarKeepsTheReadingPlace() {
+        auto window = windowOnAlpha();
+        QVERIFY(window);
+        QWebEngineView* view = viewer(*window);
+        auto* bar = WidgetTesting::control<QWidget>(*window, "findBar");
+        auto* field = WidgetTesting::control<QLineEdit>(*window, "findField");
+        auto* count = WidgetTesting::control<QLabel>(*window, "findCount");
+        auto* close = WidgetTesting::control<QWidget>(*window, "findClose");
+        QVERIFY(WebViewTesting::scrollTo(view, 1500));
+        const auto closeBy = [&](const char* how) {
+            if (qstrcmp(how, "Escape") == 0)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                WidgetTesting::click(close, *clock);
+        };
+
+        for (const char* how : {"Escape", "close button"}) {
+            QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+            QVERIFY(bar->isVisible());
+            closeBy(how);
+            QVERIFY2(bar->isHidden(), how);
+            // The page has handled the closing once it answers a script sent after it.
+            QVERIFY2(qAbs(WebViewTesting::scrollY(view) - 1500) < 2, how);
+        }
+
+        // A match found further down: the page stays at the match.
+        field->clear();
+        QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+        QTest::keyClicks(field, QStringLiteral("marker three"));
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("1 of 1"); }));
+        QVERIFY(WebViewTesting::waitForScroll(view, [](double y) { return y > 2000; }));
+        const double atMatch = WebViewTesting::scrollY(view);
+        for (const char* how : {"Escape", "close button"}) {
+            closeBy(how);
+            QVERIFY2(bar->isHidden(), how);
+            QVERIFY2(qAbs(WebViewTesting::scrollY(view) - atMatch) < 2, how);
+            QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+        }
     }
 
     void zoomFollowsKeysAndTheWheelWithinBoundsForEveryWindow() {

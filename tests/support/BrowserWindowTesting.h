@@ -95,10 +95,22 @@ private:
         qWarning("the switch loaded no page");
         return false;
     }
-    if (WebViewTesting::waitForText(view, shows))
-        return true;
-    qWarning("the page shows \"%s\"", qPrintable(WebViewTesting::bodyText(view).left(80)));
-    return false;
+    const auto complete = [&](const QString& text) {
+        return shows(text) &&
+               WebViewTesting::evaluate(view, QStringLiteral("document.readyState")) ==
+                   QStringLiteral("complete");
+    };
+    if (!WebViewTesting::waitForText(view, complete)) {
+        qWarning("the page shows \"%s\"", qPrintable(WebViewTesting::bodyText(view).left(80)));
+        return false;
+    }
+    // The window reads the reader's place from what the view last reported: shown means the
+    // view has reported this page's place, not the last one's.
+    if (!WebViewTesting::viewReportsScroll(view)) {
+        qWarning("the view does not report the page's place");
+        return false;
+    }
+    return true;
 }
 
 // The same, for a page whose text contains `text`.

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 // Waits that wake on the events they wait for. QTest::qWaitFor sleeps 10 ms between two looks
@@ -31,10 +32,12 @@ namespace EventWaits {
 }
 
 // Waits until `done` holds, looking once at first and again whenever `sender` emits `signal`.
-// A look may itself run the event loop (a page script): a signal meanwhile is not missed.
+// A look may itself run the event loop (a page script): a signal meanwhile is not missed. Some
+// changes come without their signal (a web view reports no scroll to the offset it reported
+// last, even for another page): without the signal, it looks again every `relook`.
 template <typename Sender, typename Signal>
 [[nodiscard]] bool untilSignalled(Sender* sender, Signal signal, const std::function<bool()>& done,
-                                  int timeoutMilliseconds = 20000) {
+                                  int timeoutMilliseconds = 20000, int relook = 100) {
     const QDeadlineTimer deadline(timeoutMilliseconds);
     for (;;) {
         QSignalSpy signalled(sender, signal);
@@ -42,8 +45,8 @@ template <typename Sender, typename Signal>
             return true;
         if (deadline.hasExpired())
             return false;
-        if (signalled.isEmpty() && !signalled.wait(int(deadline.remainingTime())))
-            return done();
+        if (signalled.isEmpty())
+            (void)signalled.wait(int(std::min<qint64>(relook, deadline.remainingTime())));
     }
 }
 

@@ -83,6 +83,15 @@ inline double scrollY(QWebEngineView* view) {
         view, [y](double shown) { return qAbs(shown - y) < 2; }, timeoutMilliseconds);
 }
 
+// Waits until the offset the view reports (in zoomed pixels) is the page's own.
+[[nodiscard]] inline bool viewReportsScroll(QWebEngineView* view, int timeoutMilliseconds = 10000) {
+    QWebEnginePage* page = view->page();
+    return EventWaits::untilSignalled(
+        page, &QWebEnginePage::scrollPositionChanged,
+        [&] { return qAbs(page->scrollPosition().y() / page->zoomFactor() - scrollY(view)) < 2; },
+        timeoutMilliseconds);
+}
+
 // Scrolls the page to `y` and waits until the view has heard of it (the offset a window reads
 // from the view, in zoomed pixels).
 [[nodiscard]] inline bool scrollTo(QWebEngineView* view, int y, int timeoutMilliseconds = 10000) {
