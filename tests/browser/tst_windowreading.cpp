@@ -152,6 +152,8 @@ class WindowReadingTest : public QObject {
     // False when the link could not take the focus.
     [[nodiscard]] static bool pressLink(windowMain& window, const char* id) {
         QWebEngineView* view = viewer(window);
+        // Given afresh: a view that kept the focus does not hand it to its page again.
+        view->clearFocus();
         view->setFocus();
         // The page takes the keyboard's focus from the view on its own time.
         const bool focused = EventWaits::until([&] {
