@@ -112,10 +112,9 @@ qint64 TesselAnimator::OperationCount(bool currentGroupOnly) const {
 }
 
 bool TesselAnimator::anyPlaying() {
-    return std::any_of(liveAnimators().begin(), liveAnimators().end(),
-                       [](const TesselAnimator* animator) {
-                           return animator->State() == States::Playing;
-                       });
+    return std::any_of(
+        liveAnimators().begin(), liveAnimators().end(),
+        [](const TesselAnimator* animator) { return animator->State() == States::Playing; });
 }
 
 void TesselAnimator::tickPlaying() {
