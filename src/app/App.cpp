@@ -211,7 +211,7 @@ QWidget* Application::releaseWindow(const QString& file) const {
     for (const QPointer<QWidget>& window : mReleaseWindows)
         if (auto* browser = qobject_cast<windowMain*>(window.data());
             browser && browser->isVisible() &&
-            QFileInfo(browser->Path()).canonicalFilePath() == wanted)
+            QFileInfo(browser->windowFilePath()).canonicalFilePath() == wanted)
             return browser;
     return nullptr;
 }
@@ -229,7 +229,8 @@ void Application::showReleasePage(const QString& file, qint64 id, const QString&
     windowMain* shown = nullptr;
     for (const QPointer<QWidget>& open : mReleaseWindows) {
         auto* window = qobject_cast<windowMain*>(open.data());
-        if (window && !wanted.isEmpty() && QFileInfo(window->Path()).canonicalFilePath() == wanted)
+        if (window && !wanted.isEmpty() &&
+            QFileInfo(window->windowFilePath()).canonicalFilePath() == wanted)
             shown = window;
     }
     if (!shown)

@@ -114,11 +114,14 @@ void FindBar::open() {
 void FindBar::dismiss() {
     if (isHidden())
         return;
+    // The page takes the focus back before the bar goes. Hiding the field while it holds the
+    // focus would pass the focus on as a Tab press does, and the page would give it to its
+    // first link, scrolling the reader back to the top.
+    mView->setFocus(Qt::OtherFocusReason);
     hide();
     // An empty text ends the find and removes its selection from the page.
     mView->page()->findText(QString());
     mCount->clear();
-    mView->setFocus(Qt::OtherFocusReason);
 }
 
 void FindBar::find(bool backward) {

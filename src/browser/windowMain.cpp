@@ -77,6 +77,8 @@ windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore
                   .scrollOffset = [this] { return pageScrollOffset(); },
                   .searchText = [this] { return HomeSearch1->SearchText(); }}) {
     setWindowTitle(QStringLiteral("Untitled"));
+    // The file the window shows, as the desktop may present it (a title bar's file icon).
+    setWindowFilePath(path);
     setMinimumSize(MinimumSize);
     setMaximumSize(MaximumSize);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -100,10 +102,6 @@ windowMain::~windowMain() {
         QTimer::singleShot(PrintWaitMilliseconds, &printing, &QEventLoop::quit);
         printing.exec();
     }
-}
-
-QString windowMain::tempPath() const {
-    return mPageFile ? mPageFile->filePath() : QString();
 }
 
 void windowMain::createControls() {

@@ -52,9 +52,9 @@ public:
     // Panels of `pages`.
     enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
 
-    // Opens the release file `path` (none: the window stays on its loading panel). The window
-    // reads and writes its colour mode and bounds in `settings` and puts its questions to the
-    // desktop through `system`; both must outlive it.
+    // Opens the release file `path` (none: the window stays on its loading panel), which is
+    // also its windowFilePath. The window reads and writes its colour mode and bounds in
+    // `settings` and puts its questions to the desktop through `system`; both must outlive it.
     windowMain(const QString& path, TesselSettings& settings, System& system,
                QWidget* parent = nullptr);
     ~windowMain() override;
@@ -77,20 +77,6 @@ public:
     // field's place, so the page shows its terms highlighted and Return searches for them here.
     void showNode(qint64 id, const QString& anchor, const QString& query = {});
 
-    // The release file this window shows.
-    QString Path() const { return path; }
-    // Whether a loader is reading (or has read) the release; none once the window closed.
-    bool hasLoader() const { return ddb != nullptr; }
-    // The node whose page was chosen last, if any.
-    DocumentationObjectPtr lastSelectedNode() const { return mNavigator.shownNode(); }
-    // The section the page being loaded is to scroll to once it is there.
-    QString pendingSectionAnchor() const { return mNavigator.pendingSection(); }
-    // The animations of the search field and of the page panel (none before their first use),
-    // for tests that drive them on their own clock.
-    std::shared_ptr<TesselAnimatorContainer> searchAnimation() const { return searchAnimator; }
-    std::shared_ptr<TesselAnimatorControl> panelAnimation() const { return panelAnimator; }
-    // The file every page of this window is loaded from.
-    QString tempPath() const;
     // Puts `terms` into the search field and searches as Enter there would, docking the field
     // at once when it is still on the home panel. A window still loading its release searches
     // once the tree is there (windowMain_editor.cpp).

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DataPaths.h"
 #include "EditCommands.h"
+#include "EventWaits.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LocalReleases.h"
@@ -21,6 +22,7 @@
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionChecker.h"
+#include "WebViewTesting.h"
 #include "WidgetTesting.h"
 #include "ZipFixtures.h"
 #include "windowMain.h"
@@ -52,6 +54,8 @@
 
 namespace {
 
+using WebViewTesting::evaluate;
+
 QList<windowMain*> browserWindows() {
     QList<windowMain*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -70,14 +74,6 @@ bool activate(QWidget* window) {
 void desktopReports(Qt::ApplicationState state) {
     QWindowSystemInterface::handleApplicationStateChanged<
         QWindowSystemInterface::SynchronousDelivery>(state);
-}
-
-QVariant evaluate(QWebEngineView* view, const QString& script) {
-    std::optional<QVariant> result;
-    view->page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return *result;
 }
 
 QString lorebookProgram() {
@@ -219,7 +215,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(activate(&window));
         field->setFocus();
-        QTRY_VERIFY(menus.EditCut->isEnabled());
+        QVERIFY(EventWaits::until([&] { return menus.EditCut->isEnabled(); }));
 
         menus.EditSelectAll->trigger();
         QCOMPARE(field->selectedText(), QStringLiteral("some words"));
@@ -242,7 +238,7 @@ private Q_SLOTS:
         button->setFocusPolicy(Qt::StrongFocus);
         layout->addWidget(button);
         button->setFocus();
-        QTRY_VERIFY(!menus.EditCopy->isEnabled());
+        QVERIFY(EventWaits::until([&] { return !menus.EditCopy->isEnabled(); }));
         QVERIFY(!EditCommands::perform(EditCommands::Command::Copy, button));
     }
 
@@ -260,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(20000));
         QVERIFY(activate(&window));
         view->setFocus();
-        QTRY_VERIFY(QApplication::focusWidget() && menus.EditCopy->isEnabled());
+        QVERIFY(EventWaits::until(
+            [&] { return QApplication::focusWidget() && menus.EditCopy->isEnabled(); }));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(!menus.EditUndo->isEnabled()); // the page's own undo is not the menu's
 
@@ -269,19 +266,26 @@ private Q_SLOTS:
         evaluate(view, QStringLiteral("getSelection().selectAllChildren("
                                       "document.getElementById('first')); 1"));
         QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
-                                  QStringLiteral("First paragraph"), 10000);
+        QVERIFY(
+            EventWaits::untilSignalled(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+                return QGuiApplication::clipboard()->text() == QLatin1String("First paragraph");
+            }));
 
         // Ctrl+A selects the whole page; Copy from the menu takes all of it.
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("getSelection().toString()")).toString().simplified(),
-            QStringLiteral("First paragraph Second one"), 10000);
+        QVERIFY(EventWaits::until([&] {
+            return evaluate(view, QStringLiteral("getSelection().toString()"))
+                       .toString()
+                       .simplified() == QLatin1String("First paragraph Second one");
+        }));
         evaluate(view, QStringLiteral("getSelection().removeAllRanges(); 1"));
         menus.EditSelectAll->trigger();
         menus.EditCopy->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text().simplified(),
-                                  QStringLiteral("First paragraph Second one"), 10000);
+        QVERIFY(
+            EventWaits::untilSignalled(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+                return QGuiApplication::clipboard()->text().simplified() ==
+                       QLatin1String("First paragraph Second one");
+            }));
     }
 
     void releaseFilesOpenInsteadOfTheCatalogueAndNewBringsItOnce() {
@@ -293,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         windowMain* window = windows.first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QCOMPARE(window->Path(),
+        QCOMPARE(window->windowFilePath(),
                  QFileInfo(QStringLiteral("no-such-release.sqlite")).absoluteFilePath());
 
         // Ctrl+N in the browser window shows the catalogue; again, the same one.
@@ -351,8 +355,9 @@ private Q_SLOTS:
         Application app;
         QVERIFY(app.opened({alpha}));
         windowMain* window = browserWindows().first();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
+        QVERIFY(EventWaits::until([&] {
+            return WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex() == 1;
+        }));
         auto* scope = WidgetTesting::control<SearchScopeSwitch>(*window, "switchSearchScope");
         if (!scope->isAllReleases())
             scope->click();
@@ -372,11 +377,14 @@ private Q_SLOTS:
             QCOMPARE(browserWindows().size(), 2);
             windowMain* opened = browserWindows().first() == window ? browserWindows().last()
                                                                     : browserWindows().first();
-            QCOMPARE(opened->Path(), QFileInfo(beta).absoluteFilePath());
+            QCOMPARE(opened->windowFilePath(), QFileInfo(beta).absoluteFilePath());
             QVERIFY(opened->isVisible());
-            QTRY_VERIFY_WITH_TIMEOUT(opened->lastSelectedNode() &&
-                                         opened->lastSelectedNode()->Name == node->Name,
-                                     20000);
+            // The row of the page is chosen in that window's tree.
+            auto* tree = WidgetTesting::control<ListBox>(*opened, "listCategories");
+            QVERIFY(EventWaits::until([&] {
+                return tree->selectedRow() >= 0 &&
+                       tree->cellText(tree->selectedRow(), 0) == node->Name;
+            }));
         }
     }
 
@@ -407,7 +415,8 @@ private Q_SLOTS:
 
         // Once the last browser window has closed, the next activation shows it.
         window->close();
-        QTRY_VERIFY(browserWindows().isEmpty()); // it deletes itself on close
+        // It deletes itself on close.
+        QVERIFY(EventWaits::until([] { return browserWindows().isEmpty(); }));
         desktopReports(Qt::ApplicationInactive);
         desktopReports(Qt::ApplicationActive);
         QVERIFY(catalogue->isVisible());
@@ -466,13 +475,14 @@ private Q_SLOTS:
         QCOMPARE(list->rowCount(), 1);
         list->setSelectedRow(0);
         Q_EMIT WidgetTesting::control<TesselBadge>(*catalogue, "buttonContinue")->Pressed();
-        QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 1, 15000);
+        QVERIFY(EventWaits::until([] { return browserWindows().size() == 1; }));
 
         windowMain* window = browserWindows().first();
         QVERIFY(window->isVisible() && window->findChild<QMenuBar*>());
-        QTRY_COMPARE_WITH_TIMEOUT(
-            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(),
-            int(windowMain::PanelHome), 20000);
+        QVERIFY(EventWaits::until([&] {
+            return WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex() ==
+                   windowMain::PanelHome;
+        }));
         QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
                  QStringLiteral("Welcome"));
         system.menuChoice = QStringLiteral("About");

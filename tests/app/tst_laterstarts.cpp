@@ -25,7 +25,7 @@ namespace {
 windowMain* windowOf(const QString& file) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<windowMain*>(widget);
-            window && window->isVisible() && window->Path() == file)
+            window && window->isVisible() && window->windowFilePath() == file)
             return window;
     return nullptr;
 }
@@ -52,7 +52,7 @@ QStringList openReleaseFiles() {
     QStringList files;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<windowMain*>(widget); window && window->isVisible())
-            files << window->Path();
+            files << window->windowFilePath();
     return files;
 }
 

@@ -1,17 +1,17 @@
 // The browser window on real release files, with the real web view. One executable, because
 // every start of the web engine costs seconds.
+#include "BrowserWindowTesting.h"
 #include "CategoryRows.h"
 #include "Clock.h"
+#include "DataPaths.h"
 #include "FakePortal.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
-#include "TesselAnimatorControl.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "WidgetTesting.h"
-#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include "ReleaseGenerator.h"
@@ -34,9 +34,11 @@
 
 namespace {
 
+using namespace BrowserWindowTesting;
+using AnimationTesting::runAnimations;
+using WebViewTesting::evaluate;
+using WebViewTesting::waitForText;
 using WidgetTesting::nearColour;
-using WindowTestSupport::evaluate;
-using WindowTestSupport::runAnimations;
 
 // Alpha > Beta > Gamma, a bare root, and a root whose page links to the web.
 QString writeFixture(const QString& folder) {
@@ -68,7 +70,7 @@ class WindowMainTest : public QObject {
 
     QTemporaryDir folder;
     QString release;
-    std::unique_ptr<WindowTestSupport::WindowFixture> fixture;
+    std::unique_ptr<WindowFixture> fixture;
 
     std::unique_ptr<windowMain> openWindow(const QString& file) {
         return fixture->openWindow(file);
@@ -76,32 +78,16 @@ class WindowMainTest : public QObject {
 
     std::unique_ptr<windowMain> loadedWindow() { return fixture->loadedWindow(release); }
 
-    int rowNamed(windowMain& window, const QString& text) {
-        for (int row = 0;
-             row < WidgetTesting::control<ListBox>(window, "listCategories")->rowCount(); ++row)
-            if (WidgetTesting::control<ListBox>(window, "listCategories")->cellText(row, 0) == text)
-                return row;
-        return -1;
-    }
-
-    bool waitForPage(windowMain& window, const char* text) {
-        return QTest::qWaitFor(
-            [&] {
-                return evaluate(WidgetTesting::control<QWebEngineView>(window, "viewer"),
-                                QStringLiteral("document.body ? "
-                                               "document.body.innerText : ''"))
-                    .toString()
-                    .contains(QLatin1String(text));
-            },
-            20000);
+    // The private folder the windows' page files are in.
+    static QString pageFolder() {
+        return DataPaths::temporaryFolder() + QStringLiteral("/com.tesselware.docs");
     }
 
 private Q_SLOTS:
     void initTestCase() { release = writeFixture(folder.path()); }
 
     void init() {
-        fixture = std::make_unique<WindowTestSupport::WindowFixture>(
-            QStringLiteral("com.tesselware.browsertest"));
+        fixture = std::make_unique<WindowFixture>(QStringLiteral("com.tesselware.browsertest"));
     }
 
     void cleanup() { fixture.reset(); }
@@ -109,7 +95,7 @@ private Q_SLOTS:
     void opensOnTheLoadingPageThenListsTheRoots() {
         ManualClock clock;
         auto window = openWindow(release);
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
+        QCOMPARE(pages(*window)->currentIndex(), 0);
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [Sample]"));
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelTitle")->text(),
                  window->windowTitle());
@@ -118,27 +104,22 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(950, 676));
         // The tree comes first: the page viewer, and the web engine behind it, start by
         // themselves once the tree has been painted.
-        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
         bool viewerBeforeTree = false;
-        connect(tree->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        connect(tree(*window)->model(), &QAbstractItemModel::rowsInserted, this, [&] {
             viewerBeforeTree = viewerBeforeTree || window->findChild<QWebEngineView*>() != nullptr;
         });
         // The loader hands the tree over through a deferred call, on the manual clock.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                clock.advanceMilliseconds(1);
-                return WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex() ==
-                       1;
-            },
-            20000));
+        QVERIFY(EventWaits::until([&] {
+            clock.advanceMilliseconds(1);
+            return pages(*window)->currentIndex() == windowMain::PanelHome;
+        }));
         QVERIFY(!viewerBeforeTree);
-        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWebEngineView*>(QStringLiteral("viewer")),
-                                 20000);
-        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 3);
-        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->cellText(0, 0),
-                 QStringLiteral("Alpha"));
-        QVERIFY(WidgetTesting::control<ListBox>(*window, "listCategories")->isExpandable(0));
-        QVERIFY(!WidgetTesting::control<ListBox>(*window, "listCategories")->isExpandable(1));
+        QVERIFY(EventWaits::until(
+            [&] { return window->findChild<QWebEngineView*>(QStringLiteral("viewer")); }));
+        QCOMPARE(tree(*window)->rowCount(), 3);
+        QCOMPARE(tree(*window)->cellText(0, 0), QStringLiteral("Alpha"));
+        QVERIFY(tree(*window)->isExpandable(0));
+        QVERIFY(!tree(*window)->isExpandable(1));
         QVERIFY(
             WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
     }
@@ -151,9 +132,9 @@ private Q_SLOTS:
         const QString file = folder.filePath(QStringLiteral("generated.sqlite"));
         writeRelease(file, shape);
         auto window = openWindow(file);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1, 20000);
-        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 3);
+        QVERIFY(EventWaits::until(
+            [&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        QCOMPARE(tree(*window)->rowCount(), 3);
         QCOMPARE(window->windowTitle(), QStringLiteral("Tesselware Documentation [generated]"));
     }
 
@@ -168,17 +149,15 @@ private Q_SLOTS:
         auto window = openWindow(file);
         // Painted while still loading, so the web engine is due to start in a while.
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                clock.advanceMilliseconds(1);
-                return WidgetTesting::control<QProgressBar>(*window, "progressWait")->isHidden();
-            },
-            20000));
+        QVERIFY(EventWaits::until([&] {
+            clock.advanceMilliseconds(1);
+            return WidgetTesting::control<QProgressBar>(*window, "progressWait")->isHidden();
+        }));
         // Nothing will be shown: the web engine is not started for it.
         clock.advanceMilliseconds(1000);
         QCoreApplication::processEvents();
         QVERIFY(!window->findChild<QWebEngineView*>());
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
+        QCOMPARE(pages(*window)->currentIndex(), 0);
         QVERIFY(WidgetTesting::control<QLabel>(*window, "labelWait")->text() !=
                 QStringLiteral("Loading Data...Please Wait"));
         QVERIFY(!WidgetTesting::control<QLabel>(*window, "labelWait")->text().isEmpty());
@@ -196,24 +175,32 @@ private Q_SLOTS:
         writeRelease(file, shape);
         auto window = openWindow(file);
         window->close();
-        QVERIFY(!window->hasLoader());
-        // A hand-over already on its way must reach nobody.
-        ManualClock clock;
-        clock.advanceMilliseconds(10);
-        QCoreApplication::processEvents();
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 0);
-        QCOMPARE(WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount(), 0);
+        // The same load, started later in another window, has finished, and its hand-over
+        // has come: the closed window's own, had its load gone on, would have come first.
+        auto witness = openWindow(file);
+        QVERIFY(EventWaits::until([&] { return tree(*witness)->rowCount() > 0; }));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelLoading));
+        QCOMPARE(tree(*window)->rowCount(), 0);
     }
 
+    // Each window loads its pages from a file of its own, in the one private folder.
     void everyWindowHasItsOwnPageFile() {
-        auto first = openWindow({});
-        auto second = openWindow({});
-        QVERIFY(!first->tempPath().isEmpty());
-        QVERIFY(first->tempPath() != second->tempPath());
-        QCOMPARE(QFileInfo(first->tempPath()).absolutePath(),
-                 QFileInfo(second->tempPath()).absolutePath());
-        QCOMPARE(QFileInfo(QFileInfo(first->tempPath()).absolutePath()).fileName(),
-                 QStringLiteral("com.tesselware.docs"));
+        auto first = loadedWindow();
+        QVERIFY(first);
+        auto second = loadedWindow();
+        QVERIFY(second);
+        ManualClock clock; // after the loads: the loader hands over through a deferred call
+        tree(*first)->setSelectedRow(0);
+        QVERIFY(showsPage(*first, clock, QStringLiteral("Alpha page")));
+        tree(*second)->setSelectedRow(rowNamed(*second, QStringLiteral("Links")));
+        QVERIFY(showsPage(*second, clock, QStringLiteral("gamma")));
+        const QFileInfo firstFile(viewer(*first)->url().toLocalFile());
+        const QFileInfo secondFile(viewer(*second)->url().toLocalFile());
+        QVERIFY(firstFile.isFile());
+        QVERIFY(secondFile.isFile());
+        QVERIFY(firstFile.absoluteFilePath() != secondFile.absoluteFilePath());
+        QCOMPARE(firstFile.absolutePath(), pageFolder());
+        QCOMPARE(secondFile.absolutePath(), pageFolder());
     }
 
     // Font sizes are layout points, i.e. pixels: every label's and field's text fits the
@@ -254,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(white);
         QVERIFY(nearColour(logo.pixelColor(10, logo.height() / 2), 0x2596BE));
 
-        const QRect panel = WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry();
+        const QRect panel = pages(*window)->geometry();
         const int centre = panel.top() + panel.height() / 2;
         const QPoint wait =
             WidgetTesting::control<QLabel>(*window, "labelWait")->mapTo(window.get(), QPoint(0, 0));
@@ -291,8 +278,7 @@ private Q_SLOTS:
                          ->mapTo(window.get(), QPoint(0, 0))
                          .x(),
                  gap);
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry().bottom(),
-                 window->rect().bottom());
+        QCOMPARE(pages(*window)->geometry().bottom(), window->rect().bottom());
     }
 
     void rowsArePaintedInBothModes_data() {
@@ -309,11 +295,12 @@ private Q_SLOTS:
         QFETCH(quint32, background);
         fixture->settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = loadedWindow();
+        QVERIFY(window);
         // The window's own background shows through the home panel.
         const QImage whole = window->grab().toImage();
         QVERIFY2(nearColour(whole.pixelColor(300, 60), background),
                  qPrintable(whole.pixelColor(300, 60).name()));
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         list->setExpanded(0, true); // Alpha: Beta, then the sections Overview and It's Methods
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
@@ -380,15 +367,16 @@ private Q_SLOTS:
     // own handling, which changes none of these after the first key.
     void keysFollowTheirTable() {
         auto window = loadedWindow();
+        QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
-        auto* viewer = WidgetTesting::control<QWebEngineView>(*window, "viewer");
+        ListBox* list = tree(*window);
+        auto* page = viewer(*window);
         auto press = [&](Qt::Key key) {
             list->setFocus();
             QTest::keyClick(list, key);
         };
         auto pageHasFocus = [&] {
-            return viewer->isAncestorOf(QApplication::focusWidget()) || viewer->hasFocus();
+            return page->isAncestorOf(QApplication::focusWidget()) || page->hasFocus();
         };
         // Nothing selected: the tree leaves the key to the list (which may pick a row).
         press(Qt::Key_Left);
@@ -438,238 +426,217 @@ private Q_SLOTS:
     // A link to a node deep in the tree: its ancestors open and it shows through one switch.
     void choosingADeepNodeOpensItsAncestorsAndShowsIt() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        WidgetTesting::control<ListBox>(*window, "listCategories")
-            ->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "gamma"));
-        const auto links = window->lastSelectedNode();
-        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                 QStringLiteral("document.getElementById('toGamma').click(); 1"));
-        QTRY_VERIFY_WITH_TIMEOUT(WindowTestSupport::animating(window->panelAnimation()), 10000);
-        QVERIFY(!window->lastSelectedNode()); // on its way
+        tree(*window)->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
+        QVERIFY(showsPage(*window, clock, [](const QString& text) {
+            return text.contains(QLatin1String("gamma"));
+        }));
+        const PanelSwitches switches(*window);
+        evaluate(viewer(*window), QStringLiteral("document.getElementById('toGamma').click(); 1"));
+        QVERIFY(EventWaits::until([] { return TesselAnimator::anyPlaying(); }));
+        // On its way: the page shown stays until the panel has closed.
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Links"));
 
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         QCOMPARE(list->cellText(1, 0), QStringLiteral("Beta"));
         QVERIFY(list->isExpanded(0));
         QVERIFY(list->isExpanded(1));
-        QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Gamma"));
-        const auto gamma = CategoryRows::nodeOf(list->rowTag(list->selectedRow()));
-        QVERIFY(gamma != links);
-        // One switch queued: collapse (width, height), keyframe, expansion (width, height).
-        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
+        QCOMPARE(selectedRowText(*window), QStringLiteral("Gamma"));
 
-        const int fullHeight =
-            window->height() - WidgetTesting::control<QStackedWidget>(*window, "pages")->y();
-        for (int step = 0; step < 40 && window->lastSelectedNode() != gamma; ++step) {
-            clock.advanceMilliseconds(10);
-            window->panelAnimation()->animator()->animTimer_Action();
-        }
+        const int fullHeight = window->height() - pages(*window)->y();
+        QVERIFY(runAnimations(clock, [&] {
+            return breadcrumb(*window) == QLatin1String("Home > Alpha > Beta > Gamma");
+        }));
         // Past the collapse: the panel is closed and shows the new page.
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), 0);
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
-                 QStringLiteral("Home > Alpha > Beta > Gamma"));
-        QCOMPARE(window->lastSelectedNode(), gamma);
+        QCOMPARE(pages(*window)->height(), 0);
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelViewer));
         QVERIFY(
             !WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
-        QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->height(), fullHeight);
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->geometry().bottom(),
-                 window->rect().bottom());
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Gamma page")));
+        QCOMPARE(pages(*window)->height(), fullHeight);
+        QCOMPARE(pages(*window)->geometry().bottom(), window->rect().bottom());
+        // One switch, not a second one started by the tree's selection.
+        QCOMPARE(switches.count(), 1);
     }
 
     // Choosing the row of the page shown, after one of its sections: only a scroll to the
     // top, no switch. A node without page or sections shows the home panel.
     void choosingTheShownNodeAgainOnlyScrolls() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         list->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Alpha page"));
-        const auto alpha = window->lastSelectedNode();
-        QCOMPARE(alpha->Name, QStringLiteral("Alpha"));
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
         list->setExpanded(0, true);
         list->setSelectedRow(rowNamed(*window, QStringLiteral("It's Methods")));
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                                          QStringLiteral("window.scrollY"))
-                                         .toDouble() > 100,
-                                 10000);
+        QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y > 100; }));
 
+        const PanelSwitches switches(*window);
         list->setSelectedRow(0);
-        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 0);
-        QCOMPARE(window->lastSelectedNode(), alpha);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                     QStringLiteral("window.scrollY"))
-                .toDouble(),
-            0.0, 10000);
+        QVERIFY(!TesselAnimator::anyPlaying());
+        QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 0));
+        QCOMPARE(switches.count(), 0);
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelViewer));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
 
         list->setSelectedRow(rowNamed(*window, QStringLiteral("Empty")));
-        QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 1);
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
         QVERIFY(
             WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
-        QVERIFY(!window->lastSelectedNode());
-        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
-                 QStringLiteral("Home > Empty"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Empty"));
+        // No page is shown any more: Alpha comes back through a switch of its own.
+        list->setSelectedRow(0);
+        QVERIFY(TesselAnimator::anyPlaying());
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        QCOMPARE(switches.count(), 2);
     }
 
     void leftArrowOnASectionReturnsToItsNode() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         list->setExpanded(0, true);
         const int overview = rowNamed(*window, QStringLiteral("Overview"));
         list->setSelectedRow(overview); // shows Alpha's page directly
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QCOMPARE(window->lastSelectedNode(), CategoryRows::nodeOf(list->rowTag(0)));
-        QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
-                 QStringLiteral("Home > Alpha"));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelViewer));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
 
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Left);
         QCOMPARE(list->selectedRow(), 0);
-        QVERIFY(runAnimations(*window, clock));
-        QCOMPARE(window->lastSelectedNode(), CategoryRows::nodeOf(list->rowTag(0)));
-        QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(selectedRowText(*window), QStringLiteral("Alpha"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelViewer));
     }
 
     void pagesAreComposedStyledAndHighlighted() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
         WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
             ->setSearchText(QStringLiteral("markers, Alpha"));
-        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Alpha page"));
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+        tree(*window)->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        QCOMPARE(evaluate(viewer(*window),
                           QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
                      .toString(),
                  QStringLiteral("light"));
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("typeof Mark"))
-                     .toString(),
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("typeof Mark")).toString(),
                  QStringLiteral("function"));
         // Bootstrap's variables and reboot rules are in force.
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("getComputedStyle(document.documentElement)"
-                                         ".getPropertyValue('--bs-blue').trim()"))
-                     .toString(),
-                 QStringLiteral("#0d6efd"));
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("getComputedStyle(document.body).margin"))
+        QCOMPARE(
+            evaluate(viewer(*window), QStringLiteral("getComputedStyle(document.documentElement)"
+                                                     ".getPropertyValue('--bs-blue').trim()"))
+                .toString(),
+            QStringLiteral("#0d6efd"));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("getComputedStyle(document.body).margin"))
                      .toString(),
                  QStringLiteral("0px"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                     QStringLiteral("Array.from(document.querySelectorAll('.text-bg-warning'))"
-                                    ".map(e => e.textContent).join('|')"))
+        // The highlights are marked by the page's own script once it has loaded.
+        QVERIFY(EventWaits::until([&] {
+            return evaluate(
+                       viewer(*window),
+                       QStringLiteral("Array.from(document.querySelectorAll('.text-bg-warning'))"
+                                      ".map(e => e.textContent).join('|')"))
                 .toString()
-                .contains(QLatin1String("markers")),
-            10000);
-        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
+                .contains(QLatin1String("markers"));
+        }));
+        QVERIFY(evaluate(viewer(*window),
                          QStringLiteral("document.querySelectorAll('.text-bg-warning').length"))
                     .toInt() >= 2);
-        // Each window has its own page file, in the private folder.
-        QVERIFY(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url().toLocalFile() ==
-                window->tempPath());
-        QVERIFY(window->tempPath().contains(QLatin1String("com.tesselware.docs")));
+        // The page comes from a file of the private folder.
+        const QFileInfo file(viewer(*window)->url().toLocalFile());
+        QVERIFY(file.isFile());
+        QCOMPARE(file.absolutePath(), pageFolder());
     }
 
     void hostileSearchTextAndSectionKeysDoNotBreakThePage() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
         WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")
             ->setSearchText(QStringLiteral("</script><b id=\"x\">bold</b>\"'\\"));
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         list->setExpanded(0, true);
         const int methods = rowNamed(*window, QStringLiteral("It's Methods"));
         QVERIFY(methods > 0);
         list->setSelectedRow(methods); // loads Alpha's page and scrolls once it has loaded
-        QVERIFY(waitForPage(*window, "Alpha page"));
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("document.querySelectorAll('b').length"))
+        QVERIFY(waitForText(viewer(*window), QStringLiteral("Alpha page")));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("document.querySelectorAll('b').length"))
                      .toInt(),
                  0);
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("typeof Mark"))
-                     .toString(),
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("typeof Mark")).toString(),
                  QStringLiteral("function"));
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                                          QStringLiteral("window.scrollY"))
-                                         .toDouble() > 100,
-                                 10000);
-        QVERIFY(window->pendingSectionAnchor().isEmpty());
+        QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y > 100; }));
 
         // Another section of the page shown scrolls there without loading the page again.
-        QSignalSpy loads(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                         &QWebEngineView::loadStarted);
+        QSignalSpy loads(viewer(*window), &QWebEngineView::loadStarted);
         list->setSelectedRow(rowNamed(*window, QStringLiteral("Overview")));
-        QVERIFY(window->pendingSectionAnchor().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                                          QStringLiteral("window.scrollY"))
-                                         .toDouble() < 100,
-                                 10000);
+        QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y < 100; }));
         QCOMPARE(loads.count(), 0);
+        // Neither section is left waiting for a later load of the page: the page drawn again
+        // for a new query keeps the reader's place.
+        QSignalSpy loaded(viewer(*window), &QWebEngineView::loadFinished);
+        QTest::keyClicks(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->fieldSearch(),
+                         QStringLiteral(",markers"));
+        clock.advanceMilliseconds(1000);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(WebViewTesting::scrollY(viewer(*window)) < 100);
     }
 
     // Every page comes from the same file; a new page must not take over the offset the
     // engine remembers for it.
     void aNewPageOpensAtItsTop() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        ListBox* list = WidgetTesting::control<ListBox>(*window, "listCategories");
+        ListBox* list = tree(*window);
         list->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Alpha page"));
-        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                         QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
-                    .toDouble() > 3000);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        QVERIFY(
+            evaluate(viewer(*window), QStringLiteral("window.scrollTo(0, 4000); window.scrollY"))
+                .toDouble() > 3000);
         list->setExpanded(0, true);
         list->setSelectedRow(rowNamed(*window, QStringLiteral("Beta")));
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Beta page"));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                     QStringLiteral("document.readyState"))
-                .toString(),
-            QStringLiteral("complete"), 10000);
-        QCOMPARE(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          QStringLiteral("window.scrollY"))
-                     .toDouble(),
-                 0.0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Beta page")));
+        QVERIFY(EventWaits::untilSignalled(viewer(*window), &QWebEngineView::loadFinished, [&] {
+            return evaluate(viewer(*window), QStringLiteral("document.readyState")) ==
+                   QStringLiteral("complete");
+        }));
+        QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.scrollY")).toDouble(), 0.0);
     }
 
     void webLinksGoToTheSystemBrowserOnly() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        WidgetTesting::control<ListBox>(*window, "listCategories")
-            ->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "web"));
-        const QUrl page = WidgetTesting::control<QWebEngineView>(*window, "viewer")->url();
-        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                 QStringLiteral("document.getElementById('web').click(); 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->desktop->openedUrls.size(), 1, 10000);
+        tree(*window)->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
+        QVERIFY(showsPage(*window, clock, QStringLiteral("web")));
+        const QUrl page = viewer(*window)->url();
+        evaluate(viewer(*window), QStringLiteral("document.getElementById('web').click(); 1"));
+        QVERIFY(EventWaits::until([&] { return fixture->desktop->openedUrls.size() == 1; }));
         QCOMPARE(fixture->desktop->openedUrls.first(),
                  QUrl(QStringLiteral("http://example.com/elsewhere")));
-        QCOMPARE(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url(), page);
+        QCOMPARE(viewer(*window)->url(), page);
         // The scheme is not case-sensitive.
-        evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                 QStringLiteral("document.getElementById('loud').click(); 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->desktop->openedUrls.size(), 2, 10000);
+        evaluate(viewer(*window), QStringLiteral("document.getElementById('loud').click(); 1"));
+        QVERIFY(EventWaits::until([&] { return fixture->desktop->openedUrls.size() == 2; }));
         QCOMPARE(fixture->desktop->openedUrls.last(), QUrl(QStringLiteral("https://example.com/")));
-        QCOMPARE(WidgetTesting::control<QWebEngineView>(*window, "viewer")->url(), page);
+        QCOMPARE(viewer(*window)->url(), page);
     }
 
     void choosingDarkRecoloursEverythingAtOnce() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Alpha page"));
+        tree(*window)->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
         auto* settingsButton =
             WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonSettings");
 
@@ -709,15 +676,15 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonForward")
                      ->BackgroundColor(),
                  TesselColorPair(QColor(0x4A, 0x5A, 0x62)));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                     QStringLiteral("document.documentElement.getAttribute('data-bs-theme')"))
-                .toString(),
-            QStringLiteral("dark"), 10000);
-        WidgetTesting::control<ListBox>(*window, "listCategories")->setExpanded(0, true);
-        const QImage tree =
-            WidgetTesting::control<ListBox>(*window, "listCategories")->grab().toImage();
-        QVERIFY(nearColour(tree.pixelColor(200, 2 * 28 + 14), 0x121212));
+        QVERIFY(EventWaits::until([&] {
+            return evaluate(
+                       viewer(*window),
+                       QStringLiteral("document.documentElement.getAttribute('data-bs-theme')")) ==
+                   QStringLiteral("dark");
+        }));
+        tree(*window)->setExpanded(0, true);
+        const QImage rows = tree(*window)->grab().toImage();
+        QVERIFY(nearColour(rows.pixelColor(200, 2 * 28 + 14), 0x121212));
 
         fixture->desktop->menuChoice.clear();
         WidgetTesting::click(settingsButton, clock);
@@ -786,21 +753,23 @@ private Q_SLOTS:
         QCOMPARE(asked, 2); // appearance and motion, once each
 
         auto window = loadedWindow(); // "Auto"
-        WidgetTesting::control<ListBox>(*window, "listCategories")->setExpanded(0, true);
+        QVERIFY(window);
+        tree(*window)->setExpanded(0, true);
         auto background = [&] { return window->grab().toImage().pixelColor(300, 60); };
         for (int paint = 0; paint < 5; ++paint) {
             QVERIFY(nearColour(background(), 0xFFFFFF));
-            WidgetTesting::control<ListBox>(*window, "listCategories")->grab();
+            tree(*window)->grab();
         }
         QCOMPARE(portal.readCalls(), asked);
 
         // The desktop turns dark: the controls follow at once, the painted rows at their next
         // paint, the page with them.
         portal.setColorScheme(1);
-        QTRY_COMPARE_WITH_TIMEOUT(WidgetTesting::control<QWidget>(*window, "rectHeader")
-                                      ->palette()
-                                      .color(QPalette::Window),
-                                  QColor(0x33, 0x33, 0x33), 10000);
+        QVERIFY(EventWaits::until([&] {
+            return WidgetTesting::control<QWidget>(*window, "rectHeader")
+                       ->palette()
+                       .color(QPalette::Window) == QColor(0x33, 0x33, 0x33);
+        }));
         QVERIFY(nearColour(background(), 0x121212));
         QCOMPARE(portal.readCalls(), asked);
     }
@@ -809,12 +778,19 @@ private Q_SLOTS:
         auto window = openWindow({});
         window->move(120, 80);
         window->resize(1000, 700);
-        QTRY_VERIFY(fixture->settings->HasKey(QStringLiteral("windowMain.bounds")));
-        QTRY_COMPARE(fixture->settings->Value(QStringLiteral("windowMain.bounds")).toString(),
-                     QStringLiteral("{\"left\":%1,\"top\":%2,\"width\":1000.0,\"height\":700.0,"
-                                    "\"maximized\":false,\"minimized\":false}")
-                         .arg(window->geometry().x())
-                         .arg(window->geometry().y()));
+        const auto saved = [&] {
+            return fixture->settings->Value(QStringLiteral("windowMain.bounds")).toString();
+        };
+        const auto expected = [&] {
+            return QStringLiteral("{\"left\":%1,\"top\":%2,\"width\":1000.0,\"height\":700.0,"
+                                  "\"maximized\":false,\"minimized\":false}")
+                .arg(window->geometry().x())
+                .arg(window->geometry().y());
+        };
+        QVERIFY(EventWaits::until([&] {
+            return fixture->settings->HasKey(QStringLiteral("windowMain.bounds")) &&
+                   saved() == expected();
+        }));
     }
 
     void savedBoundsAreRestored_data() {
@@ -852,17 +828,16 @@ private Q_SLOTS:
 
     void printingGoesThroughThePrintPanel() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
-        WidgetTesting::control<ListBox>(*window, "listCategories")->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QVERIFY(waitForPage(*window, "Alpha page"));
+        tree(*window)->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
         auto* printButton =
             WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint");
         WidgetTesting::click(printButton, clock); // cancelled in the panel
         QCOMPARE(fixture->desktop->printPanels, 1);
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("page.pdf"));
-        QSignalSpy finished(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                            &QWebEngineView::printFinished);
+        QSignalSpy finished(viewer(*window), &QWebEngineView::printFinished);
         WidgetTesting::click(printButton, clock);
         QCOMPARE(fixture->desktop->printPanels, 2);
         QVERIFY(finished.wait(30000));
@@ -871,8 +846,7 @@ private Q_SLOTS:
 
         // Closing the window while a page is being printed lets the job finish first.
         fixture->desktop->printToFile = folder.filePath(QStringLiteral("while-closing.pdf"));
-        QSignalSpy second(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                          &QWebEngineView::printFinished);
+        QSignalSpy second(viewer(*window), &QWebEngineView::printFinished);
         WidgetTesting::click(printButton, clock);
         QVERIFY(!window->close());
         QVERIFY(window->isHidden());

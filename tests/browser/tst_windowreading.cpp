@@ -2,6 +2,7 @@
 // forward, find in page, zoom, and opening a release where it was left. Driven by keys, the
 // mouse and the page's own links, as a reader does; controls are found by their names.
 #include "BrowserPalette.h"
+#include "BrowserWindowTesting.h"
 #include "CategoryRows.h"
 #include "Clock.h"
 #include "ListBox.h"
@@ -11,7 +12,6 @@
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "WidgetTesting.h"
-#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include <QDir>
@@ -29,7 +29,9 @@
 
 namespace {
 
-using WindowTestSupport::evaluate;
+using namespace BrowserWindowTesting;
+using AnimationTesting::runAnimations;
+using WebViewTesting::evaluate;
 
 const QByteArray Filler = QByteArray("<p>Filler line.</p>\n").repeated(200);
 
@@ -67,6 +69,18 @@ void countLinkReports(QtMsgType type, const QMessageLogContext& context, const Q
     passOn(type, context, text);
 }
 
+// Counts the link reports while it lives; the handler goes however the test ends.
+class LinkReportCounter {
+public:
+    LinkReportCounter() {
+        linkReports = 0;
+        passOn = qInstallMessageHandler(countLinkReports);
+    }
+    ~LinkReportCounter() { qInstallMessageHandler(passOn); }
+    LinkReportCounter(const LinkReportCounter&) = delete;
+    LinkReportCounter& operator=(const LinkReportCounter&) = delete;
+};
+
 } // namespace
 
 class WindowReadingTest : public QObject {
@@ -74,46 +88,40 @@ class WindowReadingTest : public QObject {
 
     QTemporaryDir folder;
     QString release;
-    std::unique_ptr<TestSystem> desktop;
-    std::unique_ptr<TesselSettings> settings;
+    std::unique_ptr<WindowFixture> fixture;
     std::unique_ptr<ManualClock> clock;
 
-    std::unique_ptr<windowMain> openWindow(const QString& file) {
-        auto window = std::make_unique<windowMain>(file, *settings, System::instance());
-        window->show();
+    // A window on `file` that has loaded it and is the active window; null when it did not
+    // get there.
+    std::unique_ptr<windowMain> loadedWindow(const QString& file) {
+        auto window = fixture->loadedWindow(file, clock.get());
+        if (!window)
+            return nullptr;
         window->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            qWarning("the window did not become active");
+            return nullptr;
+        }
         return window;
     }
 
-    // Waits for a condition while time runs on the manual clock, so panel switches finish
-    // at once whatever the machine's speed.
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor(
-            [&] {
-                clock->advanceMilliseconds(20);
-                return done();
-            },
-            20000);
+    // The window shows `text`'s page, its switch finished and the panel open.
+    [[nodiscard]] bool showsPage(windowMain& window, const char* text) {
+        return BrowserWindowTesting::showsPage(window, *clock, QLatin1String(text));
     }
 
-    static QStackedWidget* pages(windowMain& window) {
-        return WidgetTesting::control<QStackedWidget>(window, "pages");
+    // The window shows its home panel, with no switch under way.
+    [[nodiscard]] bool showsHome(windowMain& window) {
+        return runAnimations(*clock) && pages(window)->currentIndex() == windowMain::PanelHome &&
+               panelOpen(window);
     }
-    static QWebEngineView* viewer(windowMain& window) {
-        return WidgetTesting::control<QWebEngineView>(window, "viewer");
+
+    // The results panel shows, with no switch under way.
+    [[nodiscard]] bool showsResults(windowMain& window) {
+        return runAnimations(*clock) &&
+               pages(window)->currentIndex() == windowMain::PanelSearchResults && panelOpen(window);
     }
-    static QString breadcrumb(windowMain& window) {
-        return WidgetTesting::control<QLabel>(window, "labelBreadcrumb")->text();
-    }
-    static QString bodyText(windowMain& window) {
-        return evaluate(viewer(window), QStringLiteral("document.body ? document.body.innerText "
-                                                       ": ''"))
-            .toString();
-    }
-    static double scrollY(windowMain& window) {
-        return evaluate(viewer(window), QStringLiteral("window.scrollY")).toDouble();
-    }
+
     // The top of an element relative to the top of the page shown.
     static double elementTop(windowMain& window, const char* id) {
         return evaluate(viewer(window),
@@ -122,24 +130,10 @@ class WindowReadingTest : public QObject {
             .toDouble();
     }
 
-    // The window is loaded, the panel is open again and the page shown begins with `text`.
-    bool showsPage(windowMain& window, const char* text) {
-        return settle([&] {
-            return pages(window)->currentIndex() == windowMain::PanelViewer &&
-                   pages(window)->height() == window.height() - pages(window)->y() &&
-                   bodyText(window).startsWith(QLatin1String(text));
-        });
-    }
-
-    std::unique_ptr<windowMain> loadedWindow(const QString& file) {
-        auto window = openWindow(file);
-        [&] {
-            // The loader hands the tree over through a deferred call, on the manual clock.
-            QVERIFY(settle([&] {
-                return WidgetTesting::control<ListBox>(*window, "listCategories")->rowCount() > 0;
-            }));
-        }();
-        return window;
+    // Waits until the element is at the top of the page shown.
+    [[nodiscard]] static bool scrolledToElement(windowMain& window, const char* id) {
+        return WebViewTesting::waitForScroll(
+            viewer(window), [&](double) { return qAbs(elementTop(window, id)) < 2; });
     }
 
     static QString firstResult(ListBox* results) {
@@ -155,37 +149,50 @@ class WindowReadingTest : public QObject {
     }
 
     // Follows a link of the page with the keyboard: the link gets the focus, Return opens it.
-    void pressLink(windowMain& window, const char* id) {
+    // False when the link could not take the focus.
+    [[nodiscard]] static bool pressLink(windowMain& window, const char* id) {
         QWebEngineView* view = viewer(window);
+        // Given afresh: a view that kept the focus does not hand it to its page again.
+        view->clearFocus();
         view->setFocus();
-        QVERIFY(evaluate(view, QStringLiteral("var link = document.getElementById('%1'); "
-                                              "link.focus({preventScroll: true}); "
-                                              "document.activeElement === link")
-                                   .arg(QLatin1String(id)))
-                    .toBool());
-        QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+        // The page takes the keyboard's focus from the view on its own time.
+        const bool focused = EventWaits::until([&] {
+            return evaluate(view, QStringLiteral("var link = document.getElementById('%1'); "
+                                                 "link.focus({preventScroll: true}); "
+                                                 "document.hasFocus() && "
+                                                 "document.activeElement === link")
+                                      .arg(QLatin1String(id)))
+                .toBool();
+        });
+        if (focused)
+            QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+        return focused;
     }
 
-    // A key as the widget with the focus receives it, shortcuts first.
-    static void key(Qt::Key code, Qt::KeyboardModifiers modifiers = {}) {
+    // Follows a link to another page: the engine tells the window of it, which starts a
+    // switch to the page.
+    [[nodiscard]] static bool followLink(windowMain& window, const char* id) {
+        return pressLink(window, id) &&
+               EventWaits::until([] { return TesselAnimator::anyPlaying(); });
+    }
+
+    // A key as the widget with the focus receives it, shortcuts first. False when no widget
+    // has the focus.
+    [[nodiscard]] static bool key(Qt::Key code, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QTest::keyClick(focus, code, modifiers);
+        if (focus)
+            QTest::keyClick(focus, code, modifiers);
+        return focus;
     }
 
-    void scrollTo(windowMain& window, int y) {
-        evaluate(viewer(window), QStringLiteral("window.scrollTo(0, %1)").arg(y));
-        // The window reads the offset the page last reported (in zoomed pixels).
-        QWebEnginePage* page = viewer(window)->page();
-        QVERIFY(QTest::qWaitFor(
-            [&] { return qAbs(page->scrollPosition().y() / page->zoomFactor() - y) < 2; }, 10000));
-    }
-
-    // Alpha shown from the tree, with the keyboard's focus in the page.
+    // Alpha shown from the tree, with the keyboard's focus in the page; null when it is not.
     std::unique_ptr<windowMain> windowOnAlpha() {
         auto window = loadedWindow(release);
-        clickRow(WidgetTesting::control<ListBox>(*window, "listCategories"), 0);
-        [&] { QVERIFY(showsPage(*window, "Alpha page")); }();
+        if (!window)
+            return nullptr;
+        clickRow(tree(*window), 0);
+        if (!showsPage(*window, "Alpha page"))
+            return nullptr;
         viewer(*window)->setFocus();
         return window;
     }
@@ -197,56 +204,54 @@ private Q_SLOTS:
     }
 
     void init() {
-        desktop = std::make_unique<TestSystem>();
-        settings = std::make_unique<TesselSettings>(QStringLiteral("com.tesselware.readingtest"));
-        settings->RemoveAll();
+        fixture = std::make_unique<WindowFixture>(QStringLiteral("com.tesselware.readingtest"));
         clock = std::make_unique<ManualClock>();
     }
 
     void cleanup() {
         clock.reset();
-        settings.reset();
-        desktop.reset();
+        fixture.reset();
     }
 
     void aLinkShowsItsPageAndBackReturnsToTheOffset() {
         auto window = windowOnAlpha();
-        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        QVERIFY(window);
+        auto* list = tree(*window);
         auto* back = WidgetTesting::control<QWidget>(*window, "buttonBack");
         auto* forward = WidgetTesting::control<QWidget>(*window, "buttonForward");
         QVERIFY(back->isEnabled()); // home is behind Alpha
         QVERIFY(!forward->isEnabled());
         // Offsets are the page's own, whatever the zoom.
-        key(Qt::Key_Equal, Qt::ControlModifier);
-        key(Qt::Key_Equal, Qt::ControlModifier);
-        scrollTo(*window, 300);
+        QVERIFY(key(Qt::Key_Equal, Qt::ControlModifier));
+        QVERIFY(key(Qt::Key_Equal, Qt::ControlModifier));
+        QVERIFY(WebViewTesting::scrollTo(viewer(*window), 300));
 
-        pressLink(*window, "toGamma");
+        QVERIFY(followLink(*window, "toGamma"));
         QVERIFY(showsPage(*window, "Gamma page"));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha > Beta > Gamma"));
-        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Gamma"));
-        QVERIFY(desktop->openedUrls.isEmpty());
-        scrollTo(*window, 150);
+        QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Gamma"));
+        QVERIFY(fixture->desktop->openedUrls.isEmpty());
+        QVERIFY(WebViewTesting::scrollTo(viewer(*window), 150));
 
-        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
         QVERIFY(showsPage(*window, "Alpha page"));
-        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 300) < 2; }));
+        QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 300));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
-        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Alpha"));
+        QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Alpha"));
         QVERIFY(forward->isEnabled());
 
-        key(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(key(Qt::Key_Right, Qt::AltModifier));
         QVERIFY(showsPage(*window, "Gamma page"));
-        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 150) < 2; }));
+        QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 150));
         QVERIFY(!forward->isEnabled());
 
         // The header's buttons do the same with the mouse, and home is the first place.
         QTest::mouseClick(back, Qt::LeftButton);
         QVERIFY(showsPage(*window, "Alpha page"));
         QTest::mouseClick(back, Qt::LeftButton);
-        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        QVERIFY(showsHome(*window));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home"));
-        QCOMPARE(tree->selectedRow(), -1);
+        QCOMPARE(list->selectedRow(), -1);
         QVERIFY(!back->isEnabled());
         QTest::mouseClick(back, Qt::LeftButton); // disabled: nothing happens
         QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
@@ -254,42 +259,42 @@ private Q_SLOTS:
 
     void linksWithAnAnchorScrollToIt() {
         auto window = windowOnAlpha();
-        pressLink(*window, "toUsage");
+        QVERIFY(window);
+        QVERIFY(followLink(*window, "toUsage"));
         QVERIFY(showsPage(*window, "Beta page"));
-        QVERIFY(settle([&] { return qAbs(elementTop(*window, "usage")) < 2; }));
-        QVERIFY(scrollY(*window) > 1000);
+        QVERIFY(scrolledToElement(*window, "usage"));
+        QVERIFY(WebViewTesting::scrollY(viewer(*window)) > 1000);
 
         // An anchor on the page shown scrolls without a reload, and back returns.
-        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
         QVERIFY(showsPage(*window, "Alpha page"));
         // A mark that a reload of the page would wipe.
         evaluate(viewer(*window), QStringLiteral("window.notReloaded = true"));
-        pressLink(*window, "toBottom");
-        QVERIFY(settle([&] { return qAbs(elementTop(*window, "bottom")) < 2; }));
-        key(Qt::Key_Left, Qt::AltModifier);
-        QVERIFY(settle([&] { return scrollY(*window) < 2; }));
+        QVERIFY(pressLink(*window, "toBottom"));
+        QVERIFY(scrolledToElement(*window, "bottom"));
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
+        QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 0));
         QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.notReloaded === true")), true);
     }
 
     void linksToNoPageDoNothingButSaySo() {
         auto window = windowOnAlpha();
+        QVERIFY(window);
         auto* forward = WidgetTesting::control<QWidget>(*window, "buttonForward");
-        key(Qt::Key_Left, Qt::AltModifier);
-        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
-        key(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
+        QVERIFY(showsHome(*window));
+        QVERIFY(key(Qt::Key_Right, Qt::AltModifier));
         QVERIFY(showsPage(*window, "Alpha page"));
         QVERIFY(!forward->isEnabled());
 
-        passOn = qInstallMessageHandler(countLinkReports);
-        linkReports = 0;
+        const LinkReportCounter counting;
         for (const char* link : {"toMissing", "toNothing"}) {
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(QStringLiteral("lorebook:.* leads to no page")));
             const int before = linkReports;
-            pressLink(*window, link);
-            QVERIFY(settle([&] { return linkReports == before + 1; }));
+            QVERIFY2(pressLink(*window, link), link);
+            QVERIFY2(EventWaits::until([&] { return linkReports == before + 1; }), link);
         }
-        qInstallMessageHandler(passOn);
         // A frame cannot move the reader, and nothing loads from a release link.
         evaluate(viewer(*window), QStringLiteral("document.body.insertAdjacentHTML('beforeend', "
                                                  "'<iframe src=\"lorebook:node/3\"></iframe>')"));
@@ -298,51 +303,48 @@ private Q_SLOTS:
                                 "image.onload = () => { window.image = 'loaded'; }; "
                                 "image.onerror = () => { window.image = 'refused'; }; "
                                 "image.src = 'lorebook:node/4';"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return evaluate(viewer(*window), QStringLiteral("window.image")) !=
-                       QStringLiteral("waiting");
-            },
-            10000));
+        QVERIFY(EventWaits::until([&] {
+            return evaluate(viewer(*window), QStringLiteral("window.image")) !=
+                   QStringLiteral("waiting");
+        }));
         QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.image")),
                  QStringLiteral("refused"));
         clock->advanceMilliseconds(1000);
         QVERIFY(showsPage(*window, "Alpha page"));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
-        QVERIFY(desktop->openedUrls.isEmpty());
+        QVERIFY(fixture->desktop->openedUrls.isEmpty());
         // No visit was recorded: the history still ends here.
         QVERIFY(!forward->isEnabled());
-        key(Qt::Key_Left, Qt::AltModifier);
-        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
+        QVERIFY(showsHome(*window));
     }
 
     // Only the window's own page file is shown: a link to another file (a page the release
     // does not have, a file of the computer) shows no error page and no local path.
     void linksToOtherFilesAreRefused() {
         auto window = windowOnAlpha();
+        QVERIFY(window);
         const QUrl shown = viewer(*window)->url();
         QVERIFY(shown.isLocalFile());
-        passOn = qInstallMessageHandler(countLinkReports);
-        linkReports = 0;
-        const auto refused = [&](const std::function<void()>& follow) {
+        const LinkReportCounter counting;
+        const auto refused = [&](const std::function<bool()>& follow) {
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^file:.* is no page")));
             const int before = linkReports;
-            follow();
-            return settle([&] { return linkReports == before + 1; });
+            return follow() && EventWaits::until([&] { return linkReports == before + 1; });
         };
-        QVERIFY(refused([&] { pressLink(*window, "toMissingFile"); }));
-        QVERIFY(refused([&] { pressLink(*window, "toLocalFile"); }));
+        QVERIFY(refused([&] { return pressLink(*window, "toMissingFile"); }));
+        QVERIFY(refused([&] { return pressLink(*window, "toLocalFile"); }));
         QVERIFY(refused([&] {
             evaluate(viewer(*window), QStringLiteral("location.href = 'other-page.html'"));
+            return true;
         }));
-        qInstallMessageHandler(passOn);
         clock->advanceMilliseconds(1000);
         QVERIFY(showsPage(*window, "Alpha page"));
         QCOMPARE(viewer(*window)->url(), shown);
-        QVERIFY(!bodyText(*window).contains(QDir::tempPath()));
+        QVERIFY(!WebViewTesting::bodyText(viewer(*window)).contains(QDir::tempPath()));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
-        QVERIFY(desktop->openedUrls.isEmpty());
+        QVERIFY(fixture->desktop->openedUrls.isEmpty());
     }
 
     // A release file removed while its window is open: the reader is told, and the page shown
@@ -351,83 +353,78 @@ private Q_SLOTS:
         const QString copy = folder.filePath(QStringLiteral("Removed.sqlite"));
         QVERIFY(QFile::copy(release, copy));
         auto window = loadedWindow(copy);
-        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
-        clickRow(tree, 0);
+        QVERIFY(window);
+        auto* list = tree(*window);
+        clickRow(list, 0);
         QVERIFY(showsPage(*window, "Alpha page"));
         QVERIFY(QFile::remove(copy));
 
-        clickRow(tree, 1);
+        clickRow(list, 1);
         // Told at once, before the page shown moves out of sight.
-        QVERIFY(!WindowTestSupport::animating(window->panelAnimation()));
-        QCOMPARE(desktop->messages,
+        QVERIFY(!TesselAnimator::anyPlaying());
+        QCOMPARE(fixture->desktop->messages,
                  QStringList{QStringLiteral(
                      "The page cannot be shown: This release cannot be read: the file "
                      "\"Removed.sqlite\" has been removed since it was opened.")});
         QVERIFY(showsPage(*window, "Alpha page"));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
-        QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Alpha"));
+        QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Alpha"));
     }
 
     void backAndForwardCoverResultsAndTheMouseButtons() {
         auto window = loadedWindow(release);
+        QVERIFY(window);
         auto* field = WidgetTesting::control<QLineEdit>(*window, "fieldSearch");
         auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("delta"));
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(settle([&] {
-            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
-                   results->rowCount() == 1;
-        }));
+        QVERIFY(showsResults(*window));
+        QCOMPARE(results->rowCount(), 1);
         clickRow(results, 0);
         QVERIFY(showsPage(*window, "Delta page"));
-        scrollTo(*window, 200);
+        QVERIFY(WebViewTesting::scrollTo(viewer(*window), 200));
 
         // A new query, then back to the page and to the first query's results.
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("beta"));
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(settle([&] {
-            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
-                   firstResult(results) == QLatin1String("Beta");
-        }));
+        QVERIFY(showsResults(*window));
+        QCOMPARE(firstResult(results), QStringLiteral("Beta"));
         QWidget* page = viewer(*window)->focusProxy();
         QTest::mouseClick(page, Qt::BackButton);
         QVERIFY(showsPage(*window, "Delta page"));
-        QVERIFY(settle([&] { return qAbs(scrollY(*window) - 200) < 2; }));
+        QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 200));
         QTest::mouseClick(page, Qt::BackButton);
-        QVERIFY(settle([&] {
-            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
-                   field->text() == QLatin1String("delta") &&
-                   firstResult(results) == QLatin1String("Delta");
-        }));
+        QVERIFY(showsResults(*window));
+        QCOMPARE(field->text(), QStringLiteral("delta"));
+        QCOMPARE(firstResult(results), QStringLiteral("Delta"));
         QTest::mouseClick(window.get(), Qt::ForwardButton);
         QVERIFY(showsPage(*window, "Delta page"));
         QTest::mouseClick(window.get(), Qt::ForwardButton);
-        QVERIFY(settle([&] {
-            return pages(*window)->currentIndex() == windowMain::PanelSearchResults &&
-                   field->text() == QLatin1String("beta");
-        }));
+        QVERIFY(showsResults(*window));
+        QCOMPARE(field->text(), QStringLiteral("beta"));
     }
 
     void theFindBarCountsAndStepsWithoutTouchingTheHighlights() {
         auto window = loadedWindow(release);
+        QVERIFY(window);
         // A query in the field highlights the pages opened afterwards.
         QTest::keyClicks(WidgetTesting::control<QLineEdit>(*window, "fieldSearch"),
                          QStringLiteral("marker"));
-        clickRow(WidgetTesting::control<ListBox>(*window, "listCategories"), 0);
+        clickRow(tree(*window), 0);
         QVERIFY(showsPage(*window, "Alpha page"));
         const QString countHighlights =
             QStringLiteral("document.querySelectorAll('.text-bg-warning').length");
-        QVERIFY(QTest::qWaitFor(
-            [&] { return evaluate(viewer(*window), countHighlights).toInt() == 3; }, 10000));
+        QVERIFY(EventWaits::until(
+            [&] { return evaluate(viewer(*window), countHighlights).toInt() == 3; }));
 
         auto* bar = WidgetTesting::control<QWidget>(*window, "findBar");
         auto* field = WidgetTesting::control<QLineEdit>(*window, "findField");
         auto* count = WidgetTesting::control<QLabel>(*window, "findCount");
         QVERIFY(bar->isHidden());
         viewer(*window)->setFocus();
-        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
         QVERIFY(bar->isVisible());
         QCOMPARE(QApplication::focusWidget(), field);
         const QRect panel = pages(*window)->rect();
@@ -437,23 +434,23 @@ private Q_SLOTS:
         // colour mode while it is open.
         QCOMPARE(field->palette().color(QPalette::Base), BrowserPalette::fieldBackground());
         QCOMPARE(field->palette().color(QPalette::Text), BrowserPalette::fieldText());
-        desktop->menuChoice = QStringLiteral("Dark");
+        fixture->desktop->menuChoice = QStringLiteral("Dark");
         WidgetTesting::click(WidgetTesting::control<QWidget>(*window, "buttonSettings"), *clock);
         QCOMPARE(count->palette().color(QPalette::WindowText),
                  BrowserPalette::mode(true).breadcrumbText);
         field->setFocus();
 
         QTest::keyClicks(field, QStringLiteral("marker"));
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 of 3"), 10000);
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("1 of 3"); }));
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("2 of 3"), 10000);
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("2 of 3"); }));
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 of 3"), 10000);
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("1 of 3"); }));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("3 of 3"), 10000);
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("3 of 3"); }));
         QTest::keyClicks(field, QStringLiteral("zz"));
-        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("No matches"), 10000);
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("No matches"); }));
 
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(bar->isHidden());
@@ -462,33 +459,78 @@ private Q_SLOTS:
         QCOMPARE(evaluate(viewer(*window), countHighlights).toInt(), 3);
 
         // Reopened, it selects what it held; off the page panel Ctrl+F has nothing to find.
-        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
         QVERIFY(bar->isVisible());
         QCOMPARE(field->selectedText(), QStringLiteral("markerzz"));
         QTest::keyClick(field, Qt::Key_Escape);
-        key(Qt::Key_Left, Qt::AltModifier);
-        QVERIFY(settle([&] { return pages(*window)->currentIndex() == windowMain::PanelHome; }));
-        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
+        QVERIFY(showsHome(*window));
+        QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
         QVERIFY(bar->isHidden());
+    }
+
+    // Closing the find bar, by Escape or by its close button, leaves the page where the reader
+    // was: where they scrolled to, or at the match they found.
+    void closingTheFindBarKeepsTheReadingPlace() {
+        auto window = windowOnAlpha();
+        QVERIFY(window);
+        QWebEngineView* view = viewer(*window);
+        auto* bar = WidgetTesting::control<QWidget>(*window, "findBar");
+        auto* field = WidgetTesting::control<QLineEdit>(*window, "findField");
+        auto* count = WidgetTesting::control<QLabel>(*window, "findCount");
+        auto* close = WidgetTesting::control<QWidget>(*window, "findClose");
+        QVERIFY(WebViewTesting::scrollTo(view, 1500));
+        const auto closeBy = [&](const char* how) {
+            if (qstrcmp(how, "Escape") == 0)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                WidgetTesting::click(close, *clock);
+        };
+
+        for (const char* how : {"Escape", "close button"}) {
+            QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+            QVERIFY(bar->isVisible());
+            closeBy(how);
+            QVERIFY2(bar->isHidden(), how);
+            // The page has handled the closing once it answers a script sent after it.
+            QVERIFY2(qAbs(WebViewTesting::scrollY(view) - 1500) < 2, how);
+        }
+
+        // A match found further down: the page stays at the match.
+        field->clear();
+        QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+        QTest::keyClicks(field, QStringLiteral("marker three"));
+        QVERIFY(EventWaits::until([&] { return count->text() == QLatin1String("1 of 1"); }));
+        QVERIFY(WebViewTesting::waitForScroll(view, [](double y) { return y > 2000; }));
+        const double atMatch = WebViewTesting::scrollY(view);
+        for (const char* how : {"Escape", "close button"}) {
+            closeBy(how);
+            QVERIFY2(bar->isHidden(), how);
+            QVERIFY2(qAbs(WebViewTesting::scrollY(view) - atMatch) < 2, how);
+            QVERIFY(key(Qt::Key_F, Qt::ControlModifier));
+        }
     }
 
     void zoomFollowsKeysAndTheWheelWithinBoundsForEveryWindow() {
         auto window = windowOnAlpha();
+        QVERIFY(window);
         QWebEngineView* view = viewer(*window);
-        const auto zoomStored = [&] { return settings->Lookup(QStringLiteral("viewer.zoom"), {}); };
+        const auto zoomStored = [&] {
+            return fixture->settings->Lookup(QStringLiteral("viewer.zoom"), {});
+        };
         QCOMPARE(view->zoomFactor(), 1.0);
 
-        key(Qt::Key_Equal, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_Equal, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 1.1);
-        key(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_Plus, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 1.25);
         QCOMPARE(zoomStored().toString(), QStringLiteral("1.25"));
-        key(Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_Minus, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 1.1);
-        key(Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_0, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 1.0);
         for (int press = 0; press < 12; ++press)
-            key(Qt::Key_Minus, Qt::ControlModifier);
+            QVERIFY(key(Qt::Key_Minus, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 0.5);
         QCOMPARE(zoomStored().toString(), QStringLiteral("0.5"));
 
@@ -511,18 +553,19 @@ private Q_SLOTS:
         QCOMPARE(view->zoomFactor(), 0.5);
 
         for (int press = 0; press < 20; ++press)
-            key(Qt::Key_Equal, Qt::ControlModifier);
+            QVERIFY(key(Qt::Key_Equal, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 3.0);
-        key(Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_Minus, Qt::ControlModifier));
         QCOMPARE(view->zoomFactor(), 2.5);
 
         // Another window opens at the same zoom, keeps it on its pages, and a change there
         // reaches this window when it is used again.
         auto other = windowOnAlpha();
+        QVERIFY(other);
         QCOMPARE(viewer(*other)->zoomFactor(), 2.5);
         QVERIFY(showsPage(*other, "Alpha page"));
         QCOMPARE(viewer(*other)->zoomFactor(), 2.5);
-        key(Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(key(Qt::Key_0, Qt::ControlModifier));
         QCOMPARE(viewer(*other)->zoomFactor(), 1.0);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -532,16 +575,18 @@ private Q_SLOTS:
     void aReleaseReopensWhereItWasLeft() {
         {
             auto window = windowOnAlpha();
-            pressLink(*window, "toUsage");
+            QVERIFY(window);
+            QVERIFY(followLink(*window, "toUsage"));
             QVERIFY(showsPage(*window, "Beta page"));
         }
         {
             auto window = loadedWindow(release);
+            QVERIFY(window);
             QVERIFY(showsPage(*window, "Beta page"));
-            QVERIFY(settle([&] { return qAbs(elementTop(*window, "usage")) < 2; }));
+            QVERIFY(scrolledToElement(*window, "usage"));
             QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha > Beta"));
-            auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
-            QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
+            auto* list = tree(*window);
+            QCOMPARE(list->cellText(list->selectedRow(), 0), QStringLiteral("Beta"));
             // The reopened page is where the history starts.
             QVERIFY(!WidgetTesting::control<QWidget>(*window, "buttonBack")->isEnabled());
         }
@@ -550,7 +595,8 @@ private Q_SLOTS:
     void aPlaceThatIsGoneOpensAtHome() {
         {
             auto window = windowOnAlpha();
-            pressLink(*window, "toGamma");
+            QVERIFY(window);
+            QVERIFY(followLink(*window, "toGamma"));
             QVERIFY(showsPage(*window, "Gamma page"));
         }
         // The same release file name, published again without Beta and Gamma.
@@ -558,13 +604,15 @@ private Q_SLOTS:
         const QString again = other.filePath(QStringLiteral("Guide.v1.sqlite"));
         writeReleaseRows(again, releaseRows(false));
         auto window = loadedWindow(again);
-        clock->advanceMilliseconds(2000);
-        QTest::qWait(50);
+        QVERIFY(window);
+        // Nothing is on its way there.
+        QVERIFY(runAnimations(*clock));
         QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home"));
         QVERIFY(!WidgetTesting::control<QWidget>(*window, "buttonBack")->isEnabled());
         // The first release still opens where it was left.
         auto first = loadedWindow(release);
+        QVERIFY(first);
         QVERIFY(showsPage(*first, "Gamma page"));
     }
 };

@@ -1,22 +1,19 @@
 // Searching in the browser window: docking the field, running searches, the results list and
 // the highlights of the page shown. A real window on a real release file, offscreen, with the
 // real web view; time runs on a manual clock.
+#include "BrowserWindowTesting.h"
 #include "CategoryRows.h"
 #include "Clock.h"
-#include "DeferredCalls.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
-#include "TesselAnimatorContainer.h"
-#include "TesselAnimatorControl.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "WidgetTesting.h"
-#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include <QFile>
@@ -31,10 +28,10 @@
 
 namespace {
 
+using namespace BrowserWindowTesting;
+using AnimationTesting::runAnimations;
+using WebViewTesting::evaluate;
 using WidgetTesting::nearColour;
-using WindowTestSupport::animating;
-using WindowTestSupport::evaluate;
-using WindowTestSupport::runAnimations;
 
 // Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
 QString writeFixture(const QString& folder) {
@@ -77,7 +74,7 @@ class WindowSearchTest : public QObject {
 
     QTemporaryDir folder;
     QString release;
-    std::unique_ptr<WindowTestSupport::WindowFixture> fixture;
+    std::unique_ptr<WindowFixture> fixture;
 
     std::unique_ptr<windowMain> loadedWindow() { return fixture->loadedWindow(release); }
 
@@ -118,14 +115,24 @@ class WindowSearchTest : public QObject {
                  WidgetTesting::control<QStackedWidget>(window, "pages")->height());
     }
 
-    // Docks the field at once and shows the results of `query`.
+    // Docks the field at once and shows the results of `query`; null when the release did not
+    // load.
     std::unique_ptr<windowMain> searchedWindow(const QString& query) {
         fixture->desktop->reducedMotion = true;
         auto window = loadedWindow();
-        type(*window, query);
-        pressEnter(*window);
+        if (window) {
+            type(*window, query);
+            pressEnter(*window);
+        }
         fixture->desktop->reducedMotion = false;
         return window;
+    }
+
+    // Waits until the page shown marks a highlight that satisfies `marked`.
+    [[nodiscard]] static bool waitForHighlights(windowMain& window,
+                                                const std::function<bool(const QString&)>& marked) {
+        // The page's own script marks the highlights once it has loaded.
+        return EventWaits::until([&] { return marked(highlighted(viewer(window))); });
     }
 
     int resultRow(windowMain& window, const QString& name) {
@@ -142,14 +149,14 @@ private Q_SLOTS:
     void initTestCase() { release = writeFixture(folder.path()); }
 
     void init() {
-        fixture = std::make_unique<WindowTestSupport::WindowFixture>(
-            QStringLiteral("com.tesselware.searchtest"));
+        fixture = std::make_unique<WindowFixture>(QStringLiteral("com.tesselware.searchtest"));
     }
 
     void cleanup() { fixture.reset(); }
 
     void theFirstEnterDocksTheFieldWithTwoAnimations() {
         auto window = loadedWindow();
+        QVERIFY(window);
         ManualClock clock; // after the load: the loader hands over through a deferred call
         type(*window, QStringLiteral("   "));
         pressEnter(*window);
@@ -166,14 +173,14 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->parentWidget(),
                  window.get());
         QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->pos(), start);
-        QVERIFY(animating(window->searchAnimation()));
-        QVERIFY(animating(window->panelAnimation()));
+        const PanelSwitches switches(*window);
+        QVERIFY(TesselAnimator::anyPlaying());
 
         // First the field slides up under the breadcrumb, keeping its width, while the panel
         // is still on its way down.
         const QRect breadcrumb = breadcrumbInWindow(*window);
         const int dockedTop = breadcrumb.bottom() + 1;
-        QVERIFY(runAnimations(*window, clock, [&] {
+        QVERIFY(runAnimations(clock, [&] {
             return WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->y() == dockedTop;
         }));
         QCOMPARE(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->width(), 650);
@@ -187,12 +194,11 @@ private Q_SLOTS:
         QTest::keyClick(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->fieldSearch(),
                         Qt::Key_Left);
         QVERIFY(WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
-        const qint64 queued = window->panelAnimation()->animator()->OperationCount(false);
         pressEnter(*window);
-        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), queued);
         QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
 
-        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(switches.count(), 0);
         verifyDocked(*window);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
@@ -200,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
         // So the next Enter, with nothing changed, does not run the search again.
         pressEnter(*window);
-        QVERIFY(!animating(window->panelAnimation()));
+        QVERIFY(!TesselAnimator::anyPlaying());
 
         // The docked field and the panel under it keep their places as the window grows.
         window->resize(1300, 820);
@@ -209,9 +215,9 @@ private Q_SLOTS:
 
     void withReducedMotionTheFieldDocksAtOnce() {
         auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
+        QVERIFY(!TesselAnimator::anyPlaying());
         verifyDocked(*window);
-        QVERIFY(!window->searchAnimation());
-        QVERIFY(!animating(window->panelAnimation()));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
@@ -219,22 +225,26 @@ private Q_SLOTS:
 
     void enterAgainSearchesOnlyAfterAnEdit() {
         auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
         ManualClock clock;
         pressEnter(*window);
-        QVERIFY(!animating(window->panelAnimation()));
+        QVERIFY(!TesselAnimator::anyPlaying());
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
 
-        // Typing while the results show waits for Enter.
+        // Typing while the results show waits for Enter, however long it takes.
         type(*window, QStringLiteral(",delta"));
-        QVERIFY(!DeferredCalls::isPending(window.get(), "onSearchTextChanged"));
+        clock.advanceMilliseconds(5000);
+        QVERIFY(!TesselAnimator::anyPlaying());
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
 
+        const PanelSwitches switches(*window);
         pressEnter(*window);
-        // One animated switch: collapse, keyframe, expansion.
-        QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
-        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(TesselAnimator::anyPlaying());
+        QVERIFY(runAnimations(clock));
+        // One animated switch.
+        QCOMPARE(switches.count(), 1);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Delta Alpha Beta"));
@@ -245,6 +255,7 @@ private Q_SLOTS:
 
     void choosingAResultOpensItsNodeThroughOneSwitch() {
         auto window = searchedWindow(QStringLiteral("beta"));
+        QVERIFY(window);
         ManualClock clock;
         ListBox* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
         QVERIFY(!tree->isExpanded(0));
@@ -257,17 +268,18 @@ private Q_SLOTS:
             // navigation: one switch is queued.
             QVERIFY(tree->isExpanded(0));
             QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
-            QCOMPARE(window->panelAnimation()->animator()->OperationCount(false), 5);
-            QVERIFY(runAnimations(*window, clock));
+            const PanelSwitches switches(*window);
+            QVERIFY(runAnimations(clock));
+            QCOMPARE(switches.count(), 1);
             QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-            QCOMPARE(window->lastSelectedNode()->Name, QStringLiteral("Beta"));
+            QCOMPARE(tree->cellText(tree->selectedRow(), 0), QStringLiteral("Beta"));
             QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                      QStringLiteral("Home > Alpha > Beta"));
             verifyDocked(*window);
 
             // Back to the results: the same query, but they are not showing.
             pressEnter(*window);
-            QVERIFY(runAnimations(*window, clock));
+            QVERIFY(runAnimations(clock));
             QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
             QCOMPARE(WidgetTesting::control<ListBox>(*window, "listSearchResults")->selectedRow(),
                      -1);
@@ -279,17 +291,17 @@ private Q_SLOTS:
     // shows it there.
     void aSectionOfThePageShownLastOpensFromTheResults() {
         auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
         ManualClock clock;
         WidgetTesting::control<ListBox>(*window, "listSearchResults")
             ->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
-        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(runAnimations(clock));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
-                .contains(QLatin1String("Alpha")),
-            20000);
+        QVERIFY(waitForHighlights(*window, [](const QString& marked) {
+            return marked.contains(QLatin1String("Alpha"));
+        }));
         pressEnter(*window); // back to the results
-        QVERIFY(runAnimations(*window, clock));
+        QVERIFY(runAnimations(clock));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
 
         ListBox* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
@@ -305,27 +317,24 @@ private Q_SLOTS:
                  QStringLiteral("Home > Alpha"));
         QVERIFY(
             !WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint")->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                                          QStringLiteral("window.scrollY"))
-                                         .toDouble() > 1000,
-                                 10000);
+        QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y > 1000; }));
     }
 
     void typingWhileAPageShowsRefreshesItsHighlights() {
         auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
         ManualClock clock;
         WidgetTesting::control<ListBox>(*window, "listSearchResults")
             ->setSelectedRow(resultRow(*window, QStringLiteral("Alpha")));
-        QVERIFY(runAnimations(*window, clock));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
-                .contains(QLatin1String("Alpha")),
-            20000);
-        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                         QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
-                    .toDouble() > 1000);
+        QVERIFY(runAnimations(clock));
+        QVERIFY(waitForHighlights(*window, [](const QString& marked) {
+            return marked.contains(QLatin1String("Alpha"));
+        }));
+        QVERIFY(
+            evaluate(viewer(*window), QStringLiteral("window.scrollTo(0, 1500); window.scrollY"))
+                .toDouble() > 1000);
 
-        QFile page(window->tempPath());
+        QFile page(viewer(*window)->url().toLocalFile());
         auto pageText = [&] {
             page.open(QIODevice::ReadOnly);
             const QByteArray text = page.readAll();
@@ -337,37 +346,32 @@ private Q_SLOTS:
         type(*window, QStringLiteral("er"));
         clock.advanceMilliseconds(749); // 1249 ms after the first key, 749 after the last
         QVERIFY(!pageText().contains("Filler\""));
-        QVERIFY(DeferredCalls::isPending(window.get(), "onSearchTextChanged"));
         clock.advanceMilliseconds(1);
         QVERIFY(pageText().contains("\"alpha\",\"Filler\""));
         // The same page again, at once, not through a switch.
-        QVERIFY(!animating(window->panelAnimation()));
+        QVERIFY(!TesselAnimator::anyPlaying());
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 2);
-        QCOMPARE(window->lastSelectedNode()->Name, QStringLiteral("Alpha"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
-                .contains(QLatin1String("Filler")),
-            20000);
-        QVERIFY(highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
-                    .contains(QLatin1String("Alpha")));
-        QVERIFY(evaluate(WidgetTesting::control<QWebEngineView>(*window, "viewer"),
-                         QStringLiteral("window.scrollY"))
-                    .toDouble() > 1000);
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Alpha"));
+        QVERIFY(waitForHighlights(*window, [](const QString& marked) {
+            return marked.contains(QLatin1String("Filler"));
+        }));
+        QVERIFY(highlighted(viewer(*window)).contains(QLatin1String("Alpha")));
+        QVERIFY(evaluate(viewer(*window), QStringLiteral("window.scrollY")).toDouble() > 1000);
     }
 
     // A word split by markup is found as the reader reads it, and marked there across the
     // elements that split it.
     void aWordSplitByMarkupIsFoundAndMarked() {
         auto window = searchedWindow(QStringLiteral("asyncio"));
+        QVERIFY(window);
         ManualClock clock;
         auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         QCOMPARE(names(*results), QStringLiteral("Delta"));
         results->setSelectedRow(0);
-        QVERIFY(runAnimations(*window, clock));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            highlighted(WidgetTesting::control<QWebEngineView>(*window, "viewer"))
-                .remove(QLatin1Char('|')),
-            QStringLiteral("asyncio"), 20000);
+        QVERIFY(runAnimations(clock));
+        QVERIFY(waitForHighlights(*window, [](QString marked) {
+            return marked.remove(QLatin1Char('|')) == QLatin1String("asyncio");
+        }));
     }
 
     void resultRowsArePaintedInBothModes_data() {
@@ -388,6 +392,7 @@ private Q_SLOTS:
         QFETCH(quint32, parent);
         fixture->settings->setValue(QStringLiteral("colorMode"), mode);
         auto window = searchedWindow(QStringLiteral("a"));
+        QVERIFY(window);
         ManualClock clock; // the switch that choosing a row starts waits
         ListBox* list = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         QCOMPARE(names(*list), QStringLiteral("Alpha Beta Delta"));

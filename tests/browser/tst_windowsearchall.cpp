@@ -2,6 +2,7 @@
 // from three releases (and one line for a damaged one), a row of another release opening in
 // that release's window at the section it was found in, and what an empty result says in
 // either colour mode. Real windows on real release files, offscreen, with the real web view.
+#include "BrowserWindowTesting.h"
 #include "CategoryRows.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
@@ -13,7 +14,6 @@
 #include "TesselMaterialIconsButton.h"
 #include "TestMain.h"
 #include "WidgetTesting.h"
-#include "WindowTestSupport.h"
 #include "windowMain.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@
 
 namespace {
 
-using WindowTestSupport::evaluate;
+using WebViewTesting::evaluate;
 
 const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(300);
 
@@ -69,7 +69,7 @@ class WindowSearchAllTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir versions;
-    std::unique_ptr<WindowTestSupport::WindowFixture> fixture;
+    std::unique_ptr<BrowserWindowTesting::WindowFixture> fixture;
     // The windows the rows of other releases opened, as the application would keep them.
     std::map<QString, std::unique_ptr<windowMain>> opened;
 
@@ -80,6 +80,8 @@ class WindowSearchAllTest : public QObject {
     std::unique_ptr<windowMain> searchingWindow() {
         fixture->desktop->reducedMotion = true;
         auto window = fixture->loadedWindow(release("Alpha"));
+        if (!window)
+            return nullptr;
         window->setReleasesFolder(versions.path());
         window->setOpenReleasePage(
             [this](const QString& file, qint64 id, const QString& anchor, const QString& query) {
@@ -118,7 +120,7 @@ private Q_SLOTS:
     }
 
     void init() {
-        fixture = std::make_unique<WindowTestSupport::WindowFixture>(
+        fixture = std::make_unique<BrowserWindowTesting::WindowFixture>(
             QStringLiteral("com.tesselware.searchalltest"));
     }
 
@@ -129,6 +131,7 @@ private Q_SLOTS:
 
     void oneQueryFindsEveryReleaseAndOpensAnotherReleasesPageInItsWindow() {
         auto window = searchingWindow();
+        QVERIFY(window);
         auto* scope = WidgetTesting::control<SearchScopeSwitch>(*window, "switchSearchScope");
         QVERIFY(!scope->isAllReleases()); // this release, until the reader chooses
 
@@ -175,30 +178,28 @@ private Q_SLOTS:
         QTest::keyClick(results, Qt::Key_Return);
         QCOMPARE(opened.size(), std::size_t(1));
         windowMain& beta = *opened.at(release("Beta"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return beta.lastSelectedNode() &&
-                       beta.lastSelectedNode()->Name == QStringLiteral("Easing") &&
-                       WidgetTesting::control<QStackedWidget>(beta, "pages")->currentIndex() == 2;
-            },
-            20000));
-        auto* viewer = WidgetTesting::control<QWebEngineView>(beta, "viewer");
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const double top =
-                    evaluate(viewer, QStringLiteral("document.getElementById('curves')"
-                                                    "?.getBoundingClientRect().top ?? -1e9"))
-                        .toDouble();
-                return evaluate(viewer, QStringLiteral("window.scrollY")).toDouble() > 100 &&
-                       top > -5 && top < 60;
-            },
-            20000));
+        QVERIFY(EventWaits::until([&] {
+            return BrowserWindowTesting::selectedRowText(beta) == QStringLiteral("Easing") &&
+                   BrowserWindowTesting::pages(beta)->currentIndex() == windowMain::PanelViewer &&
+                   beta.findChild<QWebEngineView*>(QStringLiteral("viewer"));
+        }));
+        QWebEngineView* viewer = BrowserWindowTesting::viewer(beta);
+        QVERIFY(WebViewTesting::waitForText(viewer, QStringLiteral("Curves")));
+        QVERIFY(WebViewTesting::waitForScroll(viewer, [&](double y) {
+            const double top =
+                evaluate(viewer, QStringLiteral("document.getElementById('curves')"
+                                                "?.getBoundingClientRect().top ?? -1e9"))
+                    .toDouble();
+            return y > 100 && top > -5 && top < 60;
+        }));
         // With the terms highlighted, as a result of the window's own search shows them.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(viewer, QStringLiteral("document.querySelectorAll('.text-bg-warning')"
-                                            ".length"))
-                .toInt(),
-            2, 10000);
+        const auto highlights = [&] {
+            return evaluate(viewer,
+                            QStringLiteral("document.querySelectorAll('.text-bg-warning').length"))
+                .toInt();
+        };
+        QVERIFY(EventWaits::untilSignalled(viewer, &QWebEngineView::loadFinished,
+                                           [&] { return highlights() == 2; }));
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         // The choice holds for the release's window too.
         QVERIFY(
@@ -227,6 +228,7 @@ private Q_SLOTS:
 
     void anEmptyResultSaysSoInTheColourModesTextColour() {
         auto window = searchingWindow();
+        QVERIFY(window);
         auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
         auto* notice = WidgetTesting::control<ResultsNotice>(*window, "noticeSearchResults");
         search(*window, QStringLiteral("zzq \u201Cquoted\u201D"));
@@ -246,7 +248,7 @@ private Q_SLOTS:
 
         // Later searches run once the panel has switched.
         search(*window, QStringLiteral("keyframe"));
-        QTRY_VERIFY(results->rowCount() > 0);
+        QVERIFY(EventWaits::until([&] { return results->rowCount() > 0; }));
         QVERIFY(!notice->isVisible());
     }
 };

@@ -16,6 +16,12 @@ double now() {
     return double(Clock::microseconds());
 }
 
+// Every animator alive, for the global tick. Animators live on the user-interface thread.
+std::vector<TesselAnimator*>& liveAnimators() {
+    static std::vector<TesselAnimator*> animators;
+    return animators;
+}
+
 } // namespace
 
 TesselAnimator::TesselAnimator(QObject* parent)
@@ -23,9 +29,11 @@ TesselAnimator::TesselAnimator(QObject* parent)
     animTimer.setSingleShot(true);
     animTimer.setInterval(tickMilliseconds);
     connect(&animTimer, &QTimer::timeout, this, &TesselAnimator::animTimer_Action);
+    liveAnimators().push_back(this);
 }
 
 TesselAnimator::~TesselAnimator() {
+    std::erase(liveAnimators(), this);
     animTimer.stop();
     animQueue.clear();
     easingFunctions.clear();
@@ -101,6 +109,23 @@ qint64 TesselAnimator::OperationCount(bool currentGroupOnly) const {
     if (currentGroupOnly && keyframe > 0)
         return keyframe;
     return qint64(animQueue.size());
+}
+
+bool TesselAnimator::anyPlaying() {
+    return std::any_of(
+        liveAnimators().begin(), liveAnimators().end(),
+        [](const TesselAnimator* animator) { return animator->State() == States::Playing; });
+}
+
+void TesselAnimator::tickPlaying() {
+    // A tick may delete this or any other animator: the ones to tick are held weakly.
+    std::vector<QPointer<TesselAnimator>> playing;
+    for (TesselAnimator* animator : liveAnimators())
+        if (animator->State() == States::Playing)
+            playing.emplace_back(animator);
+    for (const QPointer<TesselAnimator>& animator : playing)
+        if (animator && animator->State() == States::Playing)
+            animator->animTimer_Action();
 }
 
 void TesselAnimator::Play() {

@@ -102,6 +102,13 @@ public:
     // One tick: passes a keyframe at the head, advances the current group, re-arms the timer.
     void animTimer_Action();
 
+    // Whether any animator of the program is playing.
+    static bool anyPlaying();
+    // Ticks every animator that is playing, once, as their timers would: how a test that moves
+    // a ManualClock on by hand runs the program's animations without reaching into the objects
+    // that own them. Animators a tick makes or deletes are left for the next call.
+    static void tickPlaying();
+
 Q_SIGNALS:
     // The first time a tick reaches the operation, before its first value; a handler may still
     // change its start value.

@@ -478,6 +478,36 @@ private Q_SLOTS:
         QVERIFY(watch.isNull());
     }
 
+    // The global tick runs every playing animator once, survives one deleting another, and
+    // leaves the stopped ones alone.
+    void theGlobalTickRunsEveryPlayingAnimator() {
+        ManualClock clock;
+        TesselAnimator first;
+        TesselAnimator idle;
+        auto* second = new TesselAnimator;
+        QPointer<TesselAnimator> watch(second);
+        EventLog firstLog(first);
+        EventLog idleLog(idle);
+        QVERIFY(!TesselAnimator::anyPlaying());
+        first.AddAnimation(operation("a", 0, 10, 20));
+        second->AddAnimation(operation("b", 0, 1, 0));
+        idle.AddAnimation(operation("c", 0, 1, 0));
+        connect(&first, &TesselAnimator::AnimationStart, second, [second] { delete second; });
+        first.Play();
+        second->Play();
+        QVERIFY(TesselAnimator::anyPlaying());
+
+        clock.advanceMilliseconds(10);
+        TesselAnimator::tickPlaying();
+        QVERIFY(watch.isNull());
+        QCOMPARE(firstLog.take(), lines({"start a", "progress a 0% 0"}));
+        clock.advanceMilliseconds(20);
+        TesselAnimator::tickPlaying();
+        QCOMPARE(firstLog.take(), lines({"progress a 100% 10", "complete a"}));
+        QVERIFY(!TesselAnimator::anyPlaying());
+        QVERIFY(idleLog.take().isEmpty());
+    }
+
     void theTimerDrivesTheQueueOnItsOwn() {
         TesselAnimator animator;
         QSignalSpy completed(&animator, &TesselAnimator::AnimationComplete);
