@@ -1,5 +1,6 @@
 #include "HttpGet.h"
 
+#include "DeferredCalls.h"
 #include "Errors.h"
 #include "SafeRequest.h"
 #include "UrlPolicy.h"
@@ -7,7 +8,6 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -34,10 +34,7 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     QByteArray body;
     bool tooLarge = false;
     QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     // Taken in as it comes, so the network layer never holds more than its read buffer, and
     // refused as soon as it passes the cap, whatever length it announced.
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
@@ -50,9 +47,13 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
             loop.quit();
         }
     });
-    deadline.start(wait);
+    // The bound runs on the program's clock, so a test steps past it instead of waiting. Each
+    // wait has its own loop, so a wait begun inside another keeps its own bound.
+    DeferredCalls::schedule(&loop, "blockingGetDeadline", int(wait.count()),
+                            [&loop] { loop.quit(); });
     if (!reply->isFinished())
         loop.exec();
+    DeferredCalls::cancel(&loop, "blockingGetDeadline");
 
     if (!reply->isFinished() || tooLarge) {
         reply->abort();

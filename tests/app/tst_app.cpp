@@ -30,8 +30,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +87,10 @@ class AppTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
-        // Windows a test left open go with it, so the next one counts its own.
-        QTest::qWait(0);
+        // Windows a test left open go with it, so the next one counts its own; what they
+        // posted, their own deferred deletion included, is seen to first.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (windowMain* window : browserWindows())
             delete window;
     }
@@ -471,7 +473,7 @@ private Q_SLOTS:
         QVERIFY(app.opened());
         windowDatabases* catalogue = app.databaseWindow();
         auto* list = WidgetTesting::control<ListBox>(*catalogue, "listVersions");
-        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 15000);
+        QVERIFY(EventWaits::until([&] { return list->isVisible(); }));
         QCOMPARE(list->rowCount(), 1);
         list->setSelectedRow(0);
         Q_EMIT WidgetTesting::control<TesselBadge>(*catalogue, "buttonContinue")->Pressed();
@@ -494,7 +496,9 @@ private Q_SLOTS:
     }
 
     // The quiet check at start-up cannot reach the feed: it says nothing, and the catalogue
-    // opens once the check's wait is over at the latest.
+    // opens once the check's wait is over at the latest. The wait runs on the program's clock:
+    // the test steps it to the wait's last moment, where a silent server still holds the
+    // check, and then past it.
     void catalogueFollowsAnUnansweredCheckWithinItsWait_data() {
         QTest::addColumn<bool>("silent");
         QTest::newRow("connection refused") << false;
@@ -505,26 +509,41 @@ private Q_SLOTS:
         TestSystem system;
         LoopbackServer server;
         const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
-        server.serveSilence(feed);
+        ManualClock clock;
+        const qint64 started = clock.now();
+        bool opened = false;
+        bool stillCheckingAtTheWaitsEnd = false;
+        server.handle(feed, [&](const QHttpServerRequest&, QTcpSocket*) {
+            clock.advanceMilliseconds(VersionChecker::feedWait.count() - 1);
+            // Runs in the check's wait while it lasts, else once the start is over.
+            QTimer::singleShot(0, &server, [&] {
+                stillCheckingAtTheWaitsEnd = !opened;
+                clock.advanceMilliseconds(1);
+            });
+        });
         const QUrl base = silent ? server.url(QString()) : LoopbackServer::refusedUrl(QString());
         const UpdateServerOverride serverAddress(base);
+        // Only keeps a broken test from hanging: a check that waited on another clock, or for a
+        // refused connection, ends here and fails the comparison of the clock below.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &server,
+                [&] { clock.advanceMilliseconds(2 * VersionChecker::feedWait.count()); });
+        guard.start(20000);
 
         Application app;
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(app.opened());
-        const auto took = std::chrono::milliseconds(clock.elapsed());
+        opened = true;
 
         QVERIFY(app.databaseWindow() && app.databaseWindow()->isVisible());
         QVERIFY(system.messages.isEmpty());
         QVERIFY(system.modalWindows.isEmpty());
         QCOMPARE(server.requests(feed), silent ? 1 : 0);
-        // Waiting for a silent server takes the whole wait (a coarse timer may end it up to 5 %
-        // early), and not much more.
-        if (silent)
-            QVERIFY(took >= VersionChecker::feedWait * 9 / 10);
-        QVERIFY2(took < VersionChecker::feedWait + std::chrono::milliseconds(2500),
-                 qPrintable(QString::number(took.count())));
+        // A refused connection ends the check at once; a silent server holds it for the whole
+        // wait and not a moment longer.
+        QVERIFY(stillCheckingAtTheWaitsEnd == silent);
+        QCOMPARE(std::chrono::microseconds(clock.now() - started),
+                 silent ? VersionChecker::feedWait : std::chrono::milliseconds(0));
     }
 
     // The start-up check against a feed that announces a build: a newer one is offered, and
@@ -557,7 +576,8 @@ private Q_SLOTS:
             for (const char* name : {"labelCurrentVersion", "labelNewVersion"})
                 versions.append(window.findChild<QLabel*>(QLatin1String(name))->text());
             QTest::keyClick(&window, Qt::Key_Return);
-            QTRY_COMPARE(system.quitRequests, 1);
+            // The download runs on; the test checks below that it ended in the quit request.
+            (void)EventWaits::until([&] { return system.quitRequests > 0; });
         };
 
         Application app;

@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AppIdentity.h"
 #include "CategoryRows.h"
+#include "EventWaits.h"
 #include "HomeSearch.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
@@ -40,6 +41,16 @@ QStringList shownResults(windowMain* window) {
     for (int row = 0; row < results->rowCount(); ++row)
         names << CategoryRows::nodeOf(results->rowTag(row))->Name;
     return names;
+}
+
+// Waits, as the window's answers arrive, until the window of `file` shows the results `names`;
+// says what it shows when it never does.
+[[nodiscard]] bool resultsShow(const QString& file, const QStringList& names) {
+    if (EventWaits::until([&] { return shownResults(windowOf(file)) == names; }))
+        return true;
+    qWarning("%s shows the results: %s", qPrintable(file),
+             qPrintable(shownResults(windowOf(file)).join(QStringLiteral(", "))));
+    return false;
 }
 
 QString searchText(windowMain* window) {
@@ -88,8 +99,8 @@ private Q_SLOTS:
         TestSystem system;
         Application app;
         QVERIFY(app.opened({}, InstanceSearch{QStringLiteral("keyframe"), {}}));
-        QTRY_COMPARE(shownResults(windowOf(mNewer)),
-                     (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
+        QVERIFY(
+            resultsShow(mNewer, (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")})));
         // The results are the window: no catalogue opened beside it.
         QVERIFY(!app.databaseWindow());
         QCOMPARE(windowOf(mNewer)->findChild<QLabel*>(QStringLiteral("labelBreadcrumb"))->text(),
@@ -126,25 +137,25 @@ private Q_SLOTS:
 
         // No browser window yet: the newest local release opens with the results.
         QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("keyframe")}, here), 0);
-        QTRY_COMPARE(shownResults(windowOf(mNewer)),
-                     (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")}));
+        QVERIFY(
+            resultsShow(mNewer, (QStringList{QStringLiteral("Keyframe"), QStringLiteral("Beta")})));
 
         // A release named by the desktop's address opens beside it, with its own results.
         QCOMPARE(runLaterStart({QStringLiteral("lorebook:search?q=alpha&release=Older")}, here), 0);
-        QTRY_COMPARE(shownResults(windowOf(mOlder)), QStringList{QStringLiteral("Alpha")});
+        QVERIFY(resultsShow(mOlder, QStringList{QStringLiteral("Alpha")}));
 
         // Without a release the search goes to the window the user was in last.
         windowOf(mNewer)->activateWindow();
-        QTRY_VERIFY(windowOf(mNewer)->isActiveWindow());
+        QVERIFY(EventWaits::until([&] { return windowOf(mNewer)->isActiveWindow(); }));
         QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("beta")}, here), 0);
-        QTRY_COMPARE(shownResults(windowOf(mNewer)), QStringList{QStringLiteral("Beta")});
+        QVERIFY(resultsShow(mNewer, QStringList{QStringLiteral("Beta")}));
         QCOMPARE(searchText(windowOf(mOlder)), QStringLiteral("alpha"));
         // Named again, a release that shows already searches in its window.
         QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("gamma"),
                                 QStringLiteral("--release"), QStringLiteral("older")},
                                here),
                  0);
-        QTRY_COMPARE(shownResults(windowOf(mOlder)), QStringList{QStringLiteral("Gamma")});
+        QVERIFY(resultsShow(mOlder, QStringList{QStringLiteral("Gamma")}));
 
         // What cannot be followed is said on the terminal, and nothing here changes.
         QByteArray said;
@@ -175,17 +186,18 @@ private Q_SLOTS:
         QVERIFY(release.open(QIODevice::WriteOnly));
         release.close();
         QCOMPARE(runLaterStart({QStringLiteral("release.sqlite")}, workingFolder.path()), 0);
-        QTRY_COMPARE(openReleaseFiles(), QStringList{release.fileName()});
+        QVERIFY(EventWaits::until(
+            [&] { return openReleaseFiles() == QStringList{release.fileName()}; }));
 
         // A file that is not there opens as usual: its window says so.
         const QString missing = workingFolder.filePath(QStringLiteral("missing.sqlite"));
         QCOMPARE(runLaterStart({missing}, workingFolder.path()), 0);
-        QTRY_VERIFY(openReleaseFiles().contains(missing));
+        QVERIFY(EventWaits::until([&] { return openReleaseFiles().contains(missing); }));
 
         // Without a file the catalogue comes back.
         app.databaseWindow()->hide();
         QCOMPARE(runLaterStart({}, workingFolder.path()), 0);
-        QTRY_VERIFY(app.databaseWindow()->isVisible());
+        QVERIFY(EventWaits::until([&] { return app.databaseWindow()->isVisible(); }));
         QCOMPARE(openReleaseFiles().size(), 2);
     }
 
@@ -201,7 +213,10 @@ private:
         later.start(mProgram, arguments);
         if (!later.waitForStarted())
             return -1;
-        if (!QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 20000)) {
+        // The event loop runs meanwhile: the later start talks to this process's channel.
+        if (!EventWaits::untilSignalled(
+                &later, &QProcess::finished, [&] { return later.state() == QProcess::NotRunning; },
+                20000)) {
             later.kill();
             later.waitForFinished();
             return -2;

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Errors.h"
+#include "EventWaits.h"
 #include "FileDownload.h"
 #include "HttpGet.h"
 #include "LoopbackServer.h"
@@ -56,8 +57,8 @@ struct DownloadRun {
           finished(&download, &FileDownload::finished), failed(&download, &FileDownload::failed) {}
 
     bool waitForEnd(int milliseconds = 10000) {
-        return QTest::qWaitFor([this] { return finished.size() + failed.size() > 0; },
-                               milliseconds);
+        return EventWaits::until([this] { return finished.size() + failed.size() > 0; },
+                                 milliseconds);
     }
 
     QSignalSpy progress;
@@ -181,7 +182,12 @@ private Q_SLOTS:
 
     void blockingGetFailures() {
         LoopbackServer server;
-        server.serveSilence(QStringLiteral("/silent"));
+        // The wait runs on the program's clock: it runs out as soon as the server hears the
+        // request it never answers.
+        ManualClock clock;
+        server.handle(QStringLiteral("/silent"), [&](const QHttpServerRequest&, QTcpSocket*) {
+            clock.advanceMilliseconds(5000);
+        });
         server.serveRaw(QStringLiteral("/cut"),
                         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly a part", true);
         server.handle(QStringLiteral("/to-plain-elsewhere"), [](const QHttpServerRequest&,
@@ -197,8 +203,8 @@ private Q_SLOTS:
                     blockingGet(LoopbackServer::refusedUrl(QStringLiteral("/a")), 5s);
                 }) != QLatin1String("no error"));
         QVERIFY(networkErrorOf([&] {
-                    blockingGet(server.url(QStringLiteral("/silent")), 300ms);
-                }).contains(QLatin1String("did not answer")));
+                    blockingGet(server.url(QStringLiteral("/silent")), 5s);
+                }).contains(QLatin1String("did not answer within 5 s")));
         QVERIFY(networkErrorOf([&] { blockingGet(server.url(QStringLiteral("/cut")), 5s); }) !=
                 QLatin1String("no error"));
         QVERIFY(networkErrorOf([&] {
@@ -468,7 +474,8 @@ private Q_SLOTS:
         download.disconnect(this);
         DownloadRun quiet(download);
         download.start(server.url(QStringLiteral("/silent.zip")), target, 1000ms);
-        QTRY_COMPARE(server.requests(QStringLiteral("/silent.zip")), 1);
+        QVERIFY(
+            EventWaits::until([&] { return server.requests(QStringLiteral("/silent.zip")) == 1; }));
         clock.advanceMilliseconds(999);
         QTest::qWait(0);
         QCOMPARE(quiet.failed.size(), 0);
@@ -495,7 +502,7 @@ private Q_SLOTS:
         download.start(server.url(QStringLiteral("/slow.zip")), target);
         QVERIFY(running.progress.wait(5000));
         download.cancel();
-        QVERIFY(QTest::qWaitFor([&] { return server.abandonedAnswers() == 1; }, 5000));
+        QVERIFY(EventWaits::until([&] { return server.abandonedAnswers() == 1; }, 5000));
         QCOMPARE(early.finished.size() + early.failed.size(), 0);
         QCOMPARE(running.finished.size() + running.failed.size(), 0);
         QVERIFY(filesIn(folder.path()).isEmpty());

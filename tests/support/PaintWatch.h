@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EventWaits.h"
 #include <QElapsedTimer>
+
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -46,7 +48,7 @@ private:
 // second or more. False, and the test failed with the figures, otherwise.
 [[nodiscard]] inline bool stayedCalm(PaintWatch& watch, qint64 grewKiB) {
     const int paints = watch.paints();
-    if (!QTest::qWaitFor([&] { return watch.paints() > paints; }, 5000)) {
+    if (!EventWaits::until([&] { return watch.paints() > paints; }, 5000)) {
         QTest::qFail("the window stopped painting", __FILE__, __LINE__);
         return false;
     }

@@ -9,7 +9,6 @@
 #include "VersionCheck.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QSignalSpy>
@@ -234,21 +233,30 @@ private Q_SLOTS:
         QCOMPARE(std::get<UpdateOffer>(answers.first()).downloadSha256, QStringLiteral("ABCD"));
     }
 
-    // A server that accepts the connection and never answers holds the check for the wait it
-    // is given and no longer. The feed's wait is a real network time-out; a short one is given
-    // here.
+    // A server that accepts the connection and never answers holds the check for its wait and
+    // no longer. The wait runs on the program's clock: the test steps it to the wait's last
+    // moment, where the check still waits, and then past it.
     void aServerThatNeverAnswersIsGivenUpAfterTheWait() {
         LoopbackServer server;
-        server.serveSilence(feedPath);
-        const std::chrono::milliseconds wait{200};
-        const VersionCheck check(appName, server.url(serverFolder).toString(), running, wait);
-        QElapsedTimer clock;
-        clock.start();
+        ManualClock clock;
+        const qint64 started = clock.now();
+        bool checked = false;
+        bool waitingAtItsLastMoment = false;
+        server.handle(feedPath, [&](const QHttpServerRequest&, QTcpSocket*) {
+            clock.advanceMilliseconds(VersionCheck::feedWait.count() - 1);
+            // Runs in the check's wait while it lasts, else once the check is over.
+            QTimer::singleShot(0, &server, [&] {
+                waitingAtItsLastMoment = !checked;
+                clock.advanceMilliseconds(1);
+            });
+        });
+        const VersionCheck check(appName, server.url(serverFolder).toString(), running);
         const QList<CheckAnswer> answers = check.answers();
-        const qint64 waited = clock.elapsed();
+        checked = true;
         QCOMPARE(said(answers), QStringList{QStringLiteral("up to date")});
         QCOMPARE(server.requests(feedPath), 1);
-        QVERIFY2(waited >= 180 && waited < 2000, qPrintable(QString::number(waited)));
+        QVERIFY(waitingAtItsLastMoment);
+        QCOMPARE(std::chrono::microseconds(clock.now() - started), VersionCheck::feedWait);
     }
 
     // -- The installer download ---------------------------------------------------------------
