@@ -2,6 +2,7 @@
 #include "CoreTestMain.h"
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "EventWaits.h"
 #include "HtmlText.h"
 #include "ReleaseFile.h"
 #include "ReleaseFixtures.h"
@@ -60,7 +61,7 @@ struct LoadRun {
     }
     // Waits for the thread and the hand-over to the user-interface thread.
     bool finish() {
-        return QTest::qWaitFor([&] { return outcome->loaded + outcome->failed > 0; }, 120000);
+        return EventWaits::until([&] { return outcome->loaded + outcome->failed > 0; }, 120000);
     }
 };
 
@@ -484,7 +485,8 @@ private Q_SLOTS:
         // Raised on this thread once the 1 ms hand-over is due.
         LoadRun kept(path);
         kept.loader->wait();
-        QTRY_VERIFY(DeferredCalls::isPending(kept.loader.get(), "raiseLoaded"));
+        QVERIFY(EventWaits::until(
+            [&] { return DeferredCalls::isPending(kept.loader.get(), "raiseLoaded"); }));
         QCOMPARE(kept.outcome->loaded, 0);
         clock.advanceMilliseconds(1);
         QCOMPARE(kept.outcome->loaded, 1);
@@ -492,7 +494,8 @@ private Q_SLOTS:
         // A loader released before its hand-over raises nothing.
         LoadRun released(path);
         released.loader->wait();
-        QTRY_VERIFY(DeferredCalls::isPending(released.loader.get(), "raiseLoaded"));
+        QVERIFY(EventWaits::until(
+            [&] { return DeferredCalls::isPending(released.loader.get(), "raiseLoaded"); }));
         released.loader.reset();
         clock.advanceMilliseconds(5);
         QCOMPARE(released.outcome->loaded, 0);
@@ -500,7 +503,8 @@ private Q_SLOTS:
         // Nor does a stopped one, even when its load had already ended.
         LoadRun stopped(path);
         stopped.loader->wait();
-        QTRY_VERIFY(DeferredCalls::isPending(stopped.loader.get(), "raiseLoaded"));
+        QVERIFY(EventWaits::until(
+            [&] { return DeferredCalls::isPending(stopped.loader.get(), "raiseLoaded"); }));
         stopped.loader->stop();
         clock.advanceMilliseconds(5);
         QCOMPARE(stopped.outcome->loaded, 0);

@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "InstanceChannel.h"
 #include "TestMain.h"
 
@@ -5,8 +6,8 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QMutex>
+#include <QThread>
 
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -29,14 +30,19 @@ QString freshSocketPath() {
 // A later start of the program: runs on a thread of its own because handing over blocks while
 // the first instance, on this thread, has to answer.
 Outcome startSecond(const QString& socketPath, const InstanceRequest& request) {
-    std::future<Outcome> second = std::async(std::launch::async, [socketPath, request] {
+    Outcome outcome = Outcome::Unavailable;
+    std::unique_ptr<QThread> second(QThread::create([&] {
         InstanceChannel channel(socketPath);
-        return channel.claimOrHandOver(request);
-    });
-    const bool done = QTest::qWaitFor(
-        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000);
-    return done ? second.get() : Outcome::Unavailable;
+        outcome = channel.claimOrHandOver(request);
+    }));
+    // Told on this thread, so the wait wakes for it.
+    bool ended = false;
+    QObject context;
+    QObject::connect(second.get(), &QThread::finished, &context, [&] { ended = true; });
+    second->start();
+    const bool done = EventWaits::until([&] { return ended; }, 10000);
+    second->wait(); // it uses what lives here: it must end before they go
+    return done ? outcome : Outcome::Unavailable;
 }
 
 // What a crashed instance leaves: a socket file that nobody listens on any more.
@@ -56,10 +62,10 @@ bool leaveStaleSocket(const QString& path) {
 QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+    if (!EventWaits::until([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
         return "no connection";
     socket.write(bytes);
-    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000))
+    if (!EventWaits::until([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000))
         return "still connected";
     return socket.readAll();
 }
@@ -87,6 +93,9 @@ private:
             return;
         QMutexLocker locker(&sActive->mMutex);
         sActive->mMessages.append(text);
+        // The test waits for it on the user-interface thread: wake that thread to look again.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     }
 
     static inline WarningLog* sActive = nullptr;
@@ -179,7 +188,9 @@ private Q_SLOTS:
         const InstanceRequest withFile{{QStringLiteral("/tmp/release.sqlite")}};
         QCOMPARE(startSecond(path, withFile), Outcome::HandedOver);
         QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
-        QTRY_COMPARE(received, (QList<InstanceRequest>{withFile, InstanceRequest{}}));
+        QVERIFY(EventWaits::until([&] {
+            return received == (QList<InstanceRequest>{withFile, InstanceRequest{}});
+        }));
     }
 
     void aSecondStartHandsItsSearchToTheFirst() {
@@ -195,7 +206,9 @@ private Q_SLOTS:
         const InstanceRequest anywhere{{}, InstanceSearch{QStringLiteral("keyframe"), {}}};
         QCOMPARE(startSecond(path, inRelease), Outcome::HandedOver);
         QCOMPARE(startSecond(path, anywhere), Outcome::HandedOver);
-        QTRY_COMPARE(received, (QList<InstanceRequest>{inRelease, anywhere}));
+        QVERIFY(EventWaits::until([&] {
+            return received == (QList<InstanceRequest>{inRelease, anywhere});
+        }));
     }
 
     void requestsWaitForTheHandler() {
@@ -208,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(startSecond(path, b), Outcome::HandedOver);
         QList<InstanceRequest> received;
         first.setHandler([&](const InstanceRequest& request) { received.append(request); });
-        QTRY_COMPARE(received, (QList<InstanceRequest>{a, b}));
+        QVERIFY(EventWaits::until([&] { return received == (QList<InstanceRequest>{a, b}); }));
     }
 
     void whatACrashedInstanceLeftIsReplaced_data() {
@@ -230,7 +243,7 @@ private Q_SLOTS:
         int received = 0;
         first.setHandler([&](const InstanceRequest&) { ++received; });
         QCOMPARE(startSecond(path, {}), Outcome::HandedOver);
-        QTRY_COMPARE(received, 1);
+        QVERIFY(EventWaits::until([&] { return received == 1; }));
     }
 
     void aClosedChannelLeavesTheNextStartInCharge() {
@@ -254,23 +267,27 @@ private Q_SLOTS:
         // A peer that opens the line and says nothing must not hold up the next start.
         QLocalSocket silent;
         silent.connectToServer(path);
-        QVERIFY(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::ConnectedState; }));
+        QVERIFY(EventWaits::until([&] { return silent.state() == QLocalSocket::ConnectedState; }));
         silent.write(R"({"format":1,)");
         silent.flush();
 
         // The listener logs on its own thread, so its warnings are collected, not expected.
         WarningLog log;
         QCOMPARE(sendRaw(path, "open /etc/passwd\n"), QByteArray("refused\n"));
-        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is not a JSON object")));
+        QVERIFY(EventWaits::until([&] {
+            return log.contains(QStringLiteral("not valid: the request is not a JSON object"));
+        }));
         QCOMPARE(sendRaw(path, QByteArray(InstanceRequestFormat::maximumLineBytes + 10, 'x')),
                  QByteArray("refused\n"));
-        QTRY_VERIFY(log.contains(QStringLiteral("not valid: the request is longer")));
+        QVERIFY(EventWaits::until(
+            [&] { return log.contains(QStringLiteral("not valid: the request is longer")); }));
 
         QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/c.sqlite")}}), Outcome::HandedOver);
-        QTRY_COMPARE(received.size(), 1);
+        QVERIFY(EventWaits::until([&] { return received.size() == 1; }));
 
         silent.disconnectFromServer();
-        QTRY_VERIFY(log.contains(QStringLiteral("ended before its line did")));
+        QVERIFY(EventWaits::until(
+            [&] { return log.contains(QStringLiteral("ended before its line did")); }));
         QCOMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/c.sqlite")}}});
     }
 
@@ -294,17 +311,20 @@ private Q_SLOTS:
                 idle.back()->flush();
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.cbegin(), idle.cend(),
-                                             [](const auto& socket) {
-                                                 return socket->state() ==
-                                                        QLocalSocket::UnconnectedState;
-                                             }),
-                                 10000);
+        QVERIFY(EventWaits::until(
+            [&] {
+                return std::all_of(idle.cbegin(), idle.cend(), [](const auto& socket) {
+                    return socket->state() == QLocalSocket::UnconnectedState;
+                });
+            },
+            10000));
         QVERIFY(log.contains(QStringLiteral("sent no whole request within 300 ms")));
 
         // A start that sends its request in time is not cut off.
         QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/d.sqlite")}}), Outcome::HandedOver);
-        QTRY_COMPARE(received, QList<InstanceRequest>{{{QStringLiteral("/tmp/d.sqlite")}}});
+        QVERIFY(EventWaits::until([&] {
+            return received == QList<InstanceRequest>{{{QStringLiteral("/tmp/d.sqlite")}}};
+        }));
     }
 
     void withoutAPrivateRuntimeFolderEachStartRunsAlone() {

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DeferredCalls.h"
+#include "EventWaits.h"
 #include "PrivateFolder.h"
 #include "System.h"
 #include "TestMain.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
         }));
         worker->start();
         worker->wait();
-        QTRY_VERIFY(done);
+        QVERIFY(EventWaits::until([&] { return done; }));
         QCOMPARE(ranOn, QThread::currentThread());
     }
 

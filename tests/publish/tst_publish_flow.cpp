@@ -1,4 +1,5 @@
 #include "CatalogueMerge.h"
+#include "EventWaits.h"
 #include "FileDownload.h"
 #include "HttpGet.h"
 #include "PublishFixtures.h"
@@ -123,7 +124,7 @@ private:
         QSignalSpy failed(&download, &FileDownload::failed);
         download.start(QUrl(record.url),
                        versions.localPath(UrlPolicy::lastPathSegment(record.url)));
-        QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 30000));
+        QVERIFY(EventWaits::until([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 30000));
         QCOMPARE(failed.size(), 0);
         QCOMPARE(finished.first().at(0).toInt(), 200);
         ReleaseUnpacker::unpackRelease(finished.first().at(1).toString(), record.filename,

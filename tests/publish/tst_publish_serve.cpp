@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "EventWaits.h"
 #include "FileDownload.h"
 #include "HttpGet.h"
 #include "LoopbackServer.h"
@@ -164,7 +165,8 @@ private Q_SLOTS:
                                   QString::number(status);
                 });
         QCOMPARE(rawRequest(mPort, "GET", "/docs/\x1b[2J\x7f\xc3\xa9.html").status, 404);
-        QTRY_COMPARE(logged, QStringList{QStringLiteral("GET /docs/%1B[2J%7F%C3%A9.html 404")});
+        QVERIFY(EventWaits::until([&] { return !logged.isEmpty(); }));
+        QCOMPARE(logged, QStringList{QStringLiteral("GET /docs/%1B[2J%7F%C3%A9.html 404")});
         mServer->disconnect(this);
     }
 
@@ -233,12 +235,10 @@ private Q_SLOTS:
             {QStringLiteral("serve"), mSite, QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(server.waitForStarted(10000));
         QByteArray output;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                output += server.readAllStandardOutput();
-                return output.contains('\n') || server.state() == QProcess::NotRunning;
-            },
-            20000));
+        QVERIFY(EventWaits::until([&] {
+            output += server.readAllStandardOutput();
+            return output.contains('\n') || server.state() == QProcess::NotRunning;
+        }));
         const QRegularExpressionMatch address =
             QRegularExpression(QStringLiteral("^Serving .* at (http://127\\.0\\.0\\.1:\\d+)/\n"))
                 .match(QString::fromUtf8(output));

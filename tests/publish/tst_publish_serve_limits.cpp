@@ -1,4 +1,5 @@
 #include "CoreTestMain.h"
+#include "EventWaits.h"
 #include "PublishFixtures.h"
 #include "StaticSiteServer.h"
 
@@ -226,12 +227,10 @@ private Q_SLOTS:
                      {QStringLiteral("serve"), mSite});
         QVERIFY(server.waitForStarted(10000));
         QByteArray output;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                output += server.readAllStandardOutput();
-                return output.contains('\n') || server.state() == QProcess::NotRunning;
-            },
-            20000));
+        QVERIFY(EventWaits::until([&] {
+            output += server.readAllStandardOutput();
+            return output.contains('\n') || server.state() == QProcess::NotRunning;
+        }));
         const QRegularExpressionMatch address =
             QRegularExpression(QStringLiteral(":(\\d+)/\n")).match(QString::fromUtf8(output));
         QVERIFY2(address.hasMatch(), output.constData());
@@ -329,7 +328,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 4; ++i) {
             readers.push_back(std::make_unique<RawClient>(*port, 4096));
             QVERIFY(readers.back()->send(getRequest("/huge.zip")));
-            QTRY_COMPARE_WITH_TIMEOUT(answers, i, 5000);
+            QVERIFY(EventWaits::until([&] { return answers == i; }, 5000));
         }
         QCOMPARE(server.connectionCount(), 4u);
         // A fifth waits unaccepted in the system's queue and gets its answer once there is room.
@@ -341,7 +340,7 @@ private Q_SLOTS:
         readers.pop_back();
         QVERIFY(fifth.answeredWithin(5s));
         QCOMPARE(fifth.status(), 200);
-        QTRY_COMPARE(answers, 5);
+        QVERIFY(EventWaits::until([&] { return answers == 5; }));
     }
 
 private:
