@@ -534,7 +534,8 @@ private Q_SLOTS:
         }
         ManualClock clock;
         LoadRun run(path);
-        QTRY_VERIFY(run.loader->isRunning() || run.loader->isFinished());
+        // Starting marks the thread running at once: nothing to wait for.
+        QVERIFY(run.loader->isRunning() || run.loader->isFinished());
         run.loader.reset();
         clock.advanceMilliseconds(5);
         QCOMPARE(run.outcome->loaded + run.outcome->failed, 0);

@@ -477,7 +477,7 @@ private Q_SLOTS:
         QVERIFY(
             EventWaits::until([&] { return server.requests(QStringLiteral("/silent.zip")) == 1; }));
         clock.advanceMilliseconds(999);
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // what the step set going, if anything, is seen to
         QCOMPARE(quiet.failed.size(), 0);
         clock.advanceMilliseconds(1);
         QVERIFY(quiet.waitForEnd());
