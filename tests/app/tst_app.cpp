@@ -507,12 +507,13 @@ private Q_SLOTS:
     void catalogueFollowsAnUnansweredCheckWithinItsWait() {
         QFETCH(bool, silent);
         TestSystem system;
-        LoopbackServer server;
-        const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
+        // Declared before the server, whose handler uses them.
         ManualClock clock;
         const qint64 started = clock.now();
         bool opened = false;
         bool stillCheckingAtTheWaitsEnd = false;
+        LoopbackServer server;
+        const QString feed = QStringLiteral("/updater/lorebook/applications.xml");
         server.handle(feed, [&](const QHttpServerRequest&, QTcpSocket*) {
             clock.advanceMilliseconds(VersionChecker::feedWait.count() - 1);
             // Runs in the check's wait while it lasts, else once the start is over.

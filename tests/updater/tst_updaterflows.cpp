@@ -237,11 +237,12 @@ private Q_SLOTS:
     // no longer. The wait runs on the program's clock: the test steps it to the wait's last
     // moment, where the check still waits, and then past it.
     void aServerThatNeverAnswersIsGivenUpAfterTheWait() {
-        LoopbackServer server;
+        // Declared before the server, whose handler uses them.
         ManualClock clock;
         const qint64 started = clock.now();
         bool checked = false;
         bool waitingAtItsLastMoment = false;
+        LoopbackServer server;
         server.handle(feedPath, [&](const QHttpServerRequest&, QTcpSocket*) {
             clock.advanceMilliseconds(VersionCheck::feedWait.count() - 1);
             // Runs in the check's wait while it lasts, else once the check is over.
