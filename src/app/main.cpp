@@ -35,6 +35,24 @@ bool openGlIsSoftware() {
 #endif
 }
 
+QtMessageHandler toolkitMessages = nullptr;
+
+// Left without the X server's OpenGL on purpose, the toolkit warns once that it cannot make an
+// OpenGL context; nothing here needs one, and the line would only alarm whoever reads the
+// terminal (an editor that runs `lorebook --search`, say). Every other message passes on.
+void passAllButTheMissingOpenGl(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(u"QXcbIntegration: Cannot create platform OpenGL context"))
+        return;
+    if (toolkitMessages)
+        toolkitMessages(type, context, message);
+}
+
+void quietAboutTheMissingOpenGl() {
+    toolkitMessages = qInstallMessageHandler(passAllButTheMissingOpenGl);
+}
+
 // The web view composes its pages on the graphics card through OpenGL. Where that OpenGL would
 // be drawn by the processor, it composes them in software instead: the same pages, without the
 // software OpenGL driver and its compiler (tens of megabytes in this process). A backend the
@@ -52,6 +70,7 @@ bool chooseWebViewRendering() {
     if (!qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         return false;
     qputenv("QT_XCB_GL_INTEGRATION", "none");
+    quietAboutTheMissingOpenGl();
     return true;
 }
 
