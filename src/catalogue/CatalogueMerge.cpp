@@ -143,10 +143,6 @@ bool isAcceptableFileName(const QString& name) {
     return UrlPolicy::isPlainFileName(name) && !name.startsWith(QLatin1Char('.'));
 }
 
-bool hasReleaseExtension(const QString& name) {
-    return LocalReleases::hasReleaseExtension(name);
-}
-
 CatalogueListing mergeCatalogue(int status, const QByteArray& body,
                                 const std::vector<LocalEntry>& versionsFolder) {
     CatalogueListing listing;

@@ -40,6 +40,3 @@ CatalogueListing mergeCatalogue(int status, const QByteArray& body,
 // A name from the network that may become a file in the versions folder: a plain file name
 // that is not hidden (hidden names are the program's own partial files).
 bool isAcceptableFileName(const QString& name);
-
-// Whether the name has the extension of a release database, in any letter case.
-bool hasReleaseExtension(const QString& name);
