@@ -67,6 +67,27 @@ QStringList openReleaseFiles() {
     return files;
 }
 
+// This process as the running instance: it holds the channel and answers the later starts.
+struct RunningInstance {
+    TestSystem system;
+    InstanceChannel channel{InstanceChannel::userSocketPath(QString(AppIdentity::identifier))};
+    Application app;
+
+    // Whether the channel is this process's and the program opened; says which failed.
+    [[nodiscard]] bool started() {
+        if (channel.claimOrHandOver({}) != InstanceChannel::Outcome::Listening) {
+            qWarning("Another process holds the instance channel.");
+            return false;
+        }
+        if (!app.opened()) {
+            qWarning("The program did not open.");
+            return false;
+        }
+        answerLaterStarts(channel, app);
+        return true;
+    }
+};
+
 } // namespace
 
 // This test process is the running instance; the real program, started beside it, is the
@@ -127,12 +148,8 @@ private Q_SLOTS:
     }
 
     void aLaterStartsSearchShowsInTheWindowUsedLast() {
-        TestSystem system;
-        InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
-        QCOMPARE(channel.claimOrHandOver({}), InstanceChannel::Outcome::Listening);
-        Application app;
-        QVERIFY(app.opened());
-        answerLaterStarts(channel, app);
+        RunningInstance instance;
+        QVERIFY(instance.started());
         const QString here = QDir::currentPath();
 
         // No browser window yet: the newest local release opens with the results.
@@ -173,12 +190,9 @@ private Q_SLOTS:
     }
 
     void aLaterStartOpensItsFileHereAndEnds() {
-        TestSystem system;
-        InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
-        QCOMPARE(channel.claimOrHandOver({}), InstanceChannel::Outcome::Listening);
-        Application app;
-        QVERIFY(app.opened());
-        answerLaterStarts(channel, app);
+        RunningInstance instance;
+        QVERIFY(instance.started());
+        Application& app = instance.app;
 
         // A relative name is the later start's own working folder's business.
         QTemporaryDir workingFolder;
