@@ -80,6 +80,16 @@ QString lorebookProgram() {
     return qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") + QStringLiteral("/src/app/lorebook");
 }
 
+// Runs the event loop until the program quits; a quit that never comes ends it with 99 after
+// half a minute, so the test fails instead of hanging.
+int runEventLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(30000);
+    return QApplication::exec();
+}
+
 } // namespace
 
 class AppTest : public QObject {
@@ -433,11 +443,7 @@ private Q_SLOTS:
         QPointer<windowMain> window = browserWindows().first();
         // File > Quit, chosen once the event loop runs; the loop ends when the quit goes through.
         QTimer::singleShot(0, &app, [&app] { app.menuBar().FileQuit->trigger(); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-        guard.start(30000);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(runEventLoop(), 0);
         // Closing the last window asked to quit once more; the tests after this one go on.
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         QVERIFY(catalogue && !catalogue->isVisible());
@@ -668,11 +674,7 @@ private Q_SLOTS:
                 });
             });
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-        guard.start(30000);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(runEventLoop(), 0);
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         QVERIFY(!browserWindowOpenAtQuit);
         QVERIFY(catalogue && !catalogue->isVisible());
