@@ -16,6 +16,8 @@ namespace {
 // piece by piece, so it never holds much more than the cap allows.
 constexpr qint64 readBuffer = 64 * 1024;
 
+constexpr char deadlineCall[] = "blockingGetDeadline";
+
 NetworkError tooLargeFrom(const QUrl& url) {
     return NetworkError(
         QStringLiteral("The answer from %1 is larger than expected.").arg(url.host()));
@@ -49,11 +51,10 @@ HttpResponse blockingGet(const QUrl& url, std::chrono::milliseconds wait) {
     });
     // The bound runs on the program's clock, so a test steps past it instead of waiting. Each
     // wait has its own loop, so a wait begun inside another keeps its own bound.
-    DeferredCalls::schedule(&loop, "blockingGetDeadline", int(wait.count()),
-                            [&loop] { loop.quit(); });
+    DeferredCalls::schedule(&loop, deadlineCall, int(wait.count()), [&loop] { loop.quit(); });
     if (!reply->isFinished())
         loop.exec();
-    DeferredCalls::cancel(&loop, "blockingGetDeadline");
+    DeferredCalls::cancel(&loop, deadlineCall);
 
     if (!reply->isFinished() || tooLarge) {
         reply->abort();
