@@ -207,7 +207,10 @@ QWidget* Application::showSearch(const InstanceSearch& search) {
 }
 
 QWidget* Application::releaseWindow(const QString& file) const {
+    // A file that is gone has no canonical path, and matches no window.
     const QString wanted = QFileInfo(file).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
     for (const QPointer<QWidget>& window : mReleaseWindows)
         if (auto* browser = qobject_cast<windowMain*>(window.data());
             browser && browser->isVisible() &&
@@ -225,14 +228,7 @@ QWidget* Application::lastUsedReleaseWindow() const {
 
 void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
                                   const QString& query) {
-    const QString wanted = QFileInfo(file).canonicalFilePath();
-    windowMain* shown = nullptr;
-    for (const QPointer<QWidget>& open : mReleaseWindows) {
-        auto* window = qobject_cast<windowMain*>(open.data());
-        if (window && !wanted.isEmpty() &&
-            QFileInfo(window->windowFilePath()).canonicalFilePath() == wanted)
-            shown = window;
-    }
+    auto* shown = static_cast<windowMain*>(releaseWindow(file));
     if (!shown)
         shown = static_cast<windowMain*>(openRelease(file));
     shown->showNode(id, anchor, query);
