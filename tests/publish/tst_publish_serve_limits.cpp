@@ -212,15 +212,9 @@ private Q_SLOTS:
         QFETCH(int, watchMilliseconds);
         // The built command in a process of its own, so its memory is its alone.
         QProcess server;
-        server.start(qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") +
-                         QStringLiteral("/tools/publish/lorebook-publish"),
-                     {QStringLiteral("serve"), mSite});
-        QVERIFY(server.waitForStarted(10000));
         QByteArray output;
-        QVERIFY(EventWaits::until([&] {
-            output += server.readAllStandardOutput();
-            return output.contains('\n') || server.state() == QProcess::NotRunning;
-        }));
+        QVERIFY(
+            PublishFixtures::startPublishCommand(server, {QStringLiteral("serve"), mSite}, output));
         const QRegularExpressionMatch address =
             QRegularExpression(QStringLiteral(":(\\d+)/\n")).match(QString::fromUtf8(output));
         QVERIFY2(address.hasMatch(), output.constData());
