@@ -6,8 +6,6 @@
 
 #include <QFileInfo>
 
-#include <new>
-
 ReleaseShelf& ReleaseShelf::shared() {
     static ReleaseShelf shelf;
     return shelf;
@@ -60,13 +58,8 @@ std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
             release->roots = std::move(tree->roots);
     } catch (const ReleaseUnreadableError&) {
         throw;
-    } catch (const SQLite::Exception& readFailure) {
-        throw ReleaseUnreadableError(describeReadFailure(readFailure));
-    } catch (const std::bad_alloc&) {
-        throw ReleaseUnreadableError(
-            unreadableMessage(QStringLiteral("there is not enough memory to load it.")));
-    } catch (const std::exception& other) {
-        throw ReleaseUnreadableError(unreadableMessage(QString::fromUtf8(other.what())));
+    } catch (const std::exception&) {
+        throw ReleaseUnreadableError(describeLoadFailure());
     }
 
     const std::lock_guard lock(mMutex);
