@@ -8,8 +8,6 @@
 #include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 
-#include <new>
-
 DocumentationDatabase::DocumentationDatabase(QString path, QObject* parent)
     : QThread(parent), mPath(std::move(path)) {}
 
@@ -50,14 +48,8 @@ void DocumentationDatabase::run() {
         if (!tree)
             return;
         mItems = std::move(tree->roots);
-    } catch (const ReleaseUnreadableError& unreadable) {
-        failure = unreadable.message();
-    } catch (const SQLite::Exception& readFailure) {
-        failure = describeReadFailure(readFailure);
-    } catch (const std::bad_alloc&) {
-        failure = unreadableMessage(QStringLiteral("there is not enough memory to load it."));
-    } catch (const std::exception& other) {
-        failure = unreadableMessage(QString::fromUtf8(other.what()));
+    } catch (const std::exception&) {
+        failure = describeLoadFailure();
     }
     if (stopRequested())
         return;

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 QString unreadableMessage(const QString& reason) {
     return QStringLiteral("This release cannot be read: ") + reason;
 }
@@ -30,6 +32,20 @@ QString describeReadFailure(const SQLite::Exception& failure) {
     default:
         return unreadableMessage(
             QStringLiteral("reading it failed (%1).").arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+QString describeLoadFailure() {
+    try {
+        throw;
+    } catch (const ReleaseUnreadableError& unreadable) {
+        return unreadable.message();
+    } catch (const SQLite::Exception& readFailure) {
+        return describeReadFailure(readFailure);
+    } catch (const std::bad_alloc&) {
+        return unreadableMessage(QStringLiteral("there is not enough memory to load it."));
+    } catch (const std::exception& other) {
+        return unreadableMessage(QString::fromUtf8(other.what()));
     }
 }
 

@@ -19,6 +19,11 @@ QString unreadableMessage(const QString& reason);
 // The user's words for a SQLite failure met while opening or reading a release.
 QString describeReadFailure(const SQLite::Exception& failure);
 
+// The user's words for the exception being handled, met while loading a release: its own
+// message when it has one for the user, else the reason it gives. Only for use inside a catch
+// of std::exception.
+QString describeLoadFailure();
+
 // Opens a release for reading only, with schema-defined code distrusted, and checks that it is
 // a SQLite database holding a table `objects`. Throws ReleaseUnreadableError otherwise.
 SQLite::Database openRelease(const QString& path);

@@ -2,25 +2,9 @@
 
 #include "ReleaseFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <SQLiteCpp/Transaction.h>
-
-#include <sys/stat.h>
-
-namespace {
-
-qint64 modifiedNanoseconds(const struct stat& info) {
-#if defined(__APPLE__)
-    const timespec& modified = info.st_mtimespec;
-#else
-    const timespec& modified = info.st_mtim;
-#endif
-    return qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
-}
-
-} // namespace
 
 std::shared_ptr<ReleasePages> ReleasePages::open(const QString& path) {
     return std::make_shared<ReleasePages>(path, openRelease(path));
@@ -40,15 +24,7 @@ void ReleasePages::setRowIdName(const QByteArray& rowIdName) {
 void ReleasePages::noteFileState() {
     const std::lock_guard lock(mMutex);
     mDataVersion = dataVersion();
-    mFileState = currentFileState();
-}
-
-std::optional<ReleasePages::FileState> ReleasePages::currentFileState() const {
-    struct stat info {};
-    if (::stat(QFile::encodeName(mPath).constData(), &info) != 0)
-        return std::nullopt;
-    return FileState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-                     modifiedNanoseconds(info)};
+    mFileState = fileIdentity(mPath);
 }
 
 qint64 ReleasePages::dataVersion() const {
@@ -80,7 +56,7 @@ std::optional<QByteArray> ReleasePages::find(qint64 key, qint64 bytes) const {
 
 QByteArray ReleasePages::page(qint64 key, qint64 bytes) const {
     const std::lock_guard lock(mMutex);
-    const std::optional<FileState> now = currentFileState();
+    const std::optional<FileIdentity> now = fileIdentity(mPath);
     if (!now)
         throw ReleaseUnreadableError(unreadableMessage(
             QStringLiteral("the file \"%1\" has been removed since it was opened.")

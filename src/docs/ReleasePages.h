@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "PageSource.h"
 
 #include <QByteArray>
@@ -47,15 +48,6 @@ public:
     QByteArray page(qint64 key, qint64 bytes) const override;
 
 private:
-    struct FileState {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1;
-        qint64 modifiedNanoseconds = -1;
-        bool operator==(const FileState&) const = default;
-    };
-    // The state of the file at the path now; nothing when it is gone.
-    std::optional<FileState> currentFileState() const;
     qint64 dataVersion() const;
     std::optional<QByteArray> find(qint64 key, qint64 bytes) const;
     [[noreturn]] void throwChanged() const;
@@ -66,6 +58,6 @@ private:
     Lookup mLookup = Lookup::Id;
     QByteArray mKeyColumn = "id";
     mutable std::optional<SQLite::Statement> mPageQuery;
-    std::optional<FileState> mFileState;
+    std::optional<FileIdentity> mFileState;
     qint64 mDataVersion = -1;
 };

@@ -4,30 +4,18 @@
 #include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
-
-#include <new>
 
 ReleaseShelf& ReleaseShelf::shared() {
     static ReleaseShelf shelf;
     return shelf;
 }
 
-ReleaseShelf::FileStamp ReleaseShelf::stampOf(const QString& file) {
-    // A replaced file is another inode; one written in place has another time or size.
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-#if defined(__APPLE__)
-    const timespec& modified = info.st_mtimespec;
-#else
-    const timespec& modified = info.st_mtim;
-#endif
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec};
+std::optional<FileIdentity> ReleaseShelf::stampOf(const QString& file) {
+    std::optional<FileIdentity> identity = fileIdentity(file);
+    if (identity && !identity->regular)
+        return std::nullopt;
+    return identity;
 }
 
 QString ReleaseShelf::keyOf(const QString& path) {
@@ -37,27 +25,27 @@ QString ReleaseShelf::keyOf(const QString& path) {
 }
 
 std::shared_ptr<const ShelvedRelease> ReleaseShelf::kept(const QString& key,
-                                                         const FileStamp& stamp) {
+                                                         const FileIdentity& stamp) {
     const std::lock_guard lock(mMutex);
     const auto found = mEntries.find(key);
-    if (found == mEntries.end() || !(found->second.stamp == stamp))
+    if (found == mEntries.end() || found->second.stamp != stamp)
         return nullptr;
     return found->second.release.lock();
 }
 
 std::shared_ptr<const ShelvedRelease> ReleaseShelf::find(const QString& path) {
     const QString key = keyOf(path);
-    const FileStamp stamp = stampOf(key);
-    return stamp.size < 0 ? nullptr : kept(key, stamp);
+    const std::optional<FileIdentity> stamp = stampOf(key);
+    return stamp ? kept(key, *stamp) : nullptr;
 }
 
 std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
     const QString key = keyOf(path);
-    const FileStamp stamp = stampOf(key);
-    if (stamp.size < 0)
+    const std::optional<FileIdentity> stamp = stampOf(key);
+    if (!stamp)
         throw ReleaseUnreadableError(unreadableMessage(
             QStringLiteral("the file \"%1\" is no longer there.").arg(QFileInfo(path).fileName())));
-    if (auto onShelf = kept(key, stamp))
+    if (auto onShelf = kept(key, *stamp))
         return onShelf;
 
     // Read as a window's loader reads it, with nothing to stop it half-way.
@@ -70,13 +58,8 @@ std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
             release->roots = std::move(tree->roots);
     } catch (const ReleaseUnreadableError&) {
         throw;
-    } catch (const SQLite::Exception& readFailure) {
-        throw ReleaseUnreadableError(describeReadFailure(readFailure));
-    } catch (const std::bad_alloc&) {
-        throw ReleaseUnreadableError(
-            unreadableMessage(QStringLiteral("there is not enough memory to load it.")));
-    } catch (const std::exception& other) {
-        throw ReleaseUnreadableError(unreadableMessage(QString::fromUtf8(other.what())));
+    } catch (const std::exception&) {
+        throw ReleaseUnreadableError(describeLoadFailure());
     }
 
     const std::lock_guard lock(mMutex);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DocumentationObject.h"
+#include "FileIdentity.h"
 
 #include <QString>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // One release's tree, read once and shared by whoever needs it: the window that shows it, and
@@ -39,20 +41,14 @@ public:
                                                 std::vector<DocumentationObjectPtr> roots);
 
 private:
-    // What tells a file that was changed or replaced from the one a tree was read from.
-    struct FileStamp {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1;
-        qint64 modifiedNanoseconds = -1;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct Entry {
         std::weak_ptr<const ShelvedRelease> release;
-        FileStamp stamp;
+        // The file the tree was read from; nothing when it was no plain file then.
+        std::optional<FileIdentity> stamp;
     };
-    static FileStamp stampOf(const QString& file);
-    std::shared_ptr<const ShelvedRelease> kept(const QString& key, const FileStamp& stamp);
+    // The identity of the plain file at the path; nothing for anything else.
+    static std::optional<FileIdentity> stampOf(const QString& file);
+    std::shared_ptr<const ShelvedRelease> kept(const QString& key, const FileIdentity& stamp);
     // Where a file is kept on the shelf: its path with links resolved, so two names of one
     // file share a tree.
     static QString keyOf(const QString& path);

@@ -1,5 +1,6 @@
 #include "PublishFixtures.h"
 
+#include "EventWaits.h"
 #include "ReleaseFile.h"
 #include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
@@ -18,6 +19,18 @@ void writeFile(const QString& root, const QString& relativePath, const QByteArra
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture file %s", qPrintable(path));
+}
+
+bool startPublishCommand(QProcess& process, const QStringList& arguments, QByteArray& output) {
+    process.start(qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") +
+                      QStringLiteral("/tools/publish/lorebook-publish"),
+                  arguments);
+    if (!process.waitForStarted(10000))
+        return false;
+    return EventWaits::until([&] {
+        output += process.readAllStandardOutput();
+        return output.contains('\n') || process.state() == QProcess::NotRunning;
+    });
 }
 
 namespace {

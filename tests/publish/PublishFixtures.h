@@ -3,6 +3,7 @@
 #include "DocumentationObject.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,12 @@ namespace PublishFixtures {
 
 // Writes `bytes` to root/relativePath, making the folders on the way.
 void writeFile(const QString& root, const QString& relativePath, const QByteArray& bytes);
+
+// Starts the built command `lorebook-publish` with the arguments and waits until it has printed
+// its first line or ended; `output` holds what it printed by then. False when it did not start
+// or printed nothing in time.
+[[nodiscard]] bool startPublishCommand(QProcess& process, const QStringList& arguments,
+                                       QByteArray& output);
 
 // The bytes as a gzip file (stored, not compressed: what matters is the container).
 QByteArray gzipped(const QByteArray& bytes);

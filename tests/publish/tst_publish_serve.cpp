@@ -229,16 +229,10 @@ private Q_SLOTS:
     void theCommandPrintsItsAddressAndStopsOnASignal() {
         QFETCH(int, signalNumber);
         QProcess server;
-        server.start(
-            qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") +
-                QStringLiteral("/tools/publish/lorebook-publish"),
-            {QStringLiteral("serve"), mSite, QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(server.waitForStarted(10000));
         QByteArray output;
-        QVERIFY(EventWaits::until([&] {
-            output += server.readAllStandardOutput();
-            return output.contains('\n') || server.state() == QProcess::NotRunning;
-        }));
+        QVERIFY(PublishFixtures::startPublishCommand(
+            server, {QStringLiteral("serve"), mSite, QStringLiteral("--port"), QStringLiteral("0")},
+            output));
         const QRegularExpressionMatch address =
             QRegularExpression(QStringLiteral("^Serving .* at (http://127\\.0\\.0\\.1:\\d+)/\n"))
                 .match(QString::fromUtf8(output));

@@ -1,5 +1,6 @@
 #include "CoreTestMain.h"
 #include "EventWaits.h"
+#include "ProcessMemory.h"
 #include "PublishFixtures.h"
 #include "StaticSiteServer.h"
 
@@ -133,17 +134,6 @@ bool answersNormally(quint16 port) {
            client.received.endsWith("<h1>site</h1>");
 }
 
-// A figure of /proc/PID/status in kB: VmRSS now, VmHWM the highest it has been.
-qint64 memoryKilobytes(qint64 pid, const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Sends `head` and then `filler` over and over, up to `limit` bytes, as long as the server
 // takes them; returns the client with the answer it got.
 std::unique_ptr<RawClient> sendEndlessly(quint16 port, const QByteArray& head, char filler,
@@ -222,22 +212,16 @@ private Q_SLOTS:
         QFETCH(int, watchMilliseconds);
         // The built command in a process of its own, so its memory is its alone.
         QProcess server;
-        server.start(qEnvironmentVariable("LOREBOOK_TEST_BINARY_DIR") +
-                         QStringLiteral("/tools/publish/lorebook-publish"),
-                     {QStringLiteral("serve"), mSite});
-        QVERIFY(server.waitForStarted(10000));
         QByteArray output;
-        QVERIFY(EventWaits::until([&] {
-            output += server.readAllStandardOutput();
-            return output.contains('\n') || server.state() == QProcess::NotRunning;
-        }));
+        QVERIFY(
+            PublishFixtures::startPublishCommand(server, {QStringLiteral("serve"), mSite}, output));
         const QRegularExpressionMatch address =
             QRegularExpression(QStringLiteral(":(\\d+)/\n")).match(QString::fromUtf8(output));
         QVERIFY2(address.hasMatch(), output.constData());
         const auto port = quint16(address.captured(1).toUInt());
         QVERIFY(answersNormally(port));
         const qint64 pid = server.processId();
-        const qint64 before = memoryKilobytes(pid, "VmRSS");
+        const qint64 before = ProcessMemory::statusKiB("VmRSS:", pid);
 
         // Far beyond the 100 MB the server may grow by: a server without limits takes it all.
         constexpr qint64 endless = qint64(256) << 20;
@@ -273,8 +257,9 @@ private Q_SLOTS:
         }
         constexpr qint64 bound = 100 * 1024;
         [[maybe_unused]] const bool overBound = QTest::qWaitFor(
-            [&] { return memoryKilobytes(pid, "VmHWM") - before >= bound; }, watchMilliseconds);
-        const qint64 peak = memoryKilobytes(pid, "VmHWM");
+            [&] { return ProcessMemory::statusKiB("VmHWM:", pid) - before >= bound; },
+            watchMilliseconds);
+        const qint64 peak = ProcessMemory::statusKiB("VmHWM:", pid);
         qInfo("memory: %lld kB at the start, %lld kB at the peak", before, peak);
         QVERIFY2(before > 0 && peak - before < bound,
                  qPrintable(QStringLiteral("grew by %1 kB").arg(peak - before)));

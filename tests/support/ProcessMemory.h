@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QtGlobal>
 
-// The resident memory of this process, as Linux reports it, for tests that hold the program to
-// a memory bound while it meets hostile input.
+// The resident memory of this process (or of one it started), as Linux reports it, for tests
+// that hold the program to a memory bound while it meets hostile input.
 namespace ProcessMemory {
 
-// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
-inline qint64 statusKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
+// A figure of /proc/PID/status in KiB ("VmRSS:", "VmHWM:"), of this process when `pid` is 0;
+// -1 when it cannot be read.
+inline qint64 statusKiB(const char* field, qint64 pid = 0) {
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status")
+                          : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
