@@ -4,19 +4,6 @@
 
 namespace {
 
-// Keeps a flag set for the life of a scope, so every way out of it clears the flag.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : mFlag(flag), mOld(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = mOld; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-    bool mOld;
-};
-
 bool hasPage(const DocumentationObject& node) {
     return node.TableOfContents.has_value() || node.hasContent();
 }
@@ -27,15 +14,6 @@ void append(BrowserNavigator::Commands& out, BrowserNavigator::Commands more) {
 }
 
 } // namespace
-
-BrowserNavigator::QuietSelection::QuietSelection(BrowserNavigator& navigator)
-    : mFlag(navigator.mSelectingQuietly), mOld(navigator.mSelectingQuietly) {
-    mFlag = true;
-}
-
-BrowserNavigator::QuietSelection::~QuietSelection() {
-    mFlag = mOld;
-}
 
 QString BrowserNavigator::topAnchor() {
     return QStringLiteral("tesseldocs_backtotop");
@@ -173,7 +151,7 @@ BrowserNavigator::Commands BrowserNavigator::linkFollowed(const DocumentationObj
         return out;
     }
     mPendingScroll = {node, 0, scrollAnchor};
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     // Shown afresh with its animation, even when it was the page before the results.
     mShown = nullptr;
     append(out, navigateTo(node));
@@ -192,7 +170,7 @@ BrowserNavigator::Commands BrowserNavigator::openSearchResult(const Documentatio
     Commands out;
     noteVisit(Entry::page(node), section, out);
     mPendingScroll = {node, 0, section};
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     mShown = nullptr;
     append(out, navigateTo(node));
     return out;
@@ -220,7 +198,7 @@ BrowserNavigator::Commands BrowserNavigator::queryEdited() {
     // Nothing to refresh when no node's page is shown (a section's page is its node's).
     if (shownPanel() != Panel::Viewer || !mShown)
         return {};
-    FlagScope refreshing(mRefreshing);
+    const QScopedValueRollback refreshing(mRefreshing, true);
     return navigateTo(mShown);
 }
 
@@ -242,7 +220,7 @@ BrowserNavigator::Commands BrowserNavigator::goForward() {
 
 BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry) {
     Commands out;
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     out.push_back(DismissFindBar{});
     switch (entry.kind) {
     case NavigationHistory::Kind::Home:
@@ -283,7 +261,7 @@ BrowserNavigator::Commands BrowserNavigator::start(const DocumentationObjectPtr&
     if (!place)
         return out; // a page that is gone leaves the reader at home
     mHistory.reset(Entry::page(place));
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     if (!section.isEmpty())
         mPendingScroll = {place, 0, section};
     append(out, navigateTo(place));

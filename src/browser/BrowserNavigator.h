@@ -5,6 +5,7 @@
 #include "NavigationHistory.h"
 
 #include <QByteArray>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QVariant>
 
@@ -107,14 +108,11 @@ public:
     // While one lives, the window selects rows itself and such a selection leads nowhere.
     class QuietSelection {
     public:
-        explicit QuietSelection(BrowserNavigator& navigator);
-        ~QuietSelection();
-        QuietSelection(const QuietSelection&) = delete;
-        QuietSelection& operator=(const QuietSelection&) = delete;
+        explicit QuietSelection(BrowserNavigator& navigator)
+            : mQuiet(navigator.mSelectingQuietly, true) {}
 
     private:
-        bool& mFlag;
-        bool mOld;
+        QScopedValueRollback<bool> mQuiet;
     };
 
     // The anchor at the top of every page.
