@@ -134,6 +134,14 @@ void BrowserNavigator::revealOrLoad(const DocumentationObjectPtr& node, Commands
     out.push_back(LoadPage{node, std::move(*content), mRefreshing});
 }
 
+void BrowserNavigator::showAfresh(const DocumentationObjectPtr& node, double offset,
+                                  const QString& anchor, Commands& out) {
+    mPendingScroll = {node, offset, anchor};
+    const QScopedValueRollback noted(mVisitNoted, true);
+    mShown = nullptr;
+    append(out, navigateTo(node));
+}
+
 void BrowserNavigator::keepShownSelection(Commands& out) const {
     out.push_back(SelectRow{mShown});
 }
@@ -150,11 +158,8 @@ BrowserNavigator::Commands BrowserNavigator::linkFollowed(const DocumentationObj
         out.push_back(ScrollToAnchor{scrollAnchor});
         return out;
     }
-    mPendingScroll = {node, 0, scrollAnchor};
-    const QScopedValueRollback noted(mVisitNoted, true);
     // Shown afresh with its animation, even when it was the page before the results.
-    mShown = nullptr;
-    append(out, navigateTo(node));
+    showAfresh(node, 0, scrollAnchor, out);
     return out;
 }
 
@@ -169,10 +174,7 @@ BrowserNavigator::Commands BrowserNavigator::openSearchResult(const Documentatio
     }
     Commands out;
     noteVisit(Entry::page(node), section, out);
-    mPendingScroll = {node, 0, section};
-    const QScopedValueRollback noted(mVisitNoted, true);
-    mShown = nullptr;
-    append(out, navigateTo(node));
+    showAfresh(node, 0, section, out);
     return out;
 }
 
@@ -239,9 +241,7 @@ BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry
             out.push_back(ScrollToOffset{entry.scrollOffset});
             break;
         }
-        mPendingScroll = {node, entry.scrollOffset, {}};
-        mShown = nullptr;
-        append(out, navigateTo(node));
+        showAfresh(node, entry.scrollOffset, {}, out);
         break;
     }
     case NavigationHistory::Kind::Results:
