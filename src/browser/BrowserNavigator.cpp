@@ -4,19 +4,6 @@
 
 namespace {
 
-// Keeps a flag set for the life of a scope, so every way out of it clears the flag.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : mFlag(flag), mOld(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = mOld; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-    bool mOld;
-};
-
 bool hasPage(const DocumentationObject& node) {
     return node.TableOfContents.has_value() || node.hasContent();
 }
@@ -27,15 +14,6 @@ void append(BrowserNavigator::Commands& out, BrowserNavigator::Commands more) {
 }
 
 } // namespace
-
-BrowserNavigator::QuietSelection::QuietSelection(BrowserNavigator& navigator)
-    : mFlag(navigator.mSelectingQuietly), mOld(navigator.mSelectingQuietly) {
-    mFlag = true;
-}
-
-BrowserNavigator::QuietSelection::~QuietSelection() {
-    mFlag = mOld;
-}
 
 QString BrowserNavigator::topAnchor() {
     return QStringLiteral("tesseldocs_backtotop");
@@ -156,6 +134,14 @@ void BrowserNavigator::revealOrLoad(const DocumentationObjectPtr& node, Commands
     out.push_back(LoadPage{node, std::move(*content), mRefreshing});
 }
 
+void BrowserNavigator::showAfresh(const DocumentationObjectPtr& node, double offset,
+                                  const QString& anchor, Commands& out) {
+    mPendingScroll = {node, offset, anchor};
+    const QScopedValueRollback noted(mVisitNoted, true);
+    mShown = nullptr;
+    append(out, navigateTo(node));
+}
+
 void BrowserNavigator::keepShownSelection(Commands& out) const {
     out.push_back(SelectRow{mShown});
 }
@@ -172,11 +158,8 @@ BrowserNavigator::Commands BrowserNavigator::linkFollowed(const DocumentationObj
         out.push_back(ScrollToAnchor{scrollAnchor});
         return out;
     }
-    mPendingScroll = {node, 0, scrollAnchor};
-    FlagScope noted(mVisitNoted);
     // Shown afresh with its animation, even when it was the page before the results.
-    mShown = nullptr;
-    append(out, navigateTo(node));
+    showAfresh(node, 0, scrollAnchor, out);
     return out;
 }
 
@@ -191,10 +174,7 @@ BrowserNavigator::Commands BrowserNavigator::openSearchResult(const Documentatio
     }
     Commands out;
     noteVisit(Entry::page(node), section, out);
-    mPendingScroll = {node, 0, section};
-    FlagScope noted(mVisitNoted);
-    mShown = nullptr;
-    append(out, navigateTo(node));
+    showAfresh(node, 0, section, out);
     return out;
 }
 
@@ -220,7 +200,7 @@ BrowserNavigator::Commands BrowserNavigator::queryEdited() {
     // Nothing to refresh when no node's page is shown (a section's page is its node's).
     if (shownPanel() != Panel::Viewer || !mShown)
         return {};
-    FlagScope refreshing(mRefreshing);
+    const QScopedValueRollback refreshing(mRefreshing, true);
     return navigateTo(mShown);
 }
 
@@ -242,7 +222,7 @@ BrowserNavigator::Commands BrowserNavigator::goForward() {
 
 BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry) {
     Commands out;
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     out.push_back(DismissFindBar{});
     switch (entry.kind) {
     case NavigationHistory::Kind::Home:
@@ -261,9 +241,7 @@ BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry
             out.push_back(ScrollToOffset{entry.scrollOffset});
             break;
         }
-        mPendingScroll = {node, entry.scrollOffset, {}};
-        mShown = nullptr;
-        append(out, navigateTo(node));
+        showAfresh(node, entry.scrollOffset, {}, out);
         break;
     }
     case NavigationHistory::Kind::Results:
@@ -283,7 +261,7 @@ BrowserNavigator::Commands BrowserNavigator::start(const DocumentationObjectPtr&
     if (!place)
         return out; // a page that is gone leaves the reader at home
     mHistory.reset(Entry::page(place));
-    FlagScope noted(mVisitNoted);
+    const QScopedValueRollback noted(mVisitNoted, true);
     if (!section.isEmpty())
         mPendingScroll = {place, 0, section};
     append(out, navigateTo(place));

@@ -5,6 +5,7 @@
 #include "NavigationHistory.h"
 
 #include <QByteArray>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QVariant>
 
@@ -107,14 +108,11 @@ public:
     // While one lives, the window selects rows itself and such a selection leads nowhere.
     class QuietSelection {
     public:
-        explicit QuietSelection(BrowserNavigator& navigator);
-        ~QuietSelection();
-        QuietSelection(const QuietSelection&) = delete;
-        QuietSelection& operator=(const QuietSelection&) = delete;
+        explicit QuietSelection(BrowserNavigator& navigator)
+            : mQuiet(navigator.mSelectingQuietly, true) {}
 
     private:
-        bool& mFlag;
-        bool mOld;
+        QScopedValueRollback<bool> mQuiet;
     };
 
     // The anchor at the top of every page.
@@ -160,6 +158,10 @@ private:
     void keepShownSelection(Commands& out) const;
     void sectionChosen(const SectionTag& section, Commands& out);
     void revealOrLoad(const DocumentationObjectPtr& node, Commands& out);
+    // The node's page through the panel switch even when it is shown, scrolled to `anchor`
+    // (none: to `offset`) once it has loaded; its visit is noted already.
+    void showAfresh(const DocumentationObjectPtr& node, double offset, const QString& anchor,
+                    Commands& out);
     // Remembers the move to a navigation target / to a place, with the section shown.
     void noteNavigation(const Target& target, Commands& out);
     void noteVisit(const Entry& destination, const QString& section, Commands& out);

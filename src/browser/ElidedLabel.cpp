@@ -17,10 +17,8 @@ QRect ElidedLabel::textRect() const {
 }
 
 QString ElidedLabel::shownText() const {
-    const int room = std::max(0, textRect().width());
-    if (fontMetrics().horizontalAdvance(text()) <= room)
-        return text();
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
+    // Text that fits comes back whole.
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, textRect().width()));
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

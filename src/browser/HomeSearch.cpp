@@ -56,7 +56,7 @@ HomeSearch::HomeSearch(QWidget* parent) : QWidget(parent) {
         isChanged = true;
         Q_EMIT TextChanged();
     });
-    resizeEvent(nullptr);
+    placeControls();
 
     // The renderer calls back once it is ready; a closed control must not be reached then.
     QPointer<HomeSearch> self(this);
@@ -154,10 +154,14 @@ void HomeSearch::setAccessory(QWidget* accessory) {
     mAccessory = accessory;
     accessory->setParent(this);
     accessory->show();
-    resizeEvent(nullptr);
+    placeControls();
 }
 
 void HomeSearch::resizeEvent(QResizeEvent*) {
+    placeControls();
+}
+
+void HomeSearch::placeControls() {
     int fieldRight = width() - FieldRightMargin;
     if (mAccessory) {
         const QSize size = mAccessory->sizeHint();

@@ -49,6 +49,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Lays the field out, and the accessory right of it, to the present width.
+    void placeControls();
+
     void onSVGInitialized();
     void renderIcon();
     void canvasSearchIcon_Paint();

@@ -63,11 +63,11 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
         }
     };
     std::vector<Searched*> toOpen;
+    std::vector<Searched*> alreadyOpen;
     for (Searched& release : work) {
         if (!release.tree)
             release.tree = shelf.find(release.path);
-        if (!release.tree)
-            toOpen.push_back(&release);
+        (release.tree ? alreadyOpen : toOpen).push_back(&release);
     }
     std::atomic<std::size_t> next{0};
     const auto openNext = [&] {
@@ -79,9 +79,8 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
     std::vector<std::jthread> threads;
     for (std::size_t i = 0; i < helpers; ++i)
         threads.emplace_back(openNext);
-    for (Searched& release : work)
-        if (std::find(toOpen.begin(), toOpen.end(), &release) == toOpen.end())
-            search(release);
+    for (Searched* release : alreadyOpen)
+        search(*release);
     threads.clear(); // joins
 
     Outcome outcome;

@@ -119,8 +119,7 @@ void TesselMaterialIconsButton::Opening() {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this,
-                &TesselMaterialIconsButton::onBackingButtonPressed);
+        connect(shortcut, &QShortcut::activated, this, &TesselMaterialIconsButton::press);
         return shortcut;
     };
     returnKey = key(QKeySequence(Qt::Key_Return));
@@ -137,10 +136,6 @@ void TesselMaterialIconsButton::updateKeys() {
         enterKey->setEnabled(mDefault);
     if (escapeKey)
         escapeKey->setEnabled(mCancel);
-}
-
-void TesselMaterialIconsButton::onBackingButtonPressed() {
-    Q_EMIT Pressed();
 }
 
 void TesselMaterialIconsButton::press() {
@@ -170,7 +165,7 @@ void TesselMaterialIconsButton::focusOutEvent(QFocusEvent* event) {
 
 void TesselMaterialIconsButton::PointerPress(QPointF position) {
     Q_UNUSED(position)
-    Q_EMIT Pressed();
+    press();
 }
 
 void TesselMaterialIconsButton::Resized() {

@@ -54,7 +54,7 @@ public:
     // Points between the glyph's square and the button's edges, split over both sides.
     qint64 Padding() const { return mPadding; }
     void setPadding(qint64 padding);
-    // Presses the button as a click does: for the keyboard and assistive tools.
+    // Presses the button: a click, its keys and assistive tools all come here.
     void press();
     // The focus ring's two lines, the outer first.
     static constexpr QColor FocusRingOuter{0x10, 0x10, 0x10};
@@ -86,7 +86,6 @@ private:
     // Renders the icon early, as soon as the SVG renderer is ready, and asks for a redraw.
     void refreshIcon();
     void renderIcon();
-    void onBackingButtonPressed();
     // Turns the Return/Enter and Escape keys on or off to match Default and Cancel.
     void updateKeys();
 
