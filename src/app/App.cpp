@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "BundlePictures.h"
 #include "Errors.h"
+#include "EventWatch.h"
 #include "InstallerFile.h"
 #include "LocalReleases.h"
 #include "MainMenuBar.h"
@@ -42,23 +43,6 @@ int windowCount(bool visibleOnly = false) {
     }
     return count;
 }
-
-// Tells when the widget it watches (its parent) is hidden.
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QObject* watched, std::function<void()> hidden)
-        : QObject(watched), mHidden(std::move(hidden)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide)
-            mHidden();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> mHidden;
-};
 
 RunningVersion runningVersion() {
     return {AppIdentity::majorVersion, AppIdentity::minorVersion, AppIdentity::bugVersion,
@@ -148,8 +132,11 @@ void Application::showDatabaseWindow() {
     if (!mDatabaseWindow) {
         mDatabaseWindow = createCatalogueWindow();
         mMenuBar->showIn(mDatabaseWindow);
-        auto* watcher = new HideWatcher(mDatabaseWindow, [this] { catalogueHidden(); });
-        mDatabaseWindow->installEventFilter(watcher);
+        new EventWatch(mDatabaseWindow, [this](QEvent* event) {
+            if (event->type() == QEvent::Hide)
+                catalogueHidden();
+            return false;
+        });
     }
     mDatabaseWindow->show();
     mDatabaseWindow->raise();

@@ -7,6 +7,7 @@
 #include "AllReleasesSearch.h"
 #include "DocumentationDatabase.h"
 #include "Errors.h"
+#include "EventWatch.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LocalReleases.h"
@@ -39,24 +40,6 @@ struct windowMain::SearchEverywhere {
 };
 
 namespace {
-
-// Hands the events of the object it watches (its parent) to a handler, which returns true to
-// keep an event from its target.
-class EventWatch : public QObject {
-public:
-    EventWatch(QObject* watched, std::function<bool(QEvent*)> handler)
-        : QObject(watched), mHandler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        return mHandler(event) || QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<bool(QEvent*)> mHandler;
-};
 
 bool isReturnKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
