@@ -6,6 +6,7 @@
 // shows that nothing came before it.
 #include "BrowserWindowTesting.h"
 #include "Clock.h"
+#include "DocumentationPage.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
 #include "TestMain.h"
@@ -13,12 +14,14 @@
 #include "windowMain.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -97,6 +100,7 @@ QByteArray clicksPage(quint16 port) {
                "<p>Clicks page</p>"
                "<p><a id=\"web\" href=\"http://127.0.0.1:%1/clicked\">web</a></p>"
                "<p><a id=\"blank\" href=\"http://127.0.0.1:%1/blank\" target=\"_blank\">new</a></p>"
+               "<p><a id=\"mail\" href=\"mailto:someone@example.com\">mail</a></p>"
                "<p><a id=\"swallowed\" href=\"lorebook:node/%2\" onclick=\"event.preventDefault();"
                " const refresh = document.createElement('meta'); refresh.httpEquiv = 'refresh';"
                " refresh.content = '0;url=lorebook:node/%2'; document.head.append(refresh);\">"
@@ -123,6 +127,25 @@ void countPageReports(QtMsgType type, const QMessageLogContext& context, const Q
         ++pageReports;
     passOn(type, context, text);
 }
+
+// Stands for the desktop's own handler of an address scheme, which the web engine would call
+// past the window's system seam.
+class DesktopHandler : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopHandler(const QString& scheme) : mScheme(scheme) {
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopHandler() override { QDesktopServices::unsetUrlHandler(mScheme); }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QString mScheme;
+};
 
 // A listener on loopback that stands for the network: it notes the peer port of every
 // connection it accepts.
@@ -253,34 +276,40 @@ private Q_SLOTS:
         QVERIFY(WebViewTesting::bodyText(viewer(*window)).contains(name));
     }
 
-    // Requests the page's own policy does not govern (here the viewer's own world's) are
-    // blocked before they are made too.
-    void requestsBeyondThePagePolicyAreBlocked() {
-        QVERIFY(show(TargetId, QStringLiteral("Target page")));
-        viewer(*window)->page()->runJavaScript(
-            QStringLiteral("window.socketDone = false; try { const socket = new WebSocket("
-                           "'ws://127.0.0.1:%1/isolated'); socket.onerror = socket.onclose = "
-                           "() => { window.socketDone = true; }; } catch (refused) { "
-                           "window.socketDone = true; }")
-                .arg(listener->port()),
-            QWebEngineScript::ApplicationWorld);
-        QVERIFY(EventWaits::until([&] {
-            bool done = false;
-            bool answered = false;
-            viewer(*window)->page()->runJavaScript(QStringLiteral("window.socketDone"),
-                                                   QWebEngineScript::ApplicationWorld,
-                                                   [&](const QVariant& value) {
-                                                       done = value.toBool();
-                                                       answered = true;
-                                                   });
-            return EventWaits::until([&] { return answered; }) && done;
-        }));
+    // The viewer's request guard holds on its own, for a page without the composer's policy
+    // and with the engine's own settings: nothing it asks for reaches the network, and no file
+    // but the page itself loads (here a picture beside it).
+    void theRequestGuardHoldsWithoutThePagePolicy() {
+        QWebEngineView view;
+        view.setPage(new DocumentationPage(&view));
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(listener->port());
+        QFile picture(folder.filePath(QStringLiteral("picture.svg")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+        picture.close();
+        QFile bare(folder.filePath(QStringLiteral("bare.html")));
+        QVERIFY(bare.open(QIODevice::WriteOnly));
+        bare.write(
+            QStringLiteral("<script>window.failed = 0; const fail = () => { ++window.failed; };"
+                           "</script><img src=\"http://%1/image\" onerror=\"fail()\">"
+                           "<img src=\"picture.svg\" onerror=\"fail()\">"
+                           "<script>fetch('http://%1/fetch').catch(fail);"
+                           " const socket = new WebSocket('ws://%1/socket');"
+                           " socket.onerror = fail;</script>")
+                .arg(host)
+                .toUtf8());
+        bare.close();
+        view.load(QUrl::fromLocalFile(bare.fileName()));
+        QVERIFY(EventWaits::until(
+            [&] { return evaluate(&view, QStringLiteral("window.failed")).toInt() == 4; }));
         QVERIFY(listener->onlyTheControlArrives());
     }
 
     // The reader's own click on a web link hands it to the desktop, once, and the viewer does
-    // not load it; the same for a link meant for a new window, which opens none.
+    // not load it; the same for a link meant for a new window, which opens none. A mail link
+    // goes nowhere, not even through the engine's own way to the desktop.
     void aClickedWebLinkGoesToTheDesktopOnce() {
+        const DesktopHandler mail(QStringLiteral("mailto"));
         QVERIFY(show(ClicksId, QStringLiteral("Clicks page")));
         const QUrl page = viewer(*window)->url();
         const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(listener->port());
@@ -290,10 +319,16 @@ private Q_SLOTS:
         QVERIFY(EventWaits::until([&] { return fixture->desktop->openedUrls.size() == 2; }));
         QCOMPARE(fixture->desktop->openedUrls, (QList<QUrl>{QUrl(base + QLatin1String("clicked")),
                                                             QUrl(base + QLatin1String("blank"))}));
+        QVERIFY(click("mail"));
+        QVERIFY(EventWaits::until([] { return pageReports > 0; }));
+        QCOMPARE(mail.opened, QList<QUrl>());
         QVERIFY(listener->onlyTheControlArrives());
         QCOMPARE(viewer(*window)->url(), page);
         QCOMPARE(fixture->desktop->openedUrls.size(), 2);
-        QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                               [](const QWidget* shown) { return shown->isVisible(); }),
+                 1);
     }
 
     // A click the page swallows, turned into a refresh to the very link clicked: a release
