@@ -58,8 +58,6 @@ DocumentationPage::DocumentationPage(QObject* parent) : QWebEnginePage(parent) {
     clickedLink.setRunsOnSubFrames(false);
     scripts().insert(clickedLink);
     connect(this, &QWebEnginePage::newWindowRequested, this, &DocumentationPage::handleNewWindow);
-    // Each page the viewer shows may report each refusal once.
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { mReported = 0; });
 }
 
 bool DocumentationPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
@@ -159,6 +157,12 @@ const char* DocumentationPage::describe(Refused what) {
 }
 
 void DocumentationPage::report(Refused what, const QUrl& address) {
+    // Each page the viewer shows (each has an address of its own) reports each refusal once. A
+    // refused navigation starts a load too, so the page is known by its address, not its loads.
+    if (url() != mReportedPage) {
+        mReportedPage = url();
+        mReported = 0;
+    }
     const unsigned bit = 1U << unsigned(what);
     if (mReported & bit)
         return;

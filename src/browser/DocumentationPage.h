@@ -62,6 +62,7 @@ private:
 
     CancelLoad mCancelLoad;
     FollowReleaseLink mFollowReleaseLink;
-    // The refusals reported for the page shown, one bit each.
+    // The refusals reported for the page at mReportedPage, one bit each.
+    QUrl mReportedPage;
     unsigned mReported = 0;
 };

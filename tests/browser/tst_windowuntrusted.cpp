@@ -363,6 +363,13 @@ private Q_SLOTS:
                  true);
         QCOMPARE(dialogs, 0);
         QCOMPARE(pageReports, 1);
+        // Once per page, even when a refused navigation came between (it starts a load).
+        evaluate(
+            viewer(*window),
+            QStringLiteral("location.href = 'http://127.0.0.1:%1/away'; 1").arg(listener->port()));
+        QVERIFY(EventWaits::until([] { return pageReports == 2; }));
+        evaluate(viewer(*window), QStringLiteral("alert('Again'); 1"));
+        QCOMPARE(pageReports, 2);
         // The question before leaving: a click in the page lets it ask.
         QVERIFY(click("dialogs"));
         QVERIFY(show(TargetId, QStringLiteral("Target page")));
