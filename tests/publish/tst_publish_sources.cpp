@@ -148,6 +148,11 @@ private Q_SLOTS:
                  QStringLiteral("is too large: its 300 KiB unpack to more than the bound of "
                                 "256 KiB"));
         QVERIFY(std::holds_alternative<QByteArray>(files.read(bomb, std::nullopt, 512 * 1024)));
+        // A page past the bound is named with its size.
+        writeFile(mDocs, QStringLiteral("big.html"), QByteArray(2048, 'a'));
+        const auto big = files.read(QStringLiteral("big.html"), std::nullopt, 1024);
+        QCOMPARE(std::get<QString>(big),
+                 QStringLiteral("is too large: 2 KiB, over the bound of 1 KiB"));
     }
 
     void aPageWrittenTwiceIsTakenFromItsMarkdown() {

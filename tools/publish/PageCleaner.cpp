@@ -210,9 +210,10 @@ const Names& plainAttributes() {
     return names;
 }
 
-// Places a reader of the page may be taken to by a click.
+// Places a reader of the page may be taken to by a click. (The release's own addresses are
+// written after the cleaning, by the importer.)
 const Names& linkSchemes() {
-    static const Names names = {"http"sv, "https"sv, "mailto"sv, "lorebook"sv};
+    static const Names names = {"http"sv, "https"sv, "mailto"sv};
     return names;
 }
 

@@ -116,10 +116,12 @@ private:
         for (const QString& bound : page.bounds)
             mPage.messages << QStringLiteral("%1: %2.").arg(mPage.source.relativePath, bound);
         if (page.plainCode > 0)
-            mPage.details << QStringLiteral("%1: %2 code blocks are too long to colour; they are "
-                                            "shown plain.")
-                                 .arg(mPage.source.relativePath)
-                                 .arg(page.plainCode);
+            mPage.details
+                << QStringLiteral("%1: %2 too long to colour, shown plain.")
+                       .arg(mPage.source.relativePath,
+                            page.plainCode == 1
+                                ? QStringLiteral("1 code block is")
+                                : QStringLiteral("%1 code blocks are").arg(page.plainCode));
         mPage.plainCode = page.plainCode;
         mPage.taken = true;
         mPage.title = page.title;
