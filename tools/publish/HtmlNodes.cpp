@@ -210,6 +210,13 @@ void remove(xmlNode* node) {
     xmlFreeNode(node);
 }
 
+void removePicture(xmlNode* picture) {
+    const QString alt = attribute(picture, "alt").value_or(QString()).trimmed();
+    if (!alt.isEmpty())
+        xmlAddPrevSibling(picture, xmlNewDocText(picture->doc, asXml(alt.toUtf8().constData())));
+    remove(picture);
+}
+
 xmlNode* unwrap(xmlNode* element) {
     xmlNode* before = element->prev;
     xmlNode* parent = element->parent;

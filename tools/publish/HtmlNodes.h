@@ -71,6 +71,8 @@ bool isPermalinkMark(const xmlNode* node);
 
 // Removes the node and everything in it.
 void remove(xmlNode* node);
+// Removes a picture that cannot be shown; its words (its alt text) stay where it was.
+void removePicture(xmlNode* picture);
 // Puts the element's children in its place and removes the element; returns the node now in
 // its place (its first child, or what followed it), where a walk goes on. (A text moved
 // next to another text becomes one with it, so the children themselves may be gone.)

@@ -340,12 +340,8 @@ private:
         }
         cleanAttributes(node, svg);
         if (isElement(node, "img") && !hasAttribute(node, "src")) {
-            // A picture that cannot be shown: its words stay.
-            const QString alt = attribute(node, "alt").value_or(QString()).trimmed();
-            if (!alt.isEmpty())
-                xmlAddPrevSibling(node, xmlNewDocText(node->doc, asXml(alt.toUtf8().constData())));
             xmlNode* next = nextInWalk(node, top, false);
-            remove(node);
+            removePicture(node);
             return next;
         }
         return nextInWalk(node, top);

@@ -81,13 +81,8 @@ void rewriteAddresses(xmlNode* top, const PageConverter::Rewrites& rewrites) {
         } else if (isElement(node, "img")) {
             if (const std::optional<QString> replaced = rewrite("src", rewrites.image)) {
                 if (replaced->isEmpty()) {
-                    // Left out: its words stay where the picture was.
-                    const QString alt = attribute(node, "alt").value_or(QString()).trimmed();
-                    if (!alt.isEmpty())
-                        xmlAddPrevSibling(
-                            node, xmlNewDocText(node->doc, asXml(alt.toUtf8().constData())));
                     xmlNode* next = nextInWalk(node, top, false);
-                    remove(node);
+                    removePicture(node);
                     node = next;
                     continue;
                 }
