@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -77,10 +78,14 @@ void FileDownload::start(const QUrl& url, const QString& targetFile,
     // Either report means bytes came in: the transfer is not quiet.
     connect(mReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         restartIdleTimeout();
+        // A length announced past the bound is refused before its body is read.
+        if (refusedAsTooLarge(total))
+            return;
         Q_EMIT progress(received, total);
     });
     connect(mReply, &QNetworkReply::finished, this, &FileDownload::onFinished);
     mTimedOut = false;
+    mWritten = 0;
     restartIdleTimeout();
 }
 
@@ -131,12 +136,25 @@ void FileDownload::onReadyRead() {
     if (!mReply->isOpen())
         return;
     const QByteArray data = mReply->readAll();
+    if (refusedAsTooLarge(mWritten + data.size()))
+        return;
     if (mPartial.write(data) != data.size()) {
         fail(cannotWrite(mTarget, mPartial.errorString()), mPartial.error());
         return;
     }
+    mWritten += data.size();
     if (mHash)
         mHash->addData(data);
+}
+
+bool FileDownload::refusedAsTooLarge(qint64 bytes) {
+    if (mByteLimit <= 0 || bytes <= mByteLimit)
+        return false;
+    fail(QStringLiteral("%1 sent a file larger than the %2 this download may take; it was "
+                        "stopped.")
+             .arg(mUrl.host(), QLocale::c().formattedDataSize(mByteLimit)),
+         QNetworkReply::UnknownContentError);
+    return true;
 }
 
 void FileDownload::onFinished() {
