@@ -76,11 +76,14 @@ void FileDownload::start(const QUrl& url, const QString& targetFile,
     mTimeout = timeout;
     connect(mReply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
     // Either report means bytes came in: the transfer is not quiet.
+    // A length announced past the bound is refused as soon as the head is in, before any of
+    // the body is read.
+    connect(mReply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (mReply)
+            refusedAsTooLarge(mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(mReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         restartIdleTimeout();
-        // A length announced past the bound is refused before its body is read.
-        if (refusedAsTooLarge(total))
-            return;
         Q_EMIT progress(received, total);
     });
     connect(mReply, &QNetworkReply::finished, this, &FileDownload::onFinished);

@@ -334,8 +334,10 @@ private Q_SLOTS:
         QTest::newRow("a body without a length that never ends")
             << "endless"
             << "larger than the 1.00 MiB" << true;
-        QTest::newRow("a length announced past the bound") << "announced"
-                                                           << "larger than the 1.00 MiB" << true;
+        // Refused on its announced length alone, so the usual bound is seen without its bytes.
+        QTest::newRow("a length announced past the usual bound")
+            << "announced"
+            << "larger than the 2.00 GiB" << true;
         QTest::newRow("the desktop cannot open it") << "desktop"
                                                     << "could not open" << true;
     }
@@ -381,12 +383,12 @@ private Q_SLOTS:
             serveWithoutEnd(server, installerPath, false, arrived, gone);
             clock.emplace();
         } else if (answer == QLatin1String("endless") || answer == QLatin1String("announced")) {
-            // Far past the bound below, with a byte every moment: the idle time-out never ends it.
+            // Past the bound, with bytes coming all the time: the idle time-out never ends it.
             server.serveStream(
                 installerPath,
                 answer == QLatin1String("endless")
                     ? QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
-                    : QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\n"),
+                    : QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n"),
                 QByteArray(64 * 1024, 'x'), qint64(64) << 20);
         } else if (answer == QLatin1String("disk")) {
             server.serve(installerPath, body);
@@ -396,7 +398,8 @@ private Q_SLOTS:
             installer.desktopOpens = false;
         }
         InstallerDownload& download = installer.make(address, true, checksum);
-        download.setByteLimit(1 << 20);
+        if (answer == QLatin1String("endless"))
+            download.setByteLimit(1 << 20);
         QCOMPARE(download.start(), QString());
         if (clock) {
             QVERIFY(arrived.wait());
