@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     bool hungUp() const {
         pollfd ended{mSocket, POLLRDHUP, 0};
         return !mConnected || (::poll(&ended, 1, 0) > 0 && ended.revents != 0);
+    }
+    // Whether the server has begun to answer or has closed the connection, seen likewise.
+    bool heard() const {
+        pollfd told{mSocket, POLLIN | POLLRDHUP, 0};
+        return !mConnected || (::poll(&told, 1, 0) > 0 && told.revents != 0);
     }
 
     // False once the server takes no more: it closed, or left no room for two seconds.
@@ -324,18 +330,27 @@ private Q_SLOTS:
         constexpr quint32 attacker = loopback(0, 0, 2);
         constexpr quint32 visitor = loopback(0, 0, 3);
         std::vector<std::unique_ptr<RawClient>> readers(300);
-        const auto topUp = [&] {
+        // Replaces every connection the server closed, then waits (a moment at most) until each
+        // one is either being answered or closed again, so the answers hold their slots.
+        const auto topUp = [&](std::chrono::milliseconds settle) {
             for (std::unique_ptr<RawClient>& reader : readers)
                 if (!reader || reader->hungUp()) {
                     reader = std::make_unique<RawClient>(port, 4096, attacker);
                     reader->send(getRequest("/huge.zip"));
                 }
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < settle.count() &&
+                   !std::all_of(readers.cbegin(), readers.cend(),
+                                [](const auto& reader) { return reader->heard(); }))
+                QTest::qWait(20);
         };
-        topUp();
+        for (int round = 0; round < 4; ++round)
+            topUp(1s);
         constexpr int visits = 32;
         int answered = 0;
         for (int visit = 0; visit < visits; ++visit) {
-            topUp();
+            topUp(100ms);
             answered += answersNormally(port, 2s, visitor) ? 1 : 0;
         }
         qInfo("%d of %d visits answered beside %zu slow readers", answered, visits, readers.size());
