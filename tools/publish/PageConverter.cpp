@@ -140,6 +140,8 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
     const Document doc = parse(html, knownUtf8);
     if (!doc)
         return page;
+    // Before the article is taken out: a member's marks and titles may lie outside it.
+    page.symbols = PageSymbols::fromDocument(doc.get(), page.generator, html);
     ArticleExtractor::Article article =
         ArticleExtractor::extract(doc.get(), page.generator, place.contentsPage);
     page.documentTitle = article.documentTitle;
@@ -154,5 +156,7 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
 }
 
 PageConverter::Page PageConverter::fromMarkdown(const QByteArray& markdown) const {
-    return MarkdownConverter(*this, mRewrites).convert(markdown);
+    Page page = MarkdownConverter(*this, mRewrites).convert(markdown);
+    page.symbols = PageSymbols::fromMarkdownPage(page.content);
+    return page;
 }

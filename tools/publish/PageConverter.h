@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SiteGenerator.h"
+#include "symbols/PageSymbols.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,6 +48,9 @@ public:
         // The text of its <title>.
         QString documentTitle;
         std::vector<ContentsLink> contents;
+        // The names the page documents, read from the page as written (fromDocumentationPage
+        // and fromMarkdown).
+        SymbolsOnPage symbols;
     };
 
     // Where a documentation page lies in its folder.
