@@ -253,6 +253,13 @@ private Q_SLOTS:
         QCOMPARE(parsed.keywords()[1].type, QStringLiteral("struct"));
         QCOMPARE(parsed.keywords()[1].link, QStringLiteral("class.Box.html"));
 
+        // Its head alone, as a book of another tree is read.
+        const auto head = DevhelpBook::readHead(book);
+        QVERIFY(std::holds_alternative<DevhelpBook>(head));
+        QCOMPARE(std::get<DevhelpBook>(head).base(), QStringLiteral("/opt/gadget/html"));
+        QCOMPARE(std::get<DevhelpBook>(head).title(), QStringLiteral("Gadget Manual"));
+        QVERIFY(std::get<DevhelpBook>(head).keywords().empty());
+
         // The older form: ISO-8859-1, functions without a type.
         const QByteArray older = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
                                  "<book title=\"Caf\xe9\" name=\"cafe\" link=\"index.html\">"
@@ -262,6 +269,8 @@ private Q_SLOTS:
         const auto readOlder = DevhelpBook::read(older);
         QVERIFY(std::holds_alternative<DevhelpBook>(readOlder));
         QCOMPARE(std::get<DevhelpBook>(readOlder).title(), QStringLiteral("Caf\u00e9"));
+        QCOMPARE(std::get<DevhelpBook>(DevhelpBook::readHead(older)).title(),
+                 QStringLiteral("Caf\u00e9"));
         QCOMPARE(std::get<DevhelpBook>(readOlder).keywords().front().name,
                  QStringLiteral("caf\u00e9_open"));
         QVERIFY(std::get<DevhelpBook>(readOlder).keywords().front().type.isEmpty());

@@ -33,6 +33,35 @@ void readChapters(const pugi::xml_node& parent, std::vector<DevhelpBook::Chapter
 
 } // namespace
 
+std::variant<DevhelpBook, QString> DevhelpBook::readHead(const QByteArray& bytes) {
+    // The start tag of the document element, read as an empty document of its own: what
+    // comes before it (the declaration, comments) is skipped, quotes are honoured.
+    qsizetype start = bytes.indexOf("<book");
+    if (start < 0)
+        start = bytes.indexOf(":book");
+    const qsizetype open = start < 0 ? -1 : bytes.lastIndexOf('<', start);
+    if (open < 0)
+        return read(bytes);
+    char quote = 0;
+    for (qsizetype at = open; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            QByteArray head = bytes.left(open) + bytes.sliced(open, at - open);
+            if (!head.endsWith('/'))
+                head += '/';
+            // "<book" met first in a comment, say: the whole book tells.
+            std::variant<DevhelpBook, QString> book = read(head + '>');
+            return std::holds_alternative<DevhelpBook>(book) ? book : read(bytes);
+        }
+    }
+    return read(bytes);
+}
+
 std::variant<DevhelpBook, QString> DevhelpBook::read(const QByteArray& bytes) {
     pugi::xml_document document;
     // The older books declare ISO-8859-1; the parser follows the declaration.

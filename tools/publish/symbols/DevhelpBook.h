@@ -32,6 +32,10 @@ public:
 
     // The book, or why the bytes are not one, worded to follow "it": "is not a Devhelp book".
     static std::variant<DevhelpBook, QString> read(const QByteArray& bytes);
+    // The book's own attributes only (title, name, base, link, language), without its
+    // chapters and keywords: enough to tell which tree a book documents, at a fraction of the
+    // cost.
+    static std::variant<DevhelpBook, QString> readHead(const QByteArray& bytes);
 
     const QString& title() const { return mTitle; }
     const QString& name() const { return mName; }

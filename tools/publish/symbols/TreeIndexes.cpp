@@ -4,6 +4,7 @@
 #include "SourceFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -40,8 +41,7 @@ void walk(const QString& folder, int depth, TreeIndexFiles& found) {
         return;
     QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(
-        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Readable,
-        QDir::Name);
+        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo& entry : entries) {
         // The tree's links are not followed: what they lead to is read where it lies, if in
         // the tree at all.
@@ -98,11 +98,16 @@ TreeIndexFiles find(const QString& root, const QStringList& bookFolders) {
         const QFileInfoList books = QDir(folder).entryInfoList(
             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
         for (const QFileInfo& bookFolder : books) {
-            const QFileInfoList files =
-                QDir(bookFolder.filePath()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
-            for (const QFileInfo& file : files) {
+            // A book's folder may be its manual's own, thousands of pages: only the books'
+            // names are looked at.
+            QDirIterator files(bookFolder.filePath(), QDir::Files);
+            while (files.hasNext()) {
+                files.next();
+                if (!isBookFile(files.fileName()))
+                    continue;
+                const QFileInfo file = files.fileInfo();
                 const QString canonical = file.canonicalFilePath();
-                if (!isBookFile(file.fileName()) || known.contains(canonical))
+                if (known.contains(canonical))
                     continue;
                 known.insert(canonical);
                 const std::variant<QByteArray, QString> bytes =
@@ -110,7 +115,7 @@ TreeIndexFiles find(const QString& root, const QStringList& bookFolders) {
                 if (!std::holds_alternative<QByteArray>(bytes))
                     continue;
                 const std::variant<DevhelpBook, QString> book =
-                    DevhelpBook::read(std::get<QByteArray>(bytes));
+                    DevhelpBook::readHead(std::get<QByteArray>(bytes));
                 if (const DevhelpBook* read = std::get_if<DevhelpBook>(&book);
                     read &&
                     bookDocuments(read->base(), QFileInfo(canonical).absolutePath(), canonicalRoot))
