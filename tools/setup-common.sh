@@ -13,7 +13,7 @@ LOREBOOK_PACKAGES=(
     libsqlitecpp-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libarchive-dev
     qt6-httpserver-dev qt6-websockets-dev libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
     libsource-highlight-dev libxml2-dev curl libarchive-tools
-    libmicrohttpd-dev
+    libmicrohttpd-dev zlib1g-dev
     librsvg2-bin xvfb xauth fonts-dejavu-core dbus-daemon clang-format
     dpkg-dev lintian desktop-file-utils appstream file
 )

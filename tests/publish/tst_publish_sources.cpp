@@ -250,7 +250,9 @@ private Q_SLOTS:
             }
         };
         const QString release = mDir->filePath(QStringLiteral("r.sqlite"));
-        const ImportReport report = importRelease(mDocs, release, change);
+        ImportOptions options;
+        options.afterScan = change;
+        const ImportReport report = importRelease(mDocs, release, options);
         QVERIFY(!allContent(release).contains(QStringLiteral("SECRET-KEY")));
         QCOMPARE(report.skipped, 1);
         const QString message = report.messages.value(0);

@@ -171,6 +171,8 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
     if (!doc)
         return page;
     noteFlattened(flattened, page);
+    // Before the article is taken out: a member's marks and titles may lie outside it.
+    page.symbols = PageSymbols::fromDocument(doc.get(), page.generator, html);
     ArticleExtractor::Article article =
         ArticleExtractor::extract(doc.get(), page.generator, place.contentsPage);
     page.documentTitle = article.documentTitle;
@@ -185,5 +187,7 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
 }
 
 PageConverter::Page PageConverter::fromMarkdown(const QByteArray& markdown) const {
-    return MarkdownConverter(*this, mRewrites).convert(markdown);
+    Page page = MarkdownConverter(*this, mRewrites).convert(markdown);
+    page.symbols = PageSymbols::fromMarkdownPage(page.content);
+    return page;
 }

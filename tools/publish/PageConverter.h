@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SiteGenerator.h"
+#include "symbols/PageSymbols.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,9 @@ public:
         QStringList bounds;
         // Code blocks left plain for their length (CodeHighlighter).
         int plainCode = 0;
+        // The names the page documents, read from the page as written (fromDocumentationPage
+        // and fromMarkdown).
+        SymbolsOnPage symbols;
     };
 
     // Where a documentation page lies in its folder.

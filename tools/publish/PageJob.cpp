@@ -129,6 +129,7 @@ private:
         mPage.content = std::move(page.content);
         mPage.sections = std::move(page.sections);
         mPage.generator = page.generator;
+        mPage.symbols = std::move(page.symbols);
         if (markdown) {
             // A Markdown index page orders its folder by its links.
             if (mPage.source.index)

@@ -48,6 +48,8 @@ struct ConvertedPage {
     std::vector<PendingLink> links;
     // Pictures whose data goes in when the page is written: their numbers, as written.
     std::vector<std::pair<qsizetype, QString>> pictures;
+    // The names the page documents, when the tree ships no index of them.
+    SymbolsOnPage symbols;
 
     int skipped = 0;
     int notDocumentation = 0;

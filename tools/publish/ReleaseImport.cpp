@@ -9,6 +9,8 @@
 #include "SiteTitles.h"
 #include "SourceTree.h"
 #include "TreeShape.h"
+#include "symbols/IndexSymbols.h"
+#include "symbols/TreeIndexes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,8 +51,8 @@ bool hasTextBeyond(const QByteArray& html, const QString& title) {
 
 class Importer {
 public:
-    explicit Importer(const QString& folder)
-        : mRoot(QFileInfo(folder).canonicalFilePath()), mFiles(mRoot) {}
+    Importer(const QString& folder, const ImportOptions& options)
+        : mRoot(QFileInfo(folder).canonicalFilePath()), mFiles(mRoot), mOptions(options) {}
 
     ImportReport run(const QString& output, const std::function<void()>& afterScan) {
         const SourceScan scan = SourceTree::scan(mRoot);
@@ -82,6 +84,7 @@ public:
         assignIds(roots, kept, nextId);
 
         ReleaseWriter writer(output);
+        writeSymbols(writer);
         for (const TreeShape::Node& root : roots)
             writeNode(writer, root, kept, std::nullopt);
         writer.commit();
@@ -330,8 +333,89 @@ private:
             writeNode(writer, child, kept, id);
     }
 
+    // The names of the tree's own indexes, or else those its pages document, each at its
+    // node and, when the anchor is on the page as written, at its anchor.
+    void writeSymbols(ReleaseWriter& writer) {
+        IndexSymbols fromIndexes = IndexSymbolReader::read(
+            TreeIndexes::find(mRoot, mOptions.devhelpBookFolders), mRoot, mFiles);
+        mReport.messages += fromIndexes.problems;
+        QSet<QString> written;
+        int unplaced = 0;
+        const auto write = [&](int page, const QString& name, const QString& kind,
+                               const QString& anchor) {
+            if (page < 0 || !mIds.contains(page)) {
+                ++unplaced;
+                return;
+            }
+            const QString kept =
+                anchor.isEmpty() || hasElementId(page, anchor) ? anchor : QString();
+            const qint64 node = mIds.value(page);
+            const QString key =
+                name + QLatin1Char('\n') + QString::number(node) + QLatin1Char('\n') + kept;
+            if (written.contains(key))
+                return;
+            written.insert(key);
+            writer.addSymbol({name, kind, node, kept});
+        };
+        if (!fromIndexes.symbols.empty()) {
+            mReport.symbolSource = fromIndexes.source;
+            for (const IndexSymbol& symbol : fromIndexes.symbols)
+                write(pageOf(symbol.path), symbol.name, symbol.kind, symbol.anchor);
+            if (unplaced > 0)
+                mReport.details << QStringLiteral("Names from %1 that lead to no page of the "
+                                                  "release are left out of its index: %2.")
+                                       .arg(fromIndexes.source)
+                                       .arg(unplaced);
+        } else {
+            QStringList sources;
+            for (int i = 0; i < int(mPages.size()); ++i) {
+                const SymbolsOnPage& found = mPages[i].symbols;
+                if (!found.source.isEmpty() && !sources.contains(found.source))
+                    sources << found.source;
+                for (const PageSymbol& symbol : found.symbols)
+                    write(i, symbol.name, symbol.kind, symbol.anchor);
+            }
+            mReport.symbolSource = sources.join(QLatin1String(" and "));
+        }
+        mReport.symbols = int(written.size());
+        mElementIds.clear();
+    }
+
+    // Whether the page as converted has an element of that id: an anchor of the source that
+    // the conversion left out takes the reader to the page's top instead.
+    bool hasElementId(int page, const QString& id) {
+        auto ids = mElementIds.constFind(page);
+        if (ids == mElementIds.constEnd())
+            ids = mElementIds.insert(page, elementIds(mPages[page].content));
+        return ids->contains(id);
+    }
+
+    // The ids of a converted page, read from its markup as the converter writes it:
+    // attributes in double quotes, `&`, `<` and `"` as entities.
+    static QSet<QString> elementIds(const QByteArray& html) {
+        QSet<QString> ids;
+        for (qsizetype at = html.indexOf(" id=\""); at >= 0; at = html.indexOf(" id=\"", at)) {
+            at += 5;
+            const qsizetype end = html.indexOf('"', at);
+            if (end < 0)
+                break;
+            QByteArray id = html.sliced(at, end - at);
+            if (id.contains('&'))
+                id.replace("&lt;", "<")
+                    .replace("&gt;", ">")
+                    .replace("&quot;", "\"")
+                    .replace("&#39;", "'")
+                    .replace("&amp;", "&");
+            ids.insert(QString::fromUtf8(id));
+            at = end + 1;
+        }
+        return ids;
+    }
+
     QString mRoot;
     SourceFile::Folder mFiles;
+    ImportOptions mOptions;
+    QHash<int, QSet<QString>> mElementIds;
     PendingAddresses mPending;
     std::optional<PictureEmbedder> mPictures;
     std::vector<ConvertedPage> mPages;
@@ -351,13 +435,13 @@ QString counted(int count, const char* one, const char* many) {
 } // namespace
 
 ImportReport importRelease(const QString& folder, const QString& output,
-                           const std::function<void()>& afterScan) {
+                           const ImportOptions& options) {
     const QFileInfo info(folder);
     if (!info.isDir())
         throw IOError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
     if (!info.isReadable())
         throw IOError(QStringLiteral("the folder \"%1\" cannot be read.").arg(folder));
-    return Importer(folder).run(output, afterScan);
+    return Importer(folder, options).run(output, options.afterScan);
 }
 
 QString importSummary(const ImportReport& report) {
@@ -377,6 +461,9 @@ QString importSummary(const ImportReport& report) {
         parts << QStringLiteral("left out %1")
                      .arg(counted(report.otherForms, "HTML page made from the Markdown beside it",
                                   "HTML pages made from the Markdown beside them"));
+    if (report.symbols > 0)
+        parts << QStringLiteral("indexed %1 from %2")
+                     .arg(counted(report.symbols, "name", "names"), report.symbolSource);
     if (report.skipped > 0)
         parts << QStringLiteral("skipped %1").arg(counted(report.skipped, "file", "files"));
     if (report.unresolvedLinks > 0)

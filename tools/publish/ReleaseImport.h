@@ -24,19 +24,30 @@ struct ImportReport {
     int picturesLeftOut = 0;
     // Code blocks too long to colour in reasonable time, shown plain.
     int plainCode = 0;
+    // Names indexed for the look-up by name, and what they were read from ("objects.inv",
+    // "Doxygen member documentation").
+    int symbols = 0;
+    QString symbolSource;
     // What the maker must know: files skipped, anything outside the folder, bounds reached.
     QStringList messages;
     // One line for every page left out, link left as text and picture left out.
     QStringList details;
 };
 
+struct ImportOptions {
+    // Where Devhelp books of the system lie (TreeIndexes::systemBookFolders()): a book there
+    // whose base is the folder gives its names. None by default: the tree alone decides.
+    QStringList devhelpBookFolders;
+    // Runs once the folder's files are listed and before any is read: what may change the
+    // folder meanwhile (someone else writing into it) is played there by the tests.
+    std::function<void()> afterScan;
+};
+
 // Reads the tree under `folder` and writes the release to `output`, which is replaced only
 // once the new release is complete. Unreadable pages are skipped and reported; throws
 // IOError or DatabaseError (Errors.h) when the folder cannot be read or the release written.
-// `afterScan` runs once the folder's files are listed and before any is read: what may change
-// the folder meanwhile (someone else writing into it) is played there.
 ImportReport importRelease(const QString& folder, const QString& output,
-                           const std::function<void()>& afterScan = {});
+                           const ImportOptions& options = {});
 
 // What `import` prints at its end, e.g. "Imported 12 pages in 3 categories; skipped 1 file."
 QString importSummary(const ImportReport& report);

@@ -33,10 +33,15 @@ ReleaseWriter::ReleaseWriter(const QString& target)
         mDb->exec("PRAGMA journal_mode=DELETE");
         mDb->exec("CREATE TABLE objects (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                   "content TEXT NOT NULL, parent INTEGER, tableofcontents TEXT NOT NULL)");
+        // Additive: a viewer that does not know it reads `objects` as before.
+        mDb->exec("CREATE TABLE symbols (name TEXT NOT NULL, kind TEXT NOT NULL, "
+                  "node INTEGER NOT NULL, anchor TEXT NOT NULL DEFAULT '')");
         mTransaction = std::make_unique<SQLite::Transaction>(*mDb);
         mInsert = std::make_unique<SQLite::Statement>(
             *mDb, "INSERT INTO objects (id, name, content, parent, tableofcontents) "
                   "VALUES (?, ?, ?, ?, ?)");
+        mInsertSymbol = std::make_unique<SQLite::Statement>(
+            *mDb, "INSERT INTO symbols (name, kind, node, anchor) VALUES (?, ?, ?, ?)");
     } catch (const SQLite::Exception& failure) {
         throw writeFailure(mTarget, failure);
     }
@@ -46,6 +51,7 @@ ReleaseWriter::~ReleaseWriter() {
     // The statement and transaction go before the connection; the temporary file is removed
     // by QTemporaryFile unless commit() moved it.
     mInsert.reset();
+    mInsertSymbol.reset();
     mTransaction.reset();
     mDb.reset();
 }
@@ -74,12 +80,29 @@ void ReleaseWriter::add(const Row& row) {
     }
 }
 
+void ReleaseWriter::addSymbol(const Symbol& symbol) {
+    try {
+        mInsertSymbol->bind(1, symbol.name.toStdString());
+        mInsertSymbol->bind(2, symbol.kind.toStdString());
+        mInsertSymbol->bind(3, static_cast<int64_t>(symbol.node));
+        mInsertSymbol->bind(4, symbol.anchor.toStdString());
+        mInsertSymbol->exec();
+        mInsertSymbol->reset();
+    } catch (const SQLite::Exception& failure) {
+        throw writeFailure(mTarget, failure);
+    }
+}
+
 void ReleaseWriter::commit() {
     try {
         // Children are asked for by parent; without the index each such query reads the table.
         mDb->exec("CREATE INDEX objects_parent ON objects (parent)");
+        // Names are looked up as they are typed: an exact name and a range of names (a
+        // prefix) are read through the index.
+        mDb->exec("CREATE INDEX symbols_name ON symbols (name)");
         mTransaction->commit();
         mInsert.reset();
+        mInsertSymbol.reset();
         mTransaction.reset();
         mDb.reset();
     } catch (const SQLite::Exception& failure) {

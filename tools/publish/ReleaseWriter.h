@@ -14,7 +14,8 @@
 #include <optional>
 
 // Writes a release database the viewer reads: the table `objects` with an index on `parent`,
-// in rollback-journal mode. The rows go into a temporary file beside the target, which takes
+// and the table `symbols` with an index on `name` (docs/RELEASE-FORMAT.md), in
+// rollback-journal mode. The rows go into a temporary file beside the target, which takes
 // the target's name only on commit(); until then the target is untouched, and a writer
 // dropped without commit() leaves nothing behind.
 class ReleaseWriter {
@@ -27,11 +28,21 @@ public:
         nlohmann::ordered_json sections;
     };
 
+    // A name the release documents: on the page of node `node`, at the element `anchor`
+    // (empty for the page's top).
+    struct Symbol {
+        QString name;
+        QString kind;
+        qint64 node = 0;
+        QString anchor;
+    };
+
     // Throws IOError when the temporary file cannot be made, DatabaseError when SQLite fails.
     explicit ReleaseWriter(const QString& target);
     ~ReleaseWriter();
 
     void add(const Row& row);
+    void addSymbol(const Symbol& symbol);
     void commit();
 
 private:
@@ -40,4 +51,5 @@ private:
     std::unique_ptr<SQLite::Database> mDb;
     std::unique_ptr<SQLite::Transaction> mTransaction;
     std::unique_ptr<SQLite::Statement> mInsert;
+    std::unique_ptr<SQLite::Statement> mInsertSymbol;
 };

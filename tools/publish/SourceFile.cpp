@@ -4,6 +4,7 @@
 #include "SourceTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
@@ -178,6 +179,15 @@ std::variant<QByteArray, QString> Folder::read(const QString& relativePath,
     const Descriptor& file = std::get<Descriptor>(opened);
     return unpack && SourceTree::isCompressed(relativePath) ? readCompressed(file.get(), maxBytes)
                                                             : readPlain(file.get(), maxBytes);
+}
+
+std::variant<QByteArray, QString> readBesideTree(const QString& path, qint64 maxBytes) {
+    const QFileInfo file(path);
+    try {
+        return Folder(file.absolutePath()).read(file.fileName(), std::nullopt, maxBytes);
+    } catch (const IOError& error) {
+        return QString::fromUtf8(error.what());
+    }
 }
 
 } // namespace SourceFile

@@ -49,4 +49,9 @@ private:
     int mHandle = -1;
 };
 
+// A file outside the documentation folder (a Devhelp book of the system's), opened from its own
+// folder without following a link at its name; nothing is known of it beforehand.
+std::variant<QByteArray, QString> readBesideTree(const QString& path,
+                                                 qint64 maxBytes = MaxPageBytes);
+
 } // namespace SourceFile

@@ -4,6 +4,7 @@
 #include "ReleaseImport.h"
 #include "SiteBuild.h"
 #include "StaticSiteServer.h"
+#include "symbols/TreeIndexes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,9 @@ int runImport(QStringList arguments) {
         return 2;
     }
     try {
-        const ImportReport report = importRelease(arguments.first(), *output);
+        ImportOptions options;
+        options.devhelpBookFolders = TreeIndexes::systemBookFolders();
+        const ImportReport report = importRelease(arguments.first(), *output, options);
         for (const QString& message : report.messages)
             err << message << '\n';
         if (verbose)
