@@ -1,6 +1,7 @@
 #include "ReleaseWriter.h"
 
 #include "Errors.h"
+#include "StoredPageTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,8 @@ void ReleaseWriter::commit() {
     try {
         // Children are asked for by parent; without the index each such query reads the table.
         mDb->exec("CREATE INDEX objects_parent ON objects (parent)");
+        // The words the viewer searches, made once here rather than at every opening.
+        StoredPageTexts::write(*mDb);
         mTransaction->commit();
         mInsert.reset();
         mTransaction.reset();

@@ -14,9 +14,10 @@
 #include <optional>
 
 // Writes a release database the viewer reads: the table `objects` with an index on `parent`,
-// in rollback-journal mode. The rows go into a temporary file beside the target, which takes
-// the target's name only on commit(); until then the target is untouched, and a writer
-// dropped without commit() leaves nothing behind.
+// and the words of the pages the search reads (StoredPageTexts), in rollback-journal mode. The
+// rows go into a temporary file beside the target, which takes the target's name only on
+// commit(); until then the target is untouched, and a writer dropped without commit() leaves
+// nothing behind.
 class ReleaseWriter {
 public:
     struct Row {
