@@ -46,6 +46,15 @@ TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
     return figures;
 }
 
+// The processor time the whole process has used so far, all threads together: unlike the
+// wall clock, it hardly changes when other programs share the processor.
+qint64 processorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 // Reads the file once beforehand, so neither timing pays for the disk and the two compare
 // the work done on the data.
 void warmFileCache(const QString& path) {
@@ -126,9 +135,17 @@ std::vector<std::pair<QString, ReleaseShape>> shapesTried() {
             {QStringLiteral("500 large pages, no stored words"), noStoredWords}};
 }
 
+QString ratio(const Timings& part, const Timings& whole) {
+    return QString::number(double(part.median()) / double(std::max<qint64>(1, whole.median())), 'f',
+                           2) +
+           QLatin1Char('x');
+}
+
 struct Measured {
     Timings load;
     Timings scan;
+    Timings loadProcessor;
+    Timings scanProcessor;
     TreeFigures figures;
 };
 
@@ -140,9 +157,11 @@ std::optional<Measured> measure(const QString& path, int runs, QTextStream& err)
         {
             DocumentationDatabase loader(path);
             QElapsedTimer timer;
+            const qint64 processorBefore = processorMilliseconds();
             timer.start();
             const QString failure = loadRelease(loader);
             measured.load.values.push_back(timer.elapsed());
+            measured.loadProcessor.values.push_back(processorMilliseconds() - processorBefore);
             if (!failure.isEmpty()) {
                 err << failure << '\n';
                 return std::nullopt;
@@ -151,7 +170,9 @@ std::optional<Measured> measure(const QString& path, int runs, QTextStream& err)
         }
         qint64 bytesSeen = 0;
         try {
+            const qint64 processorBefore = processorMilliseconds();
             measured.scan.values.push_back(scanMilliseconds(path, bytesSeen));
+            measured.scanProcessor.values.push_back(processorMilliseconds() - processorBefore);
         } catch (const std::exception& scanFailure) {
             err << "scan failed: " << scanFailure.what() << '\n';
             return std::nullopt;
@@ -199,8 +220,9 @@ int runLoad(const QStringList& arguments) {
             names.push_back(QFileInfo(file).fileName());
     }
 
+    // The processor's figures beside the wall clock's: on a busy machine they are the steadier.
     out << "shape | nodes | content MB | scan ms, median (range) | load ms, median (range) | "
-           "load/scan\n";
+           "load/scan | processor: scan ms | load ms | load/scan\n";
     for (qsizetype at = 0; at < files.size(); ++at) {
         const std::optional<Measured> measured = measure(files[at], runs, err);
         if (!measured)
@@ -208,10 +230,9 @@ int runLoad(const QStringList& arguments) {
         out << names[size_t(at)] << " | " << measured->figures.nodes << " | "
             << QString::number(double(measured->figures.contentBytes) / (1 << 20), 'f', 1) << " | "
             << measured->scan.describe() << " | " << measured->load.describe() << " | "
-            << QString::number(double(measured->load.median()) /
-                                   double(std::max<qint64>(1, measured->scan.median())),
-                               'f', 2)
-            << "x\n";
+            << ratio(measured->load, measured->scan) << " | " << measured->scanProcessor.describe()
+            << " | " << measured->loadProcessor.describe() << " | "
+            << ratio(measured->loadProcessor, measured->scanProcessor) << '\n';
         out.flush();
     }
 
