@@ -8,11 +8,14 @@
 #include "ReleaseSearch.h"
 #include "ReleaseShelf.h"
 #include "Scenario.h"
+#include "SearchTexts.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -32,7 +35,7 @@ bool writeSearchedText(const std::vector<DocumentationObjectPtr>& roots, QTempor
         file.write(root->Name.toUtf8() + '\n');
         for (const auto& child : root->Children) {
             file.write(child->Name.toUtf8() + '\n');
-            file.write(child->PageText + '\n');
+            file.write(child->SearchText() + '\n');
         }
     }
     file.close();
@@ -43,7 +46,7 @@ QString milliseconds(double value) {
     return QString::number(value, 'f', 2) + QStringLiteral(" ms");
 }
 
-int runSearchAll(const QString& folder, const QString& query) {
+int runSearchAll(const QString& folder, const QString& query, qint64 textBudget) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Searches of open releases take milliseconds: many runs keep a busy machine's noise out
@@ -56,7 +59,7 @@ int runSearchAll(const QString& folder, const QString& query) {
     }
 
     // First use: every release is opened, then searched.
-    ReleaseShelf shelf;
+    ReleaseShelf shelf(textBudget);
     QElapsedTimer firstTimer;
     firstTimer.start();
     AllReleasesSearch::Outcome first = AllReleasesSearch::run(query, nullptr, files, shelf);
@@ -97,6 +100,10 @@ int runSearchAll(const QString& folder, const QString& query) {
     out << "search --all: " << hits << " results from " << first.releases.size() << " releases, "
         << milliseconds(all) << " (" << QString::number(all / sum, 'f', 2) << "x the sum)\n";
     out << "first search --all, opening the releases: " << milliseconds(firstUse) << '\n';
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "words held: " << shelf.heldTextBytes() / (1 << 20) << " MB (budget "
+        << textBudget / (1 << 20) << " MB); peak memory: " << usage.ru_maxrss / 1024 << " MB\n";
     return 0;
 }
 
@@ -104,9 +111,13 @@ int runSearch(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (arguments.size() == 3 && arguments[0] == QStringLiteral("--all"))
-        return runSearchAll(arguments[1], arguments[2]);
+        return runSearchAll(arguments[1], arguments[2], ReleaseShelf::defaultTextBudget);
+    if (arguments.size() == 5 && arguments[0] == QStringLiteral("--all") &&
+        arguments[3] == QStringLiteral("--text-budget"))
+        return runSearchAll(arguments[1], arguments[2], arguments[4].toLongLong() << 20);
     if (arguments.size() != 2) {
-        err << "usage: lorebook-bench search FILE QUERY | search --all FOLDER QUERY\n";
+        err << "usage: lorebook-bench search FILE QUERY | search --all FOLDER QUERY "
+               "[--text-budget MB]\n";
         return 2;
     }
     DocumentationDatabase loader(arguments[0]);
@@ -114,6 +125,13 @@ int runSearch(const QStringList& arguments) {
         err << failure << '\n';
         return 1;
     }
+
+    // What the first search adds: gathering the words of the pages, which opening left.
+    QElapsedTimer holdTimer;
+    holdTimer.start();
+    const qint64 held = SearchTexts::hold(loader.Items());
+    out << "first search gathers " << held
+        << " bytes of words: " << milliseconds(holdTimer.nsecsElapsed() / 1e6) << '\n';
 
     const QString query = arguments[1];
     std::vector<double> searchTimes;
@@ -152,7 +170,8 @@ int runSearch(const QStringList& arguments) {
     return 0;
 }
 
-const BenchScenario registration("search", "search FILE QUERY | search --all FOLDER QUERY",
+const BenchScenario registration("search",
+                                 "search FILE QUERY | search --all FOLDER QUERY [--text-budget MB]",
                                  runSearch);
 
 } // namespace

@@ -4,19 +4,24 @@
 
 #include "DeferredCalls.h"
 #include "DocumentationDatabase.h"
+#include "Errors.h"
 #include "FontPoints.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "LocalReleases.h"
 #include "ReleaseSearch.h"
 #include "SearchDock.h"
 #include "SearchResultRows.h"
+#include "SearchTexts.h"
 #include "TesselAnimatorContainer.h"
 #include "TesselAnimatorControl.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 namespace {
@@ -30,10 +35,26 @@ constexpr char HighlightRefresh[] = "onSearchTextChanged";
 void windowMain::executeSearch() {
     listSearchResults->removeAllRows();
     if (!addEveryReleaseResults() && ddb) {
-        for (const ReleaseSearch::Result& result :
-             ReleaseSearch::run(ddb->Items(), HomeSearch1->SearchText())) {
+        const QString query = HomeSearch1->SearchText();
+        try {
+            // The first search gathers the words of the pages, which opening the release left
+            // for now; later ones find them held.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            SearchTexts::hold(ddb->Items());
+            for (const ReleaseSearch::Result& result : ReleaseSearch::run(ddb->Items(), query)) {
+                const int row = listSearchResults->addRow(QString());
+                listSearchResults->setRowTag(row, QVariant::fromValue(result.node));
+            }
+        } catch (const DatabaseError& unreadable) {
+            // The file changed or went since it was opened: one row says so, as a release left
+            // out of a search of every release does.
+            listSearchResults->removeAllRows();
             const int row = listSearchResults->addRow(QString());
-            listSearchResults->setRowTag(row, QVariant::fromValue(result.node));
+            listSearchResults->setCellTag(
+                row, 0,
+                QVariant::fromValue(ResultOrigin{
+                    {}, LocalReleases::releaseName(path), true, query, unreadable.message()}));
         }
     }
     sayWhenNothingFound();

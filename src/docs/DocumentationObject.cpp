@@ -1,5 +1,7 @@
 #include "DocumentationObject.h"
 
+#include "HtmlText.h"
+
 namespace {
 
 // A page kept in memory.
@@ -31,6 +33,17 @@ QByteArray DocumentationObject::Content() const {
     if (!mPages || mContentBytes == 0)
         return {};
     return mPages->page(mPageKey, mContentBytes);
+}
+
+QByteArray DocumentationObject::SearchText() const {
+    if (PageText)
+        return *PageText;
+    if (!mPages || mContentBytes == 0)
+        return {};
+    if (std::optional<QByteArray> stored = mPages->storedText(ID))
+        return std::move(*stored);
+    const QByteArray page = mPages->page(mPageKey, mContentBytes);
+    return HtmlText::fromHtml({page.constData(), size_t(page.size())});
 }
 
 void DocumentationObject::setPage(std::shared_ptr<const PageSource> source, qint64 key,

@@ -37,9 +37,13 @@ public:
     std::weak_ptr<DocumentationObject> ParentRef;
     // The sections of the page; empty when the release gives none or gives invalid JSON.
     std::optional<nlohmann::ordered_json> TableOfContents;
-    // The words of the page (HtmlText), UTF-8: what the search reads. The loader keeps them for
-    // the nodes whose pages the search reads, those one level below a root; others have none.
-    QByteArray PageText;
+    // The words of the page (HtmlText), UTF-8, when the node holds them: nothing until a search
+    // asks for them (SearchTexts::hold), so that opening a release never waits for them.
+    std::optional<QByteArray> PageText;
+    // The words of the page as the search reads them: those held, else the words the release
+    // stores for the node, else made from the page (HtmlText) at once, and not held. Throws
+    // ReleaseUnreadableError, as Content does.
+    QByteArray SearchText() const;
 
     // Whether the page has any content, known without reading it.
     bool hasContent() const { return mContentBytes > 0; }

@@ -36,8 +36,10 @@ QStringList releaseFiles(const QString& folder) {
         return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
     });
     QStringList files;
+    // Only a plain file (or a link to one) is a release: a pipe or a device of that name would
+    // block or feed whoever opened it.
     for (const QFileInfo& item : items)
-        if (isReleaseName(item.fileName()))
+        if (isReleaseName(item.fileName()) && item.isFile())
             files.append(item.absoluteFilePath());
     return files;
 }

@@ -19,7 +19,8 @@ bool hasReleaseExtension(const QString& name);
 // of the program's own hidden (".") or set-aside ("_") files.
 bool isReleaseName(const QString& name);
 // The release files in `folder`, absolute, in the order of their names (letter case ignored).
-// Folders are never releases; a folder that is not there has none.
+// Only plain files (or links to them) are releases, never folders, pipes or devices; a folder
+// that is not there has none.
 QStringList releaseFiles(const QString& folder);
 
 // How a release is called where it is listed beside others: its file name up to the first ".",

@@ -31,9 +31,9 @@ void NodeFiller::addRow(const RowNode& row, const ObjectTexts& texts) {
 
 void NodeFiller::queue(DocumentationObjectPtr node, const RowNode& row, const ObjectTexts& texts) {
     Batch& batch = *mCurrent;
-    batch.bytes.append(texts.name).append(texts.content).append(texts.tableOfContents);
-    batch.entries.push_back({std::move(node), row, texts.name.size(), texts.content.size(),
-                             texts.tableOfContents.size(), texts.keepsText});
+    batch.bytes.append(texts.name).append(texts.tableOfContents);
+    batch.entries.push_back(
+        {std::move(node), row, texts.name.size(), texts.tableOfContents.size()});
     if (batch.bytes.size() >= batchBytes || batch.entries.size() >= batchNodes)
         handOver();
 }
@@ -116,17 +116,14 @@ void NodeFiller::fill(Batch& batch) {
         ObjectTexts texts;
         texts.name = {next, entry.nameSize};
         next += entry.nameSize;
-        texts.content = {next, entry.contentSize};
-        next += entry.contentSize;
         texts.tableOfContents = {next, entry.tableOfContentsSize};
         next += entry.tableOfContentsSize;
-        texts.keepsText = entry.keepsText;
         if (entry.node) {
             fillObject(*entry.node, texts);
             continue;
         }
         DocumentationObjectPtr node = newObject(entry.row.keys, mPages);
         fillObject(*node, texts);
-        mSink(std::move(node), entry.row, entry.keepsText);
+        mSink(std::move(node), entry.row);
     }
 }

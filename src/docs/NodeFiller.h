@@ -23,8 +23,8 @@ struct RowNode {
 };
 
 // Makes and fills nodes on a helper thread while the reading thread goes on stepping SQLite:
-// getting fresh memory, converting names and taking pages apart then add nothing to the time
-// the reading takes.
+// getting fresh memory, converting names and parsing tables of contents then add nothing to
+// the time the reading takes.
 //
 // The reader hands over each row's texts, copied into a reused buffer (warm memory, so that
 // copy is cheap). A row comes either with its node, which the helper then fills (the reader
@@ -33,10 +33,9 @@ struct RowNode {
 // fields it fills, so the reader may meanwhile link given nodes into the tree.
 class NodeFiller {
 public:
-    // Where the helper hands the nodes it made, with their rows and whether they keep the
-    // words of their pages. Runs on the helper thread, until drain or finish returns.
-    using Sink =
-        std::function<void(DocumentationObjectPtr node, const RowNode& row, bool keepsText)>;
+    // Where the helper hands the nodes it made, with their rows. Runs on the helper thread,
+    // until drain or finish returns.
+    using Sink = std::function<void(DocumentationObjectPtr node, const RowNode& row)>;
 
     NodeFiller(std::shared_ptr<const PageSource> pages, Sink sink);
     // Abandons what is not yet filled and waits for the helper.
@@ -59,9 +58,7 @@ private:
         DocumentationObjectPtr node;
         RowNode row;
         size_t nameSize;
-        size_t contentSize;
         size_t tableOfContentsSize;
-        bool keepsText;
     };
     struct Batch {
         std::string bytes;

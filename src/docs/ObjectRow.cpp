@@ -1,6 +1,5 @@
 #include "ObjectRow.h"
 
-#include "HtmlText.h"
 #include "ReleaseFile.h"
 
 #include <QStringList>
@@ -138,16 +137,10 @@ DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& col
     return newObject(objectKeys(query, columns, texts), pages);
 }
 
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText) {
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns) {
     ObjectTexts texts;
-    texts.keepsText = keepsText;
     texts.name = query.text(columns.name);
-    if (keepsText) {
-        texts.content = query.text(columns.content);
-        texts.contentBytes = qint64(texts.content.size());
-    } else {
-        texts.contentBytes = query.textBytes(columns.content);
-    }
+    texts.contentBytes = query.textBytes(columns.content);
     if (columns.tableOfContents >= 0)
         texts.tableOfContents = query.text(columns.tableOfContents);
     return texts;
@@ -155,8 +148,6 @@ ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, boo
 
 void fillObject(DocumentationObject& node, const ObjectTexts& texts) {
     node.Name = QString::fromUtf8(texts.name.data(), qsizetype(texts.name.size()));
-    if (texts.keepsText)
-        node.PageText = HtmlText::fromHtml(texts.content);
     node.TableOfContents = parseTableOfContents(texts.tableOfContents);
 }
 

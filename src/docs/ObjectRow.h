@@ -65,18 +65,14 @@ struct ObjectColumns {
     QString missingReason() const;
 };
 
-// The texts of the query's current row, valid until the next step.
+// The texts of the query's current row, valid until the next step. The page itself stays in
+// the release: only its length is read.
 struct ObjectTexts {
     std::string_view name;
-    // The page, handed out only when the node keeps its words: most pages stay in the release.
-    std::string_view content;
     std::string_view tableOfContents;
-    // The length of the page in bytes, handed out or not.
     qint64 contentBytes = 0;
-    // Whether the node keeps the words of its page (PageText).
-    bool keepsText = false;
 };
-ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns, bool keepsText);
+ObjectTexts objectTexts(const RowQuery& query, const ObjectColumns& columns);
 
 // The cheap fields of a node: its ID and Parent, and where its page is.
 struct ObjectKeys {
@@ -97,7 +93,7 @@ DocumentationObjectPtr newObject(const RowQuery& query, const ObjectColumns& col
                                  const ObjectTexts& texts,
                                  const std::shared_ptr<const PageSource>& pages);
 
-// Name, TableOfContents and, when the texts say so, PageText from a row's texts.
+// Name and TableOfContents from a row's texts.
 void fillObject(DocumentationObject& node, const ObjectTexts& texts);
 
 // The sections of a page, or none when the text is empty, not JSON, or JSON that is not an

@@ -1,5 +1,6 @@
 #include "ReleaseFile.h"
 
+#include "FileIdentity.h"
 #include "ObjectQueries.h"
 #include "ObjectRow.h"
 
@@ -57,6 +58,11 @@ SQLite::Database openRelease(const QString& path) {
     if (file.isDir())
         throw ReleaseUnreadableError(unreadableMessage(
             QStringLiteral("\"%1\" is a folder, not a release file.").arg(file.fileName())));
+    // SQLite would wait on a pipe for a writer, or read a device without end.
+    if (const std::optional<FileIdentity> identity = fileIdentity(file.absoluteFilePath());
+        identity && !identity->regular)
+        throw ReleaseUnreadableError(
+            unreadableMessage(QStringLiteral("\"%1\" is not a plain file.").arg(file.fileName())));
 
     try {
         // An absolute path never starts with "file:", so SQLite cannot take it for a URI

@@ -25,7 +25,8 @@ QString describeReadFailure(const SQLite::Exception& failure);
 QString describeLoadFailure();
 
 // Opens a release for reading only, with schema-defined code distrusted, and checks that it is
-// a SQLite database holding a table `objects`. Throws ReleaseUnreadableError otherwise.
+// a plain file holding a SQLite database with a table `objects`. Throws ReleaseUnreadableError
+// otherwise.
 SQLite::Database openRelease(const QString& path);
 
 // Why an open release cannot be loaded, or an empty text when it can: its table `objects` lacks

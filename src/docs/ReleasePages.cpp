@@ -21,10 +21,25 @@ void ReleasePages::setRowIdName(const QByteArray& rowIdName) {
     mPageQuery.reset();
 }
 
+namespace {
+
+constexpr const char* storedTextQuery = "SELECT text FROM pagetext WHERE node = ?";
+
+} // namespace
+
 void ReleasePages::noteFileState() {
     const std::lock_guard lock(mMutex);
     mDataVersion = dataVersion();
     mFileState = fileIdentity(mPath);
+    // No table, or one of another shape, stores nothing: the words are then made from the
+    // pages.
+    try {
+        mTextQuery.emplace(mDb, storedTextQuery);
+        mStoresTexts = true;
+    } catch (const SQLite::Exception&) {
+        mTextQuery.reset();
+        mStoresTexts = false;
+    }
 }
 
 qint64 ReleasePages::dataVersion() const {
@@ -54,7 +69,23 @@ std::optional<QByteArray> ReleasePages::find(qint64 key, qint64 bytes) const {
     return found;
 }
 
-QByteArray ReleasePages::page(qint64 key, qint64 bytes) const {
+std::optional<QByteArray> ReleasePages::findText(qint64 id) const {
+    if (!mTextQuery)
+        mTextQuery.emplace(mDb, storedTextQuery);
+    SQLite::Statement& query = *mTextQuery;
+    query.reset();
+    query.bind(1, static_cast<int64_t>(id));
+    std::optional<QByteArray> found;
+    if (query.executeStep()) {
+        const SQLite::Column column = query.getColumn(0);
+        if (column.isText())
+            found = QByteArray(column.getText(), column.getBytes());
+    }
+    query.reset();
+    return found;
+}
+
+template <typename Read> auto ReleasePages::readUnchanged(Read read) const {
     const std::lock_guard lock(mMutex);
     const std::optional<FileIdentity> now = fileIdentity(mPath);
     if (!now)
@@ -66,15 +97,28 @@ QByteArray ReleasePages::page(qint64 key, qint64 bytes) const {
     try {
         // The page and the version in one read transaction: the version says whether what the
         // page came from is still what the tree came from.
-        SQLite::Transaction read(mDb);
-        std::optional<QByteArray> content = find(key, bytes);
-        if (!content || dataVersion() != mDataVersion)
+        SQLite::Transaction transaction(mDb);
+        auto found = read();
+        if (dataVersion() != mDataVersion)
             throwChanged();
-        read.commit();
-        return std::move(*content);
+        transaction.commit();
+        return found;
     } catch (const SQLite::Exception& failure) {
         throw ReleaseUnreadableError(describeReadFailure(failure));
     }
+}
+
+QByteArray ReleasePages::page(qint64 key, qint64 bytes) const {
+    std::optional<QByteArray> content = readUnchanged([&] { return find(key, bytes); });
+    if (!content)
+        throwChanged();
+    return std::move(*content);
+}
+
+std::optional<QByteArray> ReleasePages::storedText(qint64 id) const {
+    if (!mStoresTexts)
+        return std::nullopt;
+    return readUnchanged([&] { return findText(id); });
 }
 
 void ReleasePages::throwChanged() const {

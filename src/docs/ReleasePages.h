@@ -42,14 +42,22 @@ public:
     void setRowIdName(const QByteArray& rowIdName);
     Lookup lookup() const { return mLookup; }
     // Remembers the state of the file, inside the read transaction the tree is read in, so
-    // that every later page is checked against it.
+    // that every later page is checked against it, and whether the release stores the words
+    // of its pages (the table `pagetext`).
     void noteFileState();
 
     QByteArray page(qint64 key, qint64 bytes) const override;
+    // From the table `pagetext` (node INTEGER PRIMARY KEY, text TEXT) when the release has one
+    // of that shape; a row missing, or whose text is no text, gives nothing.
+    std::optional<QByteArray> storedText(qint64 id) const override;
 
 private:
     qint64 dataVersion() const;
     std::optional<QByteArray> find(qint64 key, qint64 bytes) const;
+    std::optional<QByteArray> findText(qint64 id) const;
+    // Runs `read` on the file the tree came from, in one read transaction, after checking it
+    // is still that file. Throws ReleaseUnreadableError when it is not, or reading fails.
+    template <typename Read> auto readUnchanged(Read read) const;
     [[noreturn]] void throwChanged() const;
 
     const QString mPath;
@@ -58,6 +66,8 @@ private:
     Lookup mLookup = Lookup::Id;
     QByteArray mKeyColumn = "id";
     mutable std::optional<SQLite::Statement> mPageQuery;
+    bool mStoresTexts = false;
+    mutable std::optional<SQLite::Statement> mTextQuery;
     std::optional<FileIdentity> mFileState;
     qint64 mDataVersion = -1;
 };

@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+ReleaseShelf::ReleaseShelf(qint64 textBudget)
+    : mTextBudget(std::make_shared<TextBudget>(textBudget)) {}
+
 ReleaseShelf& ReleaseShelf::shared() {
     static ReleaseShelf shelf;
     return shelf;
@@ -49,13 +52,12 @@ std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
         return onShelf;
 
     // Read as a window's loader reads it, with nothing to stop it half-way.
-    auto release = std::make_shared<ShelvedRelease>();
-    release->path = key;
+    std::shared_ptr<ShelvedRelease> release;
     try {
         std::optional<ReleaseTree> tree =
             readReleaseTree(ReleasePages::open(key), [] { return false; });
-        if (tree)
-            release->roots = std::move(tree->roots);
+        release =
+            shelved(key, tree ? std::move(tree->roots) : std::vector<DocumentationObjectPtr>());
     } catch (const ReleaseUnreadableError&) {
         throw;
     } catch (const std::exception&) {
@@ -71,10 +73,25 @@ std::shared_ptr<const ShelvedRelease> ReleaseShelf::open(const QString& path) {
 std::shared_ptr<const ShelvedRelease>
 ReleaseShelf::share(const QString& path, std::vector<DocumentationObjectPtr> roots) {
     const QString key = keyOf(path);
-    auto release = std::make_shared<ShelvedRelease>();
-    release->path = key;
-    release->roots = std::move(roots);
+    std::shared_ptr<ShelvedRelease> release = shelved(key, std::move(roots));
     const std::lock_guard lock(mMutex);
     mEntries[key] = {release, stampOf(key)};
     return release;
+}
+
+std::shared_ptr<ShelvedRelease>
+ReleaseShelf::shelved(const QString& key, std::vector<DocumentationObjectPtr> roots) const {
+    auto release = std::make_shared<ShelvedRelease>();
+    release->path = key;
+    release->roots = std::move(roots);
+    release->textCharge = std::make_shared<TextBudget::Charge>(mTextBudget);
+    return release;
+}
+
+void ReleaseShelf::holdTexts(const ShelvedRelease& release) {
+    SearchTexts::hold(release.roots, release.textCharge.get());
+}
+
+qint64 ReleaseShelf::heldTextBytes() const {
+    return mTextBudget->held();
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentationObject.h"
 #include "FileIdentity.h"
+#include "SearchTexts.h"
 
 #include <QString>
 
@@ -16,6 +17,9 @@
 struct ShelvedRelease {
     QString path;
     std::vector<DocumentationObjectPtr> roots;
+    // The words of its pages held on the shelf's budget (ReleaseShelf::holdTexts), given back
+    // when the tree goes.
+    std::shared_ptr<TextBudget::Charge> textCharge;
 };
 
 // The release trees in use in this process, each held weakly: a tree lives while a window or
@@ -26,6 +30,13 @@ struct ShelvedRelease {
 // may both read it, and the later one's tree is kept.
 class ReleaseShelf {
 public:
+    // The words of pages that searches over other releases may hold at once, in bytes: enough
+    // for every release of a usual collection, while a hostile or huge one cannot take the
+    // computer's memory. What does not fit is read from the files at each search.
+    static constexpr qint64 defaultTextBudget = qint64(256) << 20;
+
+    explicit ReleaseShelf(qint64 textBudget = defaultTextBudget);
+
     // The shelf of the process.
     static ReleaseShelf& shared();
 
@@ -40,6 +51,12 @@ public:
     std::shared_ptr<const ShelvedRelease> share(const QString& path,
                                                 std::vector<DocumentationObjectPtr> roots);
 
+    // Holds the words of the release's pages (SearchTexts::hold) as far as the budget allows,
+    // charged to the release. Throws ReleaseUnreadableError as SearchTexts::hold does.
+    void holdTexts(const ShelvedRelease& release);
+    // The bytes of words held on the budget now, by releases still alive.
+    qint64 heldTextBytes() const;
+
 private:
     struct Entry {
         std::weak_ptr<const ShelvedRelease> release;
@@ -53,6 +70,10 @@ private:
     // file share a tree.
     static QString keyOf(const QString& path);
 
+    std::shared_ptr<ShelvedRelease> shelved(const QString& key,
+                                            std::vector<DocumentationObjectPtr> roots) const;
+
+    const std::shared_ptr<TextBudget> mTextBudget;
     std::mutex mMutex;
     std::map<QString, Entry> mEntries;
 };

@@ -1,6 +1,5 @@
 #include "ReleaseTreeReader.h"
 
-#include "HtmlText.h"
 #include "NodeFiller.h"
 #include "ObjectQueries.h"
 #include "ObjectRow.h"
@@ -98,8 +97,9 @@ public:
                const std::function<bool()>& stopRequested)
         : mRelease(release), mDb(release->database()), mStopRequested(stopRequested),
           mQueries(chooseRowIdName()),
-          mFiller(mRelease, [this](DocumentationObjectPtr node, const RowNode& row,
-                                   bool keepsText) { fileRow(std::move(node), row, keepsText); }) {}
+          mFiller(mRelease, [this](DocumentationObjectPtr node, const RowNode& row) {
+              fileRow(std::move(node), row);
+          }) {}
 
     ReleaseTree read() {
         ReleaseTree tree;
@@ -112,8 +112,6 @@ public:
             mRelease->noteFileState();
             snapshot.commit();
         }
-        if (tree.childrenSource == ChildrenSource::OnePass)
-            settleOnePassTexts(tree.roots);
         return tree;
     }
 
@@ -124,7 +122,7 @@ private:
         const ObjectColumns columns = columnsOf(everyRow);
         if (columns.parent < 0) {
             tree.childrenSource = ChildrenSource::NoParentColumn;
-            tree.roots = readAll(everyRow, columns, false);
+            tree.roots = readAll(everyRow, columns);
             return;
         }
 
@@ -145,7 +143,7 @@ private:
         }
         if (!tree.rootsFromOnePass) {
             RowQuery rootsQuery(mDb, mQueries.roots.c_str());
-            tree.roots = readAll(rootsQuery, columnsOf(rootsQuery), false);
+            tree.roots = readAll(rootsQuery, columnsOf(rootsQuery));
         }
         if (onePass) {
             // The nodes of the pass are filed by the helper: all of them, before they are linked.
@@ -257,20 +255,18 @@ private:
     }
 
     // A node for the query's current row; its texts follow through the filler.
-    DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns,
-                                      bool keepsText) {
-        const ObjectTexts texts = objectTexts(query, columns, keepsText);
+    DocumentationObjectPtr readObject(const RowQuery& query, const ObjectColumns& columns) {
+        const ObjectTexts texts = objectTexts(query, columns);
         DocumentationObjectPtr node = newObject(query, columns, texts, mRelease);
         mFiller.add(node, texts);
         return node;
     }
 
-    std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns,
-                                                bool keepText) {
+    std::vector<DocumentationObjectPtr> readAll(RowQuery& query, const ObjectColumns& columns) {
         std::vector<DocumentationObjectPtr> nodes;
         while (query.step()) {
             countRow();
-            nodes.push_back(readObject(query, columns, keepText));
+            nodes.push_back(readObject(query, columns));
         }
         return nodes;
     }
@@ -278,10 +274,6 @@ private:
     // Reads every row once. Rows of one parent keep the table's order, which is the order the
     // children query gives when it scans the table. This thread only reads: the helper makes
     // the nodes and files them (fileRow), one row after another.
-    //
-    // Which rows end up one level below a root is known only at the end. A row keeps the words
-    // of its page when its parent is a root read before it (releases store their parents before
-    // their children); the settling after the pass mends the guesses.
     void readOnePass(bool keepRoots) {
         RowQuery pass(mDb, mQueries.onePass.c_str());
         const ObjectColumns columns = columnsOf(pass);
@@ -303,17 +295,15 @@ private:
                 return std::nullopt;
             return matchOfRow->integer(0);
         };
-        std::unordered_set<qint64> rootIds;
         while (pass.step()) {
             countRow();
             const int parentType = pass.type(columns.parent);
             RowNode row;
             if (parentType == SQLITE_NULL) {
-                rootIds.insert(pass.integer(columns.id));
                 if (!keepRoots)
                     continue;
                 row.isRoot = true;
-                const ObjectTexts texts = objectTexts(pass, columns, false);
+                const ObjectTexts texts = objectTexts(pass, columns);
                 row.keys = objectKeys(pass, columns, texts, 0);
                 mFiller.addRow(row, texts);
                 continue;
@@ -323,7 +313,7 @@ private:
             if (!match || *match < 0)
                 continue;
             row.group = *match;
-            const ObjectTexts texts = objectTexts(pass, columns, rootIds.count(row.group) > 0);
+            const ObjectTexts texts = objectTexts(pass, columns);
             // An integer parent is its own match when the pass asks for none.
             const bool parentRead = parentType == SQLITE_INTEGER && mQueries.asksForRowId;
             row.keys = objectKeys(pass, columns, texts,
@@ -333,30 +323,12 @@ private:
     }
 
     // Files a node the helper made of a row of the pass. Runs on the helper thread.
-    void fileRow(DocumentationObjectPtr node, const RowNode& row, bool keepsText) {
+    void fileRow(DocumentationObjectPtr node, const RowNode& row) {
         if (row.isRoot) {
             mPassRoots.push_back(std::move(node));
             return;
         }
-        if (keepsText)
-            mGivenText.insert(node.get());
         mRowsByParent[row.group].push_back(std::move(node));
-    }
-
-    // After a pass: the words of the pages one level below a root, and no others. The nodes
-    // the guesses missed read their page from the release.
-    void settleOnePassTexts(const std::vector<DocumentationObjectPtr>& roots) {
-        for (const DocumentationObjectPtr& root : roots)
-            for (const DocumentationObjectPtr& child : root->Children)
-                if (mGivenText.erase(child.get()) == 0 && child->hasContent()) {
-                    checkStop();
-                    const QByteArray content = child->Content();
-                    child->PageText =
-                        HtmlText::fromHtml({content.constData(), size_t(content.size())});
-                }
-        for (DocumentationObject* node : mGivenText)
-            node->PageText = QByteArray();
-        mGivenText.clear();
     }
 
     void readParentsWithRows() {
@@ -372,7 +344,7 @@ private:
     // The children of the first node that asks for `id`; nothing for every later one, so
     // that each id is expanded at most once. A negative id never is: its children query
     // would be the roots query again.
-    std::vector<DocumentationObjectPtr> takeChildren(qint64 id, bool ofRoot) {
+    std::vector<DocumentationObjectPtr> takeChildren(qint64 id) {
         if (id < 0)
             return {};
         if (!mChildrenQuery) {
@@ -389,7 +361,7 @@ private:
         if (mParentsWithRows ? mParentsWithRows->erase(id) == 0 : !mExpanded.insert(id).second)
             return {};
         mChildrenQuery->restartWith(id);
-        return readAll(*mChildrenQuery, *mChildrenColumns, ofRoot);
+        return readAll(*mChildrenQuery, *mChildrenColumns);
     }
 
     // Depth-first with an explicit stack, so a chain as deep as the release is long cannot
@@ -408,9 +380,7 @@ private:
             }
             const DocumentationObjectPtr& node = (*top.nodes)[top.next++];
             checkStop();
-            // The search reads the pages one level below a root: only they keep their words.
-            std::vector<DocumentationObjectPtr> children =
-                takeChildren(node->ID, stack.size() == 1);
+            std::vector<DocumentationObjectPtr> children = takeChildren(node->ID);
             if (children.empty())
                 continue;
             // One weak reference shared by all the children of this node.
@@ -430,8 +400,6 @@ private:
     int mTableColumns = 0;
     // The roots of a one pass, as the helper files them.
     std::vector<DocumentationObjectPtr> mPassRoots;
-    // Nodes of a one pass that were given the words of their page.
-    std::unordered_set<DocumentationObject*> mGivenText;
     qint64 mRowsRead = 0;
     std::unordered_map<qint64, std::vector<DocumentationObjectPtr>> mRowsByParent;
     std::optional<RowQuery> mChildrenQuery;

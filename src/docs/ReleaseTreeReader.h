@@ -37,8 +37,8 @@ class ReleasePages;
 // appears at most once, and rows no root leads to are left out. For a release whose rows form a
 // forest with unique ids, that is exactly the tree of the per-node queries.
 //
-// The nodes read their pages from `release` when asked (Content); those one level below a root
-// keep the words of their pages (PageText), which the search reads.
+// The nodes read their pages from `release` when asked (Content); none holds the words of its
+// page (PageText): the search gathers them when it first needs them (SearchTexts).
 //
 // Returns nothing once stopRequested() turns true, checked between rows and during long
 // SQLite steps. Throws ReleaseUnreadableError when a required column is missing or the file

@@ -8,6 +8,7 @@
 #include "ListBox.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
+#include "SearchResultRows.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
@@ -251,6 +252,27 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<QLabel>(*window, "labelBreadcrumb")->text(),
                  QStringLiteral("Search > 'alpha,delta']"));
         verifyDocked(*window);
+    }
+
+    // The first search reads the words of the pages from the file: when the file has gone
+    // since the release opened, one row says so, in the user's words, and no row is shown
+    // that the search could not check.
+    void aReleaseGoneBeforeItsFirstSearchSaysSo() {
+        const QString gone = folder.filePath(QStringLiteral("Gone.sqlite"));
+        QVERIFY(QFile::copy(release, gone));
+        fixture->desktop->reducedMotion = true;
+        auto window = fixture->loadedWindow(gone);
+        QVERIFY(window);
+        QVERIFY(QFile::remove(gone));
+        type(*window, QStringLiteral("alpha"));
+        pressEnter(*window);
+        const ListBox& list = *WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QCOMPARE(list.rowCount(), 1);
+        QVERIFY(!CategoryRows::nodeOf(list.rowTag(0)));
+        const auto origin = list.cellTag(0, 0).value<ResultOrigin>();
+        QCOMPARE(origin.releaseName, QStringLiteral("Gone"));
+        QVERIFY2(origin.skippedReason.contains(QStringLiteral("has been removed")),
+                 qPrintable(origin.skippedReason));
     }
 
     void choosingAResultOpensItsNodeThroughOneSwitch() {

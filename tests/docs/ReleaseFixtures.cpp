@@ -1,7 +1,6 @@
 #include "ReleaseFixtures.h"
 
 #include "DocumentationDatabase.h"
-#include "HtmlText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,16 +13,12 @@
 namespace {
 
 DocumentationObjectPtr referenceNode(SQLite::Database& db, SQLite::Statement& row,
-                                     const std::weak_ptr<DocumentationObject>& parentRef,
-                                     int depth) {
+                                     const std::weak_ptr<DocumentationObject>& parentRef) {
     auto node = std::make_shared<DocumentationObject>();
     node->ID = row.getColumn("id").getInt64();
     node->Name = QString::fromStdString(row.getColumn("name").getString());
     const std::string content = row.getColumn("content").getString();
     node->setContent(QByteArray::fromStdString(content));
-    // The search reads the words of the pages one level below a root, and of no others.
-    if (depth == 1)
-        node->PageText = HtmlText::fromHtml(content);
     node->ParentRef = parentRef;
     try {
         node->Parent = row.getColumn("parent").getInt64();
@@ -39,7 +34,7 @@ DocumentationObjectPtr referenceNode(SQLite::Database& db, SQLite::Statement& ro
     SQLite::Statement children = DocumentationDatabase::GetChildren(db, node->ID);
     const std::weak_ptr<DocumentationObject> self = node;
     while (children.executeStep())
-        node->Children.push_back(referenceNode(db, children, self, depth + 1));
+        node->Children.push_back(referenceNode(db, children, self));
     return node;
 }
 
@@ -78,7 +73,7 @@ std::vector<DocumentationObjectPtr> ReleaseFixtures::referenceTree(const QString
     std::vector<DocumentationObjectPtr> roots;
     SQLite::Statement rootRows = DocumentationDatabase::GetChildren(db, -1);
     while (rootRows.executeStep())
-        roots.push_back(referenceNode(db, rootRows, {}, 0));
+        roots.push_back(referenceNode(db, rootRows, {}));
     return roots;
 }
 
@@ -88,12 +83,14 @@ QStringList ReleaseFixtures::describeTree(const std::vector<DocumentationObjectP
         const QByteArray content = node.Content();
         const QByteArray page =
             QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().left(8);
-        const QString text = node.PageText.isEmpty()
-                                 ? QStringLiteral("none")
-                                 : QString::fromLatin1(QCryptographicHash::hash(
-                                                           node.PageText, QCryptographicHash::Md5)
-                                                           .toHex()
-                                                           .left(8));
+        // The search reads the words of the pages one level below a root, and of no others;
+        // a reference node makes them from its page, a loaded one may read them stored.
+        const QByteArray words = depth == 1 ? node.SearchText() : QByteArray();
+        const QString text =
+            words.isEmpty()
+                ? QStringLiteral("none")
+                : QString::fromLatin1(
+                      QCryptographicHash::hash(words, QCryptographicHash::Md5).toHex().left(8));
         const QString sections = node.TableOfContents
                                      ? QString::fromStdString(node.TableOfContents->dump())
                                      : QStringLiteral("none");

@@ -9,15 +9,21 @@
 #include "ReleaseGenerator.h"
 #include "ReleasePages.h"
 #include "ReleaseTreeReader.h"
+#include "SearchTexts.h"
+#include "StoredPageTexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <SQLiteCpp/Statement.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -333,6 +339,8 @@ private Q_SLOTS:
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("does not exist");
         QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
+        QTest::newRow("a pipe, refused rather than waited on")
+            << QStringLiteral("fifo") << QStringLiteral("is not a plain file");
         QTest::newRow("plain text")
             << QStringLiteral("text") << QStringLiteral("not a SQLite database");
         QTest::newRow("empty file")
@@ -360,6 +368,8 @@ private Q_SLOTS:
         };
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (kind == QLatin1String("text")) {
             writeBytes(QByteArray("<html>not found</html>\n").repeated(100));
         } else if (kind == QLatin1String("empty")) {
@@ -386,6 +396,12 @@ private Q_SLOTS:
         }
 
         LoadRun run(path);
+        // Should the loader wait on the pipe after all, a writer that comes and goes ends the
+        // wait, so that the failure shows rather than a hang.
+        const auto releasePipe = qScopeGuard([&] {
+            if (kind == QLatin1String("fifo"))
+                ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        });
         QVERIFY(run.finish());
         QCOMPARE(run.outcome->loaded, 0);
         QCOMPARE(run.outcome->failed, 1);
@@ -395,6 +411,29 @@ private Q_SLOTS:
         QVERIFY(run.loader->Items().empty());
         // Nothing the loader refuses passes the check made before a release is replaced.
         QVERIFY_THROWS_EXCEPTION(ReleaseUnreadableError, checkRelease(path));
+    }
+
+    // A release's views and triggers may only call harmless functions: a function of the
+    // program's own that a view of the file names is refused, not run, on the connection the
+    // viewer reads releases through.
+    void schemaCodeCannotCallTheProgramsFunctions() {
+        const QString path = newFile();
+        writeDatabase(path, {objectsTable,
+                             QStringLiteral("CREATE VIEW probe AS SELECT lorebook_probe() AS x")});
+        SQLite::Database release = openRelease(path);
+        int calls = 0;
+        const auto probe = [](sqlite3_context* context, int, sqlite3_value**) {
+            ++*static_cast<int*>(sqlite3_user_data(context));
+            sqlite3_result_int(context, 1);
+        };
+        QCOMPARE(sqlite3_create_function_v2(release.getHandle(), "lorebook_probe", 0, SQLITE_UTF8,
+                                            &calls, probe, nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, release.exec("SELECT x FROM probe"));
+        QCOMPARE(calls, 0);
+        // Called by the program itself, it runs: what is refused is the file's use of it.
+        release.exec("SELECT lorebook_probe()");
+        QCOMPARE(calls, 1);
     }
 
     // Rows that would send the per-node queries round forever or back to the roots: each id
@@ -727,10 +766,10 @@ private Q_SLOTS:
         QCOMPARE(describeTree(tree->roots), describeTree(referenceTree(path)));
     }
 
-    // In one pass over a table, which rows end up one level below a root is known only at the
-    // end: the words are kept for them all the same, and for no other row, also when a repeated
-    // id misleads the first guess.
-    void oneLevelDownKeepsItsWordsWhateverTheTableOrder() {
+    // Opening holds no words of any page; the first search's hold gives them to the pages one
+    // level below a root, whatever the table's order, and to no other row, also when a repeated
+    // id stands for a root and a child.
+    void wordsAreHeldWhenASearchFirstNeedsThem() {
         const QString path = newFile();
         writeDatabase(path, {objectsTable,
                              QStringLiteral("INSERT INTO objects VALUES "
@@ -743,9 +782,94 @@ private Q_SLOTS:
         QCOMPARE(treeNames(tree.roots),
                  (QStringList{QStringLiteral("Root five"), QStringLiteral("  Under five"),
                               QStringLiteral("Root one"), QStringLiteral("  Inner five")}));
-        QCOMPARE(tree.roots[0]->PageText, QByteArray());
-        QCOMPARE(tree.roots[0]->Children[0]->PageText, QByteArray("under five"));
-        QCOMPARE(tree.roots[1]->Children[0]->PageText, QByteArray("inner five"));
+        const std::vector<DocumentationObject*> nodes = {
+            tree.roots[0].get(), tree.roots[0]->Children[0].get(), tree.roots[1].get(),
+            tree.roots[1]->Children[0].get()};
+        for (const DocumentationObject* node : nodes)
+            QVERIFY2(!node->PageText, qPrintable(node->Name));
+        QCOMPARE(SearchTexts::hold(tree.roots),
+                 qint64(strlen("under five") + strlen("inner five")));
+        QVERIFY(!tree.roots[0]->PageText);
+        QVERIFY(!tree.roots[1]->PageText);
+        QCOMPARE(tree.roots[0]->Children[0]->PageText.value_or("none"), QByteArray("under five"));
+        QCOMPARE(tree.roots[1]->Children[0]->PageText.value_or("none"), QByteArray("inner five"));
+        // Held once: a later search finds nothing left to hold.
+        QCOMPARE(SearchTexts::hold(tree.roots), 0);
+    }
+
+    // The words a release stores for a node are the node's, read rather than made; a release
+    // that stores none, none for that node, or a table the viewer cannot read, gives the words
+    // made from the page, exactly as before.
+    void storedWordsAreReadAndMissingOnesMade_data() {
+        QTest::addColumn<QStringList>("pageTexts");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray made("the page as it reads");
+        QTest::newRow("no table: made") << QStringList() << made;
+        QTest::newRow("stored: read")
+            << QStringList{QString::fromLatin1(StoredPageTexts::createTable),
+                           QStringLiteral("INSERT INTO pagetext VALUES (2, 'stored words')")}
+            << QByteArray("stored words");
+        QTest::newRow("no row for the node: made")
+            << QStringList{QString::fromLatin1(StoredPageTexts::createTable),
+                           QStringLiteral("INSERT INTO pagetext VALUES (9, 'stored words')")}
+            << made;
+        QTest::newRow("a value that is no text: made")
+            << QStringList{QStringLiteral("CREATE TABLE pagetext (node INTEGER PRIMARY KEY, text)"),
+                           QStringLiteral("INSERT INTO pagetext VALUES (2, X'41')")}
+            << made;
+        QTest::newRow("a table of another shape: made")
+            << QStringList{QStringLiteral("CREATE TABLE pagetext (id INTEGER, words TEXT)"),
+                           QStringLiteral("INSERT INTO pagetext VALUES (2, 'stored words')")}
+            << made;
+    }
+    void storedWordsAreReadAndMissingOnesMade() {
+        QFETCH(QStringList, pageTexts);
+        QFETCH(QByteArray, expected);
+        const QString path = newFile();
+        writeDatabase(
+            path, QStringList{objectsTable, QStringLiteral("INSERT INTO objects VALUES "
+                                                           "(1, 'Root', '<p>root</p>', NULL, ''), "
+                                                           "(2, 'Page', '<p>the <b>page</b> as it "
+                                                           "reads</p>', 1, '')")} +
+                      pageTexts);
+        const ReleaseTree tree = readTree(path);
+        const DocumentationObjectPtr page = tree.roots.at(0)->Children.at(0);
+        QCOMPARE(page->SearchText(), expected);
+        SearchTexts::hold(tree.roots);
+        QCOMPARE(page->PageText.value_or("none"), expected);
+    }
+
+    // A budget holds words up to its limit and not a byte past it; the words it could not hold
+    // are still there to read, one page at a time, and given back with their holder.
+    void aBudgetHoldsWordsUpToItsLimit() {
+        const QString path = newFile();
+        writeRelease(path, smallShape());
+        const ReleaseTree tree = readTree(path);
+        qint64 total = 0;
+        for (const DocumentationObjectPtr& root : tree.roots)
+            for (const DocumentationObjectPtr& child : root->Children)
+                total += child->SearchText().size();
+        auto budget = std::make_shared<TextBudget>(total / 2);
+        {
+            TextBudget::Charge charge(budget);
+            const qint64 held = SearchTexts::hold(tree.roots, &charge);
+            QVERIFY(held > 0);
+            QVERIFY(held <= total / 2);
+            QCOMPARE(budget->held(), held);
+            qint64 heldByNodes = 0;
+            int notHeld = 0;
+            for (const DocumentationObjectPtr& root : tree.roots)
+                for (const DocumentationObjectPtr& child : root->Children) {
+                    heldByNodes += child->PageText ? child->PageText->size() : 0;
+                    notHeld += child->PageText ? 0 : 1;
+                    QCOMPARE(child->SearchText(),
+                             HtmlText::fromHtml(
+                                 {child->Content().constData(), size_t(child->Content().size())}));
+                }
+            QCOMPARE(heldByNodes, held);
+            QVERIFY(notHeld > 0);
+        }
+        QCOMPARE(budget->held(), 0);
     }
 
     // A file removed, replaced or written to while its tree is open gives words for the reader,

@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "HtmlText.h"
 #include "PublishFixtures.h"
 #include "ReleaseFile.h"
 #include "ReleaseImport.h"
@@ -89,6 +90,33 @@ private Q_SLOTS:
             QStringLiteral("  Usage"),
         };
         QCOMPARE(treeLines(tree->roots), expected);
+    }
+
+    // The words the viewer's search reads are stored with the release: for every page one
+    // level below a root, exactly what the viewer would make of the page, and for no other.
+    void theWordsTheSearchReadsAreStoredAsTheViewerMakesThem() {
+        SQLite::Database release(QFile::encodeName(mRelease).constData(), SQLite::OPEN_READONLY);
+        SQLite::Statement rows(release, "SELECT page.content, text.text, root.parent IS NULL AND "
+                                        "root.id IS NOT NULL FROM objects AS page "
+                                        "LEFT JOIN objects AS root ON page.parent = root.id "
+                                        "LEFT JOIN pagetext AS text ON text.node = page.id");
+        int stored = 0;
+        int searched = 0;
+        while (rows.executeStep()) {
+            const std::string content = rows.getColumn(0).getString();
+            const bool belowRoot = rows.getColumn(2).getInt() == 1;
+            if (!belowRoot || content.empty()) {
+                QVERIFY(rows.getColumn(1).isNull());
+                continue;
+            }
+            ++searched;
+            QVERIFY(!rows.getColumn(1).isNull());
+            QCOMPARE(QByteArray::fromStdString(rows.getColumn(1).getString()),
+                     HtmlText::fromHtml(content));
+            ++stored;
+        }
+        QCOMPARE(searched, 8);
+        QCOMPARE(stored, searched);
     }
 
     void reportCountsWhatItSkipped() {

@@ -1,6 +1,7 @@
 #include "ReleaseWriter.h"
 
 #include "Errors.h"
+#include "StoredPageTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,8 @@ void ReleaseWriter::commit() {
         // Names are looked up as they are typed: an exact name and a range of names (a
         // prefix) are read through the index.
         mDb->exec("CREATE INDEX symbols_name ON symbols (name)");
+        // The words the viewer searches, made once here rather than at every opening.
+        StoredPageTexts::write(*mDb);
         mTransaction->commit();
         mInsert.reset();
         mInsertSymbol.reset();

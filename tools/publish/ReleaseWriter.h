@@ -14,10 +14,10 @@
 #include <optional>
 
 // Writes a release database the viewer reads: the table `objects` with an index on `parent`,
-// and the table `symbols` with an index on `name` (docs/RELEASE-FORMAT.md), in
-// rollback-journal mode. The rows go into a temporary file beside the target, which takes
-// the target's name only on commit(); until then the target is untouched, and a writer
-// dropped without commit() leaves nothing behind.
+// the table `symbols` with an index on `name`, and the words of the pages the search reads
+// (StoredPageTexts), in rollback-journal mode (docs/RELEASE-FORMAT.md). The rows go into a
+// temporary file beside the target, which takes the target's name only on commit(); until then
+// the target is untouched, and a writer dropped without commit() leaves nothing behind.
 class ReleaseWriter {
 public:
     struct Row {

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "PageText.h"
+#include "StoredPageTexts.h"
 
 #include <QFile>
 
@@ -153,6 +154,8 @@ void writeRows(const QString& path, const ReleaseShape& shape, const std::vector
     }
     if (shape.indexOnParent)
         db.exec("CREATE INDEX objects_parent ON " + table + " (parent)");
+    if (shape.storedPageTexts)
+        StoredPageTexts::write(db);
     transaction.commit();
     if (shape.statistics4)
         addStatistics4(db);

@@ -35,6 +35,9 @@ struct ReleaseShape {
     bool duplicateLoop = false;
     // Stores the rows in a shuffled order, so the table's order is neither id nor tree order.
     bool shuffleRows = false;
+    // Stores the words of the pages the search reads (the table `pagetext`), as the publisher
+    // does; without it the release is one of the publishers that wrote none.
+    bool storedPageTexts = true;
     quint64 seed = 1;
 
     qint64 treeNodeCount() const {

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
         QStringLiteral("Adds rows whose parents loop, a self-parent and a cycle.")));
     parser.addOption(QCommandLineOption(QStringLiteral("shuffle"),
                                         QStringLiteral("Stores the rows in a shuffled order.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("no-page-text"),
+        QStringLiteral("Stores no words of the pages (no table pagetext), as older releases.")));
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     shape.indexOnParent = parser.isSet(QStringLiteral("index"));
     shape.objectsView = parser.isSet(QStringLiteral("view"));
     shape.statistics4 = parser.isSet(QStringLiteral("stat4"));
+    shape.storedPageTexts = !parser.isSet(QStringLiteral("no-page-text"));
     shape.negativeIds = parser.isSet(QStringLiteral("negative-ids"));
     shape.duplicateLoop = parser.isSet(QStringLiteral("duplicate-loop"));
     shape.shuffleRows = parser.isSet(QStringLiteral("shuffle"));

@@ -3,6 +3,7 @@
 #include "LocalReleases.h"
 #include "ReleaseFile.h"
 #include "ReleaseSearch.h"
+#include "SearchTexts.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -36,8 +37,10 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
     std::vector<Searched> work;
     if (current)
         work.push_back({current->path, current, {}, std::nullopt});
+    // Two names of one file are one release, searched once: the first name given.
     for (const QString& file : otherFiles)
-        if (!current || !isSameFile(file, current->path))
+        if (std::none_of(work.begin(), work.end(),
+                         [&](const Searched& earlier) { return isSameFile(file, earlier.path); }))
             work.push_back({file, nullptr, {}, std::nullopt});
 
     // Opening a release the first time is most of the cost: releases not open yet are opened
@@ -48,6 +51,12 @@ Outcome run(const QString& query, const std::shared_ptr<const ShelvedRelease>& c
         try {
             if (!release.tree)
                 release.tree = shelf.open(release.path);
+            // The window's own release holds all its words, as its own search does; the others
+            // hold what the shelf's budget allows, and the search reads the rest from the file.
+            if (release.tree == current)
+                SearchTexts::hold(current->roots);
+            else
+                shelf.holdTexts(*release.tree);
             release.results = ReleaseSearch::run(release.tree->roots, query);
         } catch (const LorebookError& unreadable) {
             release.tree.reset();

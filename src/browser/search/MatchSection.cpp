@@ -155,7 +155,7 @@ QString sectionFor(const DocumentationObject& node, const QString& query) {
     for (const QString& term : ReleaseSearch::terms(query)) {
         if (ReleaseSearch::countOccurrences(QStringView(node.Name), term) > 0)
             return {};
-        if (ReleaseSearch::countOccurrences(node.PageText, term) > 0)
+        if (ReleaseSearch::countOccurrences(node.SearchText(), term) > 0)
             return anchorOf(node.Content(), term);
     }
     return {};

@@ -123,9 +123,11 @@ ReleaseSearch::run(const std::vector<DocumentationObjectPtr>& roots, const QStri
             }
         }
         for (const DocumentationObjectPtr& child : root->Children) {
+            // Read once: a page whose words are not held comes from the release.
+            const QByteArray text = child->SearchText();
             for (const Needle& needle : needles) {
-                const qint64 score = 1000 * needle.countIn(QStringView(child->Name)) +
-                                     needle.countIn(child->PageText);
+                const qint64 score =
+                    1000 * needle.countIn(QStringView(child->Name)) + needle.countIn(text);
                 if (score > 0) {
                     results.push_back({child, score});
                     break;

@@ -10,7 +10,9 @@
 // Searching a loaded release. Roots are matched on their names, their children (one level
 // down, never deeper) on name and page; each node is scored by the first term of the query it
 // contains: 1000 per occurrence in the name, plus 1 per occurrence in the page for children.
-// A page is searched in its words (PageText), as a reader sees them, not in its markup.
+// A page is searched in its words (SearchText), as a reader sees them, not in its markup: those
+// its node holds, else read from the release. Throws ReleaseUnreadableError when the release
+// can no longer give them.
 namespace ReleaseSearch {
 
 struct Result {

@@ -3,7 +3,6 @@
 // opens its page; which files of the versions folder are releases.
 #include "AllReleasesSearch.h"
 #include "CoreTestMain.h"
-#include "HtmlText.h"
 #include "LocalReleases.h"
 #include "MatchSection.h"
 #include "ReleaseFile.h"
@@ -13,6 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -56,7 +62,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::System))
             QFile::remove(folder.filePath(name));
     }
 
@@ -156,11 +162,80 @@ private Q_SLOTS:
         node.Name = QStringLiteral("Keyframes");
         const QByteArray page("<h2 id=\"use\">Use</h2><p>keyframe and easing</p>");
         node.setContent(page);
-        node.PageText = HtmlText::fromHtml({page.constData(), size_t(page.size())});
         QCOMPARE(MatchSection::sectionFor(node, QStringLiteral("keyframe")), QString());
         // Scored by the first term it holds, as the search scores it.
         QCOMPARE(MatchSection::sectionFor(node, QStringLiteral("easing,keyframe")),
                  QStringLiteral("use"));
+    }
+
+    // Releases whose words do not fit the budget are searched from their files: the same hits
+    // in the same order as with every word held, a release larger than the whole budget
+    // included, and never more held than the budget; what was held goes with the trees.
+    void aSmallBudgetFindsTheSameAndHoldsNoMore_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("one term") << QStringLiteral("keyframe");
+        QTest::newRow("several terms") << QStringLiteral("zzz,easing,window");
+        QTest::newRow("a name and a page") << QStringLiteral("Class 2.1");
+    }
+    void aSmallBudgetFindsTheSameAndHoldsNoMore() {
+        QFETCH(QString, query);
+        constexpr qint64 budget = 48 * 1024;
+        ReleaseShape large;
+        large.roots = 4;
+        large.children = 12;
+        large.grandchildren = 2;
+        large.childPageBytes = 6000;
+        writeRelease(file("Large.sqlite"), large);
+        ReleaseShape small = large;
+        small.roots = 2;
+        small.children = 3;
+        small.childPageBytes = 2000;
+        small.storedPageTexts = false;
+        small.seed = 7;
+        writeRelease(file("Small.sqlite"), small);
+        const QStringList files = LocalReleases::releaseFiles(folder.path());
+
+        ReleaseShelf unbounded(qint64(1) << 40);
+        const AllReleasesSearch::Outcome expected =
+            AllReleasesSearch::run(query, nullptr, files, unbounded);
+        QVERIFY(expected.hits.size() > 2);
+        QVERIFY2(unbounded.heldTextBytes() > 3 * budget, "the words must exceed the budget");
+
+        ReleaseShelf bounded(budget);
+        {
+            const AllReleasesSearch::Outcome outcome =
+                AllReleasesSearch::run(query, nullptr, files, bounded);
+            QCOMPARE(describe(outcome), describe(expected));
+            QVERIFY(bounded.heldTextBytes() > 0);
+            QVERIFY(bounded.heldTextBytes() <= budget);
+            // A second search finds the same, and holds no more.
+            QCOMPARE(describe(AllReleasesSearch::run(query, nullptr, files, bounded)),
+                     describe(expected));
+            QVERIFY(bounded.heldTextBytes() <= budget);
+        }
+        QCOMPARE(bounded.heldTextBytes(), 0);
+    }
+
+    // Only plain files are releases: a pipe named like one is passed over, never opened (it
+    // would wait for a writer) nor listed as a release left out.
+    void aPipeInTheFolderIsNoReleaseAndIsNotWaitedOn() {
+        const QByteArray pipe = QFile::encodeName(file("x.sqlite"));
+        QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+        ReleaseShelf shelf;
+        auto search = std::async(std::launch::async, [&] {
+            return AllReleasesSearch::run(QStringLiteral("keyframe"), nullptr,
+                                          LocalReleases::releaseFiles(folder.path()), shelf);
+        });
+        if (search.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // A writer that comes and goes ends the wait, so the failure shows, not a hang.
+            ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));
+            search.wait();
+            QFAIL("the search waited on the pipe");
+        }
+        const AllReleasesSearch::Outcome outcome = search.get();
+        QCOMPARE(outcome.releases.size(), std::size_t(3));
+        QCOMPARE(outcome.skipped.size(), std::size_t(0));
+        QVERIFY(!LocalReleases::releaseFiles(folder.path()).contains(file("x.sqlite")));
     }
 
     void theVersionsFolderListsItsReleasesOnly() {

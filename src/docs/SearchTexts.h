@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DocumentationObject.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Bytes of page text that may be held at once, shared by the threads that hold them: what
+// lets a search over many releases keep its memory bounded whatever their size.
+class TextBudget {
+public:
+    explicit TextBudget(qint64 limit) : mLimit(limit) {}
+
+    // Takes `bytes` when they fit in what is left; false, taking nothing, when they do not.
+    bool take(qint64 bytes);
+    void giveBack(qint64 bytes);
+    qint64 held() const { return mHeld.load(); }
+    qint64 limit() const { return mLimit; }
+
+    // Bytes one holder took, given back when it goes: the texts it stands for go with it.
+    class Charge {
+    public:
+        explicit Charge(std::shared_ptr<TextBudget> budget) : mBudget(std::move(budget)) {}
+        ~Charge() { mBudget->giveBack(mBytes.load()); }
+        Charge(const Charge&) = delete;
+        Charge& operator=(const Charge&) = delete;
+
+        TextBudget& budget() const { return *mBudget; }
+        void add(qint64 bytes) { mBytes += bytes; }
+
+    private:
+        std::shared_ptr<TextBudget> mBudget;
+        std::atomic<qint64> mBytes{0};
+    };
+
+private:
+    const qint64 mLimit;
+    std::atomic<qint64> mHeld{0};
+};
+
+// The words of the pages the search reads (those one level below a root), held by their nodes
+// (PageText) once a search first needs them rather than made while a release opens.
+namespace SearchTexts {
+
+// Gives each node one level below a root that holds no words yet the words of its page
+// (DocumentationObject::SearchText): stored in the release, or made from the page on as many
+// threads as the processor has, while the calling thread waits and helps. With a charge, stops
+// holding once the next page's words would not fit its budget; the search reads the others
+// from the release one at a time. Returns the bytes newly held. Throws ReleaseUnreadableError
+// when the release can no longer give a page; what was held by then stays.
+qint64 hold(const std::vector<DocumentationObjectPtr>& roots, TextBudget::Charge* charge = nullptr);
+
+} // namespace SearchTexts
