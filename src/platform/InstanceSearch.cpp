@@ -9,7 +9,9 @@ namespace {
 
 const QString scheme = QStringLiteral("lorebook");
 
-bool hasControlCharacter(const QString& text) {
+} // namespace
+
+bool InstanceSearchRules::hasControlCharacter(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
         return character.category() == QChar::Other_Control ||
                character.category() == QChar::Other_Format || character == QChar::LineSeparator ||
@@ -17,7 +19,7 @@ bool hasControlCharacter(const QString& text) {
     });
 }
 
-QString releaseProblem(const QString& release) {
+QString InstanceSearchRules::releaseProblem(const QString& release) {
     if (release.size() > InstanceSearchRules::maximumReleaseLength)
         return QStringLiteral("the release name is longer than %1 characters")
             .arg(InstanceSearchRules::maximumReleaseLength);
@@ -29,8 +31,6 @@ QString releaseProblem(const QString& release) {
         return QStringLiteral("the release name holds a control character");
     return {};
 }
-
-} // namespace
 
 QString InstanceSearchRules::problem(const InstanceSearch& search) {
     if (search.terms.trimmed().isEmpty())
