@@ -2,9 +2,10 @@
 # the desktop file, the AppStream metainfo and the Debian package all read these.
 set(LOREBOOK_APP_ID "com.tesselwaresolutions.lorebook")
 set(LOREBOOK_PRODUCT_NAME "Tesselware Documentation Viewer")
-# The short version text users see; it reads 1.0.0 while the bug number (PROJECT_VERSION_PATCH)
-# is already 1, and the package and the release notes follow the text.
-set(LOREBOOK_VERSION_TEXT "1.0.0")
+# The short version text users see, made from the project's version so that `--version`, About,
+# the update window, the package and the release notes all say the same; the package and the
+# release notes follow it.
+set(LOREBOOK_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 # The non-release number the version check compares; the package revision too.
 set(LOREBOOK_BUILD_NUMBER 15)
 # 0 development, 1 alpha, 2 beta, 3 final; the version check reads the beta feed only for 2.

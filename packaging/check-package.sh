@@ -42,5 +42,5 @@ file "$root/usr/bin/lorebook" | grep -q "stripped" && ! file "$root/usr/bin/lore
     { echo "the packaged program is not stripped"; exit 1; }
 version="$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/lorebook" --version)"
 echo "== the packaged program says: $version"
-[ "$version" = "Lorebook 1.0.0" ] || { echo "unexpected version"; exit 1; }
+[ "$version" = "Lorebook 1.0.1 (BUILD 15)" ] || { echo "unexpected version"; exit 1; }
 echo "package checks passed"

@@ -80,7 +80,8 @@ Application::~Application() {
 }
 
 bool Application::opened(const QStringList& releaseFiles,
-                         const std::optional<InstanceSearch>& search) {
+                         const std::optional<InstanceSearch>& search,
+                         const std::optional<InstanceLink>& link) {
     try {
         mSettings = std::make_unique<TesselSettings>(QString(AppIdentity::identifier));
     } catch (const LorebookError& error) {
@@ -91,12 +92,17 @@ bool Application::opened(const QStringList& releaseFiles,
         return false;
     }
     StartupMarks::note("settings");
-    checkForUpdates();
+    // A start for a look-up (an editor's search, a link) shows what it was asked for at once;
+    // the offer of a newer build waits for the next plain start.
+    if (!search && !link)
+        checkForUpdates();
     StartupMarks::note("updateCheck");
     // An installer was opened and the program is to end: nothing more opens.
     if (System::instance().quitRequested())
         return true;
-    if (search)
+    if (link)
+        showLink(*link);
+    else if (search)
         showSearch(*search);
     else if (releaseFiles.isEmpty())
         showDatabaseWindow();
@@ -148,6 +154,14 @@ bool Application::FileNew() {
 }
 
 QWidget* Application::openRelease(const QString& file) {
+    // A release open already comes to the front rather than opening a second, identical window
+    // on top of it.
+    if (QWidget* open = releaseWindow(file)) {
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     auto* window =
         new windowMain(QFileInfo(file).absoluteFilePath(), settings(), System::instance());
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -171,16 +185,13 @@ QWidget* Application::showSearch(const InstanceSearch& search) {
         qWarning().noquote() << "Lorebook: a search was refused:" << problem;
         return nullptr;
     }
-    const QString versions =
-        VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
     QWidget* window = nullptr;
     if (!search.release.isEmpty()) {
-        const QString file = SearchRelease::fileNamed(versions, search.release);
-        if (file.isEmpty())
-            qWarning().noquote() << "Lorebook: no local release is named" << search.release;
-        else if (!(window = releaseWindow(file)))
-            window = openRelease(file);
+        if (const QString file = localRelease(search.release); !file.isEmpty())
+            window = openRelease(file); // raises the release's window when it is open
     } else if (!(window = lastUsedReleaseWindow())) {
+        const QString versions =
+            VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
         if (const QString file = SearchRelease::newest(versions); !file.isEmpty())
             window = openRelease(file);
     }
@@ -191,6 +202,30 @@ QWidget* Application::showSearch(const InstanceSearch& search) {
     // Nothing to search in: the catalogue is where a release comes from.
     showDatabaseWindow();
     return mDatabaseWindow;
+}
+
+QString Application::localRelease(const QString& name) const {
+    const QString versions =
+        VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
+    const QString file = SearchRelease::fileNamed(versions, name);
+    if (file.isEmpty())
+        qWarning().noquote() << "Lorebook: no local release is named" << name;
+    return file;
+}
+
+QWidget* Application::showLink(const InstanceLink& link) {
+    // The sender checked the link; this is the running instance's own check of what reached it.
+    if (const QString problem = InstanceLinkRules::problem(link); !problem.isEmpty()) {
+        qWarning().noquote() << "Lorebook: a link was refused:" << problem;
+        return nullptr;
+    }
+    const QString file = localRelease(link.release);
+    if (file.isEmpty()) {
+        // The catalogue is where a release comes from.
+        showDatabaseWindow();
+        return mDatabaseWindow;
+    }
+    return showReleasePage(file, link.node, link.anchor, {});
 }
 
 QWidget* Application::releaseWindow(const QString& file) const {
@@ -213,8 +248,8 @@ QWidget* Application::lastUsedReleaseWindow() const {
     return nullptr;
 }
 
-void Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
-                                  const QString& query) {
+windowMain* Application::showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                         const QString& query) {
     auto* shown = static_cast<windowMain*>(releaseWindow(file));
     if (!shown)
         shown = static_cast<windowMain*>(openRelease(file));
@@ -224,6 +259,7 @@ void Application::showReleasePage(const QString& file, qint64 id, const QString&
     shown->show();
     shown->raise();
     shown->activateWindow();
+    return shown;
 }
 
 void Application::showAbout(QWidget* over) {
@@ -234,6 +270,13 @@ void Application::showAbout(QWidget* over) {
 windowDatabases* Application::createCatalogueWindow() {
     auto* window = new windowDatabases(QString(AppIdentity::identifier), System::instance());
     window->setOpenRelease([this](const QString& file) { openRelease(file); });
+    window->setReleaseWindows(
+        [this](const QString& file) { return releaseWindow(file) != nullptr; },
+        [this](const QString& file) {
+            while (QWidget* open = releaseWindow(file))
+                if (!open->close())
+                    break;
+        });
     return window;
 }
 

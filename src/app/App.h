@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceLink.h"
 #include "InstanceSearch.h"
 #include "windowDatabases.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class MainMenuBar;
+class windowMain;
 class TesselSettings;
 
 // The application object: installs the menu bar, opens the settings store, runs the update
@@ -31,8 +33,11 @@ public:
     // for a search, the window showing it. Returns false when the settings store cannot be
     // opened; the user has then been told why. When the update check opened an installer, no
     // window opens and System::quitRequested() says the program is to end.
+    // A start for a search or a link shows it at once: the update check waits for the next
+    // plain start.
     bool opened(const QStringList& releaseFiles = {},
-                const std::optional<InstanceSearch>& search = std::nullopt);
+                const std::optional<InstanceSearch>& search = std::nullopt,
+                const std::optional<InstanceLink>& link = std::nullopt);
 
     TesselSettings& settings() const { return *mSettings; }
     windowDatabases* databaseWindow() const { return mDatabaseWindow; }
@@ -49,10 +54,13 @@ public:
     // local release. Without such a release the catalogue shows instead, to fetch one. Returns
     // the window shown, for the caller to bring to the front.
     QWidget* showSearch(const InstanceSearch& search);
+    // Shows the page a copied link names, in its release's window (raised, or opened); a
+    // release that is not a local one shows the catalogue instead. Returns the window shown.
+    QWidget* showLink(const InstanceLink& link);
     // Shows the node `id` of the release `file` at the element `anchor`, with the terms of
     // `query` highlighted, in the release's window: the one open, raised, or a new one.
-    void showReleasePage(const QString& file, qint64 id, const QString& anchor,
-                         const QString& query);
+    windowMain* showReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                const QString& query);
     // Shows the About window modally over `over`; a new one each time.
     static void showAbout(QWidget* over);
 
@@ -71,6 +79,9 @@ private:
 
     void runVersionCheck(const QString& downloadFolder);
     windowDatabases* createCatalogueWindow();
+    // The file of the local release `name` (SearchRelease::fileNamed); empty, once the log says
+    // so, when there is none.
+    QString localRelease(const QString& name) const;
     // The open browser window of this release file, or none.
     QWidget* releaseWindow(const QString& file) const;
     // The browser window the user was in last, or none.

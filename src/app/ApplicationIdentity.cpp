@@ -22,7 +22,10 @@ QIcon applicationIcon() {
 
 void applyApplicationIdentity() {
     QCoreApplication::setApplicationName(QStringLiteral("Lorebook"));
-    QCoreApplication::setApplicationVersion(QString(AppIdentity::versionText));
+    // As About and the update window write it: the version and the build the update compares.
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1 (BUILD %2)")
+                                                .arg(AppIdentity::versionText)
+                                                .arg(AppIdentity::buildNumber));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tesselwaresolutions.com"));
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;

@@ -24,7 +24,8 @@ Options describe(QCommandLineParser& parser) {
         QStringLiteral("Lorebook, the Tesselware documentation viewer. Without a FILE it lists "
                        "the published releases; with one it opens that release. With --search "
                        "(or a lorebook:search?q=TERMS[&release=NAME] address, as the desktop "
-                       "hands it over) the running Lorebook shows the search's results."));
+                       "hands it over) the running Lorebook shows the search's results; a "
+                       "lorebook:open?release=NAME&node=ID address shows that page."));
     Options options{
         parser.addHelpOption(), parser.addVersionOption(),
         QCommandLineOption(
@@ -97,7 +98,7 @@ std::variant<Request, QString> parse(const QStringList& arguments) {
     if (int(searchOption) + addresses.size() > 1)
         return QStringLiteral("Give one search: --search or one lorebook: address.");
     if ((searchOption || !addresses.isEmpty()) && !request.releaseFiles.isEmpty())
-        return QStringLiteral("A search opens no FILE: give --search or files, not both.");
+        return QStringLiteral("A search or an address opens no FILE: give one or files, not both.");
 
     if (searchOption) {
         InstanceSearch search{parser.value(options.search), parser.value(options.release)};
@@ -106,6 +107,11 @@ std::variant<Request, QString> parse(const QStringList& arguments) {
         if (const QString problem = InstanceSearchRules::problem(search); !problem.isEmpty())
             return QStringLiteral("Cannot search: ") + problem + QLatin1Char('.');
         request.search = std::move(search);
+    } else if (!addresses.isEmpty() && InstanceLinkRules::isOpenAddress(addresses.first())) {
+        auto link = InstanceLinkRules::fromAddress(addresses.first());
+        if (const QString* problem = std::get_if<QString>(&link))
+            return QStringLiteral("Cannot follow the address: ") + *problem + QLatin1Char('.');
+        request.link = std::get<InstanceLink>(std::move(link));
     } else if (!addresses.isEmpty()) {
         auto search = InstanceSearchRules::fromAddress(addresses.first());
         if (const QString* problem = std::get_if<QString>(&search))

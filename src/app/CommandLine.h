@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceLink.h"
 #include "InstanceSearch.h"
 
 #include <QStringList>
@@ -10,6 +11,7 @@
 // `lorebook [--new-instance] [FILE...]`: each FILE is a release database to open in a browser
 // window. `lorebook --search TERMS [--release NAME]`, or `lorebook ADDRESS` with the address
 // lorebook:search?q=TERMS[&release=NAME], shows a search instead: what an editor calls.
+// `lorebook lorebook:open?release=NAME&node=ID[#ANCHOR]` shows that page of a local release.
 namespace CommandLine {
 
 struct Request {
@@ -18,6 +20,8 @@ struct Request {
     bool newInstance = false;
     // A search to show; never together with release files.
     std::optional<InstanceSearch> search;
+    // A page of a local release to show (a copied lorebook:open address); it comes alone.
+    std::optional<InstanceLink> link = std::nullopt;
 };
 
 // Answers --help and --version on the terminal and ends the process; returns otherwise. It runs

@@ -8,7 +8,9 @@
 void answerLaterStarts(InstanceChannel& channel, Application& app) {
     channel.setHandler([&app](const InstanceRequest& request) {
         QWidget* front = nullptr;
-        if (request.search) {
+        if (request.link) {
+            front = app.showLink(*request.link);
+        } else if (request.search) {
             front = app.showSearch(*request.search);
         } else if (request.files.isEmpty()) {
             app.showDatabaseWindow();

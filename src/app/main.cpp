@@ -76,15 +76,17 @@ bool chooseWebViewRendering() {
 
 // False, once the terminal has been told, when the search names a release that is not here.
 bool answerUnknownRelease(const CommandLine::Request& request) {
-    if (!request.search || request.search->release.isEmpty())
+    const QString release = request.link     ? request.link->release
+                            : request.search ? request.search->release
+                                             : QString();
+    if (release.isEmpty())
         return true;
     const QString versions =
         VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
-    if (!SearchRelease::fileNamed(versions, request.search->release).isEmpty())
+    if (!SearchRelease::fileNamed(versions, release).isEmpty())
         return true;
     std::fprintf(stderr, "%s: no local release is named \"%s\"; the catalogue lists them.\n",
-                 qPrintable(QCoreApplication::applicationName()),
-                 qPrintable(request.search->release));
+                 qPrintable(QCoreApplication::applicationName()), qPrintable(release));
     return false;
 }
 
@@ -109,15 +111,15 @@ int main(int argc, char** argv) {
 
     // A later start hands its files or its search to the running instance and ends.
     InstanceChannel channel(InstanceChannel::userSocketPath(QString(AppIdentity::identifier)));
-    if (!request.newInstance &&
-        channel.claimOrHandOver(InstanceRequest{request.releaseFiles, request.search}) ==
-            InstanceChannel::Outcome::HandedOver)
+    if (!request.newInstance && channel.claimOrHandOver(InstanceRequest{
+                                    request.releaseFiles, request.search, request.link}) ==
+                                    InstanceChannel::Outcome::HandedOver)
         return 0;
 
     Application app;
     // `lorebook FILE...` opens each release given instead of the catalogue; a search shows
     // its results.
-    if (!app.opened(request.releaseFiles, request.search))
+    if (!app.opened(request.releaseFiles, request.search, request.link))
         return 1;
     // The update check opened an installer before the main loop started.
     if (System::instance().quitRequested())

@@ -47,6 +47,8 @@ BrowserNavigator::Commands BrowserNavigator::navigateTo(const Target& target) {
     noteNavigation(target, out);
     if (node && *node)
         out.push_back(SelectRow{*node});
+    // This switch replaces any still under way: that one's middle will do nothing.
+    mSwitchTarget = target;
     if (isShown) {
         // The same page again: no switch to wait for.
         append(out, panelSwitchReached(target));
@@ -58,10 +60,20 @@ BrowserNavigator::Commands BrowserNavigator::navigateTo(const Target& target) {
 
 BrowserNavigator::Commands BrowserNavigator::panelSwitchReached(const Target& target) {
     Commands out;
+    // A switch replaced by a later navigation shows nothing: replaying it would select its
+    // row again over the one chosen since.
+    if (mSwitchTarget != target)
+        return out;
+    mSwitchTarget.reset();
+    // The results search again only when this switch was started to show them.
+    const bool toSearchPanel = std::exchange(mToSearchPanel, false);
     if (const DocumentationObjectPtr* found = std::get_if<DocumentationObjectPtr>(&target)) {
         const DocumentationObjectPtr node = *found;
         if (!node)
             return out;
+        // An offset or anchor still waiting for another page no longer applies.
+        if (mPendingScroll.node != node)
+            mPendingScroll = {};
         const bool withPage = hasPage(*node);
         std::optional<QByteArray> content;
         if (!withPage)
@@ -74,25 +86,30 @@ BrowserNavigator::Commands BrowserNavigator::panelSwitchReached(const Target& ta
         if (!content) {
             // The reader has been told why; the page shown stays, and so does its row.
             keepShownSelection(out);
-            mToSearchPanel = false;
             return out;
         }
         out.push_back(SelectRow{node});
         if (withPage) {
-            out.push_back(LoadPage{node, std::move(*content), mRefreshing});
-            mToSearchPanel = false;
+            out.push_back(loadPage(node, std::move(*content)));
             mShown = node;
         } else {
             out.push_back(ShowHome{node});
             mScrollTarget.clear();
             mShown = nullptr;
         }
-    } else {
-        out.push_back(ShowPanel{std::get<Panel>(target)});
+        return out;
     }
-    if (mToSearchPanel)
+    const Panel panel = std::get<Panel>(target);
+    mPendingScroll = {};
+    out.push_back(ShowPanel{panel});
+    if (toSearchPanel && panel == Panel::SearchResults)
         out.push_back(RunSearch{});
     return out;
+}
+
+BrowserNavigator::LoadPage BrowserNavigator::loadPage(const DocumentationObjectPtr& node,
+                                                      QByteArray content) {
+    return LoadPage{node, std::move(content), mRefreshing, ++mLoads};
 }
 
 BrowserNavigator::Commands BrowserNavigator::rowChosen(const QVariant& tag) {
@@ -110,28 +127,35 @@ BrowserNavigator::Commands BrowserNavigator::rowChosen(const QVariant& tag) {
 
 void BrowserNavigator::sectionChosen(const SectionTag& section, Commands& out) {
     mScrollTarget = section.id;
-    if (const DocumentationObjectPtr node = section.parentRef.lock()) {
+    const DocumentationObjectPtr node = section.parentRef.lock();
+    if (node) {
         noteVisit(Entry::page(node), section.id, out);
-        revealOrLoad(node, out);
+        // Shown directly: a switch still under way would cover it.
+        mSwitchTarget.reset();
+        if (!revealOrLoad(node, out))
+            return; // the page still loading scrolls once it is there, not the one it replaces
     }
-    // On the page shown it scrolls now; a page still loading scrolls once it is there.
+    mScrollTarget.clear();
     out.push_back(ScrollToAnchor{section.id});
 }
 
-void BrowserNavigator::revealOrLoad(const DocumentationObjectPtr& node, Commands& out) {
+bool BrowserNavigator::revealOrLoad(const DocumentationObjectPtr& node, Commands& out) {
     if (node == mShown) {
-        // The page is already loaded and scrolls at once; nothing is left to wait for. It may
-        // be hidden behind the search results, though: it comes forward as it is.
-        mScrollTarget.clear();
+        // The page is already loaded and scrolls at once. It may be hidden behind the search
+        // results, though: it comes forward as it is.
         if (shownPanel() != Panel::Viewer)
             out.push_back(RevealPage{node});
-        return;
+        return true;
     }
     std::optional<QByteArray> content = mWindow.readPage(*node);
-    if (!content)
-        return;
+    if (!content) {
+        // The reader has been told why; the page shown holds no such section.
+        mScrollTarget.clear();
+        return false;
+    }
     mShown = node;
-    out.push_back(LoadPage{node, std::move(*content), mRefreshing});
+    out.push_back(loadPage(node, std::move(*content)));
+    return false;
 }
 
 void BrowserNavigator::showAfresh(const DocumentationObjectPtr& node, double offset,
@@ -198,7 +222,8 @@ BrowserNavigator::Commands BrowserNavigator::searchEntered(SearchEntry entry) {
 
 BrowserNavigator::Commands BrowserNavigator::queryEdited() {
     // Nothing to refresh when no node's page is shown (a section's page is its node's).
-    if (shownPanel() != Panel::Viewer || !mShown)
+    // A switch under way (to the results, say) is not to be replaced by the same page again.
+    if (shownPanel() != Panel::Viewer || !mShown || mSwitchTarget)
         return {};
     const QScopedValueRollback refreshing(mRefreshing, true);
     return navigateTo(mShown);
@@ -226,6 +251,9 @@ BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry
     out.push_back(DismissFindBar{});
     switch (entry.kind) {
     case NavigationHistory::Kind::Home:
+        // Home shows at once: neither a switch under way nor a scroll waiting for a page goes on.
+        mSwitchTarget.reset();
+        mPendingScroll = {};
         out.push_back(SelectRow{nullptr});
         out.push_back(ShowHome{nullptr});
         mScrollTarget.clear();
@@ -238,6 +266,8 @@ BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry
         out.push_back(SavePlace{node->ID, {}});
         mScrollTarget.clear();
         if (node == mShown && shownPanel() == Panel::Viewer) {
+            mSwitchTarget.reset();
+            mPendingScroll = {};
             out.push_back(ScrollToOffset{entry.scrollOffset});
             break;
         }
@@ -268,13 +298,17 @@ BrowserNavigator::Commands BrowserNavigator::start(const DocumentationObjectPtr&
     return out;
 }
 
-BrowserNavigator::Commands BrowserNavigator::pageLoaded() {
+BrowserNavigator::Commands BrowserNavigator::pageLoaded(quint64 load) {
     Commands out;
+    // The engine also reports the end of loads it abandoned (the refused load of a release
+    // link) or that a later one replaced, and on a busy machine it may do so after the next
+    // page was asked for: only the last load asked for takes the scroll.
+    if (load != mLoads)
+        return out;
     if (!mScrollTarget.isEmpty())
         out.push_back(ScrollToAnchor{mScrollTarget});
     mScrollTarget.clear();
-    // Only the page it waits for takes it: the engine also reports the end of loads it
-    // abandoned, such as the refused load of a release link.
+    // Only the page it waits for takes it.
     if (mPendingScroll.node && mPendingScroll.node == mShown) {
         const PendingScroll pending = std::exchange(mPendingScroll, {});
         if (pending.anchor.isEmpty())

@@ -51,10 +51,12 @@ public:
     };
     // Composes and loads the node's page, and shows it with its breadcrumb and print button.
     // sameAddress: a re-render of the page shown, which keeps its address and the reader's place.
+    // `load` names this load: the window reports the end of it with the same number.
     struct LoadPage {
         DocumentationObjectPtr node;
         QByteArray content;
         bool sameAddress = false;
+        quint64 load = 0;
     };
     // The node's page, already loaded, comes forward with its breadcrumb and print button.
     struct RevealPage {
@@ -124,6 +126,8 @@ public:
     Commands navigateTo(const Target& target);
     Commands navigateTo(const DocumentationObjectPtr& node) { return navigateTo(Target(node)); }
     // The panel switch is halfway: the panel is out of sight and the target takes its place.
+    // Only the switch started last counts: one that a later navigation replaced does nothing,
+    // so a row chosen by a fast key stays chosen.
     Commands panelSwitchReached(const Target& target);
     // A row of the tree was selected (its tag: a node or a section of a node's page).
     Commands rowChosen(const QVariant& tag);
@@ -141,8 +145,9 @@ public:
     // The release is there: the history starts at `place`, the node the reader left the
     // release at (none: home), scrolled to `section`.
     Commands start(const DocumentationObjectPtr& place, const QString& section);
-    // The viewer finished loading a page.
-    Commands pageLoaded();
+    // The viewer finished the load numbered `load` (LoadPage::load). The end of any other
+    // load (one abandoned or replaced meanwhile) scrolls nothing: the scroll waits for its page.
+    Commands pageLoaded(quint64 load);
 
     bool canGoBack() const { return mHistory.canGoBack(); }
     bool canGoForward() const { return mHistory.canGoForward(); }
@@ -157,7 +162,10 @@ private:
     Commands showHistoryEntry(const Entry& entry);
     void keepShownSelection(Commands& out) const;
     void sectionChosen(const SectionTag& section, Commands& out);
-    void revealOrLoad(const DocumentationObjectPtr& node, Commands& out);
+    // True when the node's page is there to scroll now; false while it loads.
+    bool revealOrLoad(const DocumentationObjectPtr& node, Commands& out);
+    // The next load of the node's page, numbered.
+    LoadPage loadPage(const DocumentationObjectPtr& node, QByteArray content);
     // The node's page through the panel switch even when it is shown, scrolled to `anchor`
     // (none: to `offset`) once it has loaded; its visit is noted already.
     void showAfresh(const DocumentationObjectPtr& node, double offset, const QString& anchor,
@@ -194,6 +202,10 @@ private:
         QByteArray content;
     };
     PendingPage mPendingPage;
+    // The target of the panel switch under way, if any: the only one whose middle counts.
+    std::optional<Target> mSwitchTarget;
+    // The number of the last load asked for; the one the scrolls wait for.
+    quint64 mLoads = 0;
 };
 
 Q_DECLARE_METATYPE(BrowserNavigator::Target)

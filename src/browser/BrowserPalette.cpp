@@ -46,6 +46,35 @@ Mode mode(bool dark) {
             .pageTheme = "light"};
 }
 
+QPalette chrome(bool dark, const QPalette& desktop) {
+    const bool desktopIsDark = desktop.color(QPalette::Window).lightness() <
+                               desktop.color(QPalette::WindowText).lightness();
+    if (desktopIsDark == dark)
+        return desktop;
+    const QColor window = fromHex(dark ? 0x2B2B2B : 0xEFEFEF);
+    const QColor base = fromHex(dark ? 0x1E1E1E : 0xFFFFFF);
+    const QColor text = fromHex(dark ? 0xEEEEEE : 0x1E1E1E);
+    const QColor button = fromHex(dark ? 0x3A3A3A : 0xE4E4E4);
+    QPalette palette(button, window);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ink = group == QPalette::Disabled ? fromHex(0x808080) : text;
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, ink);
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::AlternateBase, window);
+        palette.setColor(group, QPalette::Text, ink);
+        palette.setColor(group, QPalette::Button, button);
+        palette.setColor(group, QPalette::ButtonText, ink);
+        palette.setColor(group, QPalette::ToolTipBase, window);
+        palette.setColor(group, QPalette::ToolTipText, ink);
+        palette.setColor(group, QPalette::PlaceholderText, fromHex(0x808080));
+        palette.setColor(group, QPalette::Highlight, desktop.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::HighlightedText,
+                         desktop.color(group, QPalette::HighlightedText));
+    }
+    return palette;
+}
+
 QColor nodeText(bool selected) {
     return fromHex(selected ? 0x333333 : 0xFFFFFF);
 }

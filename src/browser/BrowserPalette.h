@@ -38,6 +38,10 @@ struct Mode {
 };
 Mode mode(bool dark);
 
+// The toolkit's own parts of a window in this mode (scroll bars, the menu bar, message boxes
+// and menus): the desktop's palette when it is of the same kind, else one of the mode's.
+QPalette chrome(bool dark, const QPalette& desktop);
+
 // Tree rows: node rows on the brand blue, a white band on the selected node and a blue one on
 // the selected section.
 QColor nodeText(bool selected);

@@ -167,8 +167,14 @@ QString PageComposer::javaScriptStringContent(const QString& text) {
 }
 
 QString PageComposer::scrollIntoViewScript(const QString& elementId) {
+    // A page without the element (one still being replaced, a stale section) stays put.
     return QLatin1String("document.getElementById('") + javaScriptStringContent(elementId) +
-           QLatin1String("').scrollIntoView();");
+           QLatin1String("')?.scrollIntoView();");
+}
+
+QString PageComposer::themeScript(const QString& theme) {
+    return QLatin1String("document.documentElement.setAttribute('data-bs-theme', '") +
+           javaScriptStringContent(theme) + QLatin1String("');");
 }
 
 QString PageComposer::scrollToOffsetScript(double offset) {

@@ -18,9 +18,11 @@ QByteArray resource(const QString& path) {
 namespace PageHeader {
 
 const QByteArray& text() {
-    static const QByteArray header =
-        PageComposer::headerText(resource(QStringLiteral(":/web/bootstrap.min.css")),
-                                 resource(QStringLiteral(":/web/mark.js")));
+    // The search highlights are mark.js's own <mark> elements, which Bootstrap pads: the padding
+    // would open gaps inside a highlighted word of code ("json . dumps").
+    static const QByteArray header = PageComposer::headerText(
+        resource(QStringLiteral(":/web/bootstrap.min.css")) + "\nmark[data-markjs]{padding:0}",
+        resource(QStringLiteral(":/web/mark.js")));
     return header;
 }
 

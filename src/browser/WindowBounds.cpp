@@ -90,3 +90,16 @@ QRect moveToNearestDisplay(const QRect& frame, const QList<QRect>& displayAreas)
         fitted.moveBottom(area.bottom());
     return fitted;
 }
+
+QPoint cascaded(QPoint wanted, const QList<QPoint>& taken, int step) {
+    const auto isTaken = [&](QPoint place) {
+        for (const QPoint& other : taken)
+            if ((other - place).manhattanLength() <= step / 2)
+                return true;
+        return false;
+    };
+    // Each move leaves one taken place behind: at most as many moves as there are windows.
+    for (qsizetype moves = 0; moves <= taken.size() && isTaken(wanted); ++moves)
+        wanted += QPoint(step, step);
+    return wanted;
+}

@@ -31,3 +31,8 @@ struct WindowBounds {
 // and vertical distances; the earlier display wins a tie), shrunk first when it is larger.
 // Unchanged as well when there is no display at all.
 QRect moveToNearestDisplay(const QRect& frame, const QList<QRect>& displayAreas);
+
+// Where a new window opens when others may stand at the same place: `wanted`, moved down and
+// to the right by `step` for as long as another window's top-left corner lies within half a
+// step of it, so windows opened one after another cascade instead of covering each other.
+QPoint cascaded(QPoint wanted, const QList<QPoint>& taken, int step);

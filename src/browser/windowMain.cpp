@@ -28,6 +28,7 @@
 #include <QQuickWidget>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -243,6 +244,7 @@ void windowMain::createControls() {
     for (qsizetype next = 1; next < tabOrder.size(); ++next)
         QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
     setUpSearchEverywhere();
+    setUpSidebar();
     mControlsMade = true;
 }
 
@@ -262,9 +264,14 @@ void windowMain::createViewer() {
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    connect(viewer, &QWebEngineView::loadFinished, this, [this](bool) {
-        StartupMarks::note("pageShown");
-        viewer_DocumentComplete(viewer->url());
+    connect(viewer, &QWebEngineView::loadFinished, this,
+            [](bool) { StartupMarks::note("pageShown"); });
+    // The end of each load with its own address: loadFinished names none, and on a busy
+    // machine the end of a load abandoned earlier may come after the next page was asked for.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& load) {
+        viewer_DocumentComplete(load.url(),
+                                load.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                                    load.status() == QWebEngineLoadingInfo::LoadFailedStatus);
     });
     connect(viewer, &QWebEngineView::printFinished, this, [this](bool) {
         mPrinter.reset();
@@ -307,6 +314,7 @@ void windowMain::createUsefulViewer() {
 void windowMain::Event_Opening() {
     // The desktop's own title bar stays: it shows the title and the window buttons as the
     // user's desktop draws them. labelTitle repeats the title inside the window.
+    takeStoredColorMode();
     updateColorMode();
     // "Auto" follows the desktop while the window is open, not only at the next paint.
     system.followDesktopChanges(this, [this] { updateColorMode(); });
@@ -322,6 +330,7 @@ void windowMain::Event_Opening() {
     setWindowTitle(QStringLiteral("Tesselware Documentation [%1]").arg(releaseName));
     labelTitle->setText(windowTitle());
     layoutContent();
+    restoreSidebarWidth();
 
     mPageFile = std::make_unique<PageFile>(DataPaths::temporaryFolder());
     if (!mPageFile->isValid())

@@ -21,6 +21,8 @@ class ListBox;
 struct ResultOrigin;
 class PageFile;
 class PointerGestures;
+class SidebarHandle;
+class QHelpEvent;
 class QLabel;
 class QPainter;
 class QPrinter;
@@ -49,6 +51,8 @@ public:
     static constexpr QSize MinimumSize{950, 675};
     static constexpr QSize MaximumSize{32000, 32000};
     static constexpr QSize OpeningSize = DesignSize.expandedTo(MinimumSize);
+    // How far down and right a new window opens from one at its place.
+    static constexpr int CascadeStep = 28;
     // Panels of `pages`.
     enum Panel { PanelLoading = 0, PanelHome = 1, PanelViewer = 2, PanelSearchResults = 3 };
 
@@ -93,8 +97,13 @@ protected:
 private:
     // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
     bool isDarkDrawing() const;
-    // Takes the colour mode from the settings and recolours every control and the page.
+    // The colour mode stored last, which a new window opens with; each window keeps its own
+    // after that.
+    void takeStoredColorMode();
+    // Recolours every control and the page for the window's colour mode and the desktop's look.
     void updateColorMode();
+    // The toolkit's parts follow the mode too: scroll bars, the menu bar, boxes and menus.
+    void applyChrome();
     // Navigation: the navigator decides, the window carries out its commands in order.
     void navigateTo(const DocumentationObjectPtr& node) { carryOut(mNavigator.navigateTo(node)); }
     void carryOut(const BrowserNavigator::Commands& commands);
@@ -122,8 +131,10 @@ private:
     // release file can no longer give it.
     std::optional<QByteArray> pageOf(const DocumentationObject& node);
     // sameAddress: the page shown is rendered again and keeps its address, and the reading place.
-    void loadContent(const QByteArray& content, bool sameAddress = false);
-    void viewer_DocumentComplete(const QUrl& url);
+    // `load` is the navigator's number for it, which its end is reported with.
+    void loadContent(const QByteArray& content, bool sameAddress, quint64 load);
+    // A load of the viewer ended (`finished`: it was not abandoned nor replaced).
+    void viewer_DocumentComplete(const QUrl& url, bool finished);
     void buttonPrint_Opening();
     // Runs a script in the page shown.
     void runPageScript(const QString& script);
@@ -135,6 +146,8 @@ private:
     // Selects the row of the parent of the row `row`, which navigates there.
     void selectParent(int row);
     QString getBreadcrumb(const DocumentationObject& node) const;
+    // The breadcrumb of the results panel: the query searched for.
+    void showSearchBreadcrumb();
 
     // Search. executeSearch fills the results list from the field's query and shows it.
     void executeSearch();
@@ -168,6 +181,8 @@ private:
     // Layout, state and colour mode.
     void updateBounds();
     void moveToNearestDisplay();
+    // Moves a little down and right while another browser window stands at the same place.
+    void cascadeFromOtherWindows();
     void positionLabels();
     void buttonSettings_Opening();
     void pages_Opening();
@@ -188,6 +203,21 @@ private:
     void restoreBounds();
     void addNodeRow(const DocumentationObjectPtr& node);
     void canvasLogo_Paint();
+    // The tree's width and the names it cuts short (windowMain_sidebar.cpp).
+    void setUpSidebar();
+    void restoreSidebarWidth();
+    // Between the narrowest the tree and the page may be.
+    void setSidebarWidth(int width);
+    int sidebarWidth() const;
+    void placeSidebarHandle();
+    // A tooltip with a row's whole name when the row cuts it short; true when handled.
+    bool listCategories_ToolTip(const QHelpEvent& help);
+    // The page's own context menu (windowMain_share.cpp).
+    void setUpPageMenu();
+    void viewer_ContextMenu(const QPoint& at);
+    // `section`: the anchor of the heading above the place clicked; empty for none.
+    void showPageMenu(const DocumentationObjectPtr& node, const QPoint& global, bool hasSelection,
+                      const QString& section);
     // Reading comfort (windowMain_reading.cpp).
     void setUpReading();
     void setUpViewerReading();
@@ -258,6 +288,10 @@ private:
     bool mCloseAfterPrint = false;
     // Counts the pages shown; part of each new page's address.
     quint64 mPageVisit = 0;
+    // The load the navigator waits for, and the address it was asked at: the end of a load at
+    // any other address (a refused link, a page left) is not that page's.
+    quint64 mLoadAwaited = 0;
+    QUrl mLoadAwaitedAddress;
     static constexpr int PrintWaitMilliseconds = 30000;
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
@@ -265,6 +299,7 @@ private:
     // Where pages, sections, links, back and forward and search results lead; the history.
     BrowserNavigator mNavigator;
     FindBar* mFindBar = nullptr;
+    SidebarHandle* mSidebarHandle = nullptr;
     PointerGestures* mGestures = nullptr;
     // Opening: every control but the viewer is made; the tree has its rows; the load failed;
     // a page is to be shown as soon as the tree is there.

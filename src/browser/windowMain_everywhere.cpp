@@ -188,8 +188,12 @@ ResultOrigin windowMain::resultOrigin(int row) const {
 }
 
 QString windowMain::resultSection(int row, const DocumentationObject& node) const {
+    // A row of this release's own search carries no origin: its query is the field's.
+    QString query = resultOrigin(row).query;
+    if (query.isEmpty())
+        query = HomeSearch1->SearchText();
     try {
-        return MatchSection::sectionFor(node, resultOrigin(row).query);
+        return MatchSection::sectionFor(node, query);
     } catch (const DatabaseError&) {
         return {}; // the window it opens in says why the page cannot be shown
     }

@@ -45,7 +45,7 @@ void windowMain::carryOut(const BrowserNavigator::Command& command) {
                    [this](const Nav::SwitchPanel& to) { startPanelSwitch(to.target); },
                    [this](const Nav::LoadPage& load) {
                        labelBreadcrumb->setText(getBreadcrumb(*load.node));
-                       loadContent(load.content, load.sameAddress);
+                       loadContent(load.content, load.sameAddress, load.load);
                        buttonPrint->show();
                    },
                    [this](const Nav::RevealPage& reveal) {
@@ -60,8 +60,7 @@ void windowMain::carryOut(const BrowserNavigator::Command& command) {
                        pages->setCurrentIndex(PanelHome);
                    },
                    [this](const Nav::ShowPanel& show) {
-                       labelBreadcrumb->setText(QStringLiteral("Search > '") +
-                                                HomeSearch1->SearchText() + QStringLiteral("']"));
+                       showSearchBreadcrumb();
                        const int panel = int(show.panel);
                        if (panel >= 0 && panel < pages->count())
                            pages->setCurrentIndex(panel);
@@ -160,6 +159,11 @@ void windowMain::selectParent(int row) {
             found = above;
     mNavigator.forgetShownPage();
     listCategories->setSelectedRow(found);
+}
+
+void windowMain::showSearchBreadcrumb() {
+    labelBreadcrumb->setText(QStringLiteral("Search > '") + HomeSearch1->SearchText() +
+                             QStringLiteral("']"));
 }
 
 QString windowMain::getBreadcrumb(const DocumentationObject& node) const {

@@ -10,8 +10,10 @@
 #include "WebLink.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcFileLinks, "lorebook.links")
@@ -25,7 +27,7 @@ std::optional<QByteArray> windowMain::pageOf(const DocumentationObject& node) {
     }
 }
 
-void windowMain::loadContent(const QByteArray& content, bool sameAddress) {
+void windowMain::loadContent(const QByteArray& content, bool sameAddress, quint64 load) {
     const QByteArray modeText = PageComposer::modeText(colorMode, system.isDarkAppearance());
     const QByteArray page =
         PageHeader::composer().compose(modeText, content, HomeSearch1->SearchText());
@@ -34,9 +36,11 @@ void windowMain::loadContent(const QByteArray& content, bool sameAddress) {
     if (!sameAddress)
         ++mPageVisit;
     createViewer();
-    if (mPageFile && mPageFile->write(page))
-        viewer->load(mPageFile->url(mPageVisit));
-    else
+    if (mPageFile && mPageFile->write(page)) {
+        mLoadAwaited = load;
+        mLoadAwaitedAddress = mPageFile->url(mPageVisit);
+        viewer->load(mLoadAwaitedAddress);
+    } else
         system.showMessage(this, QStringLiteral("The page cannot be shown"),
                            mPageFile ? mPageFile->errorString() : QString());
     pages->setCurrentIndex(PanelViewer);
@@ -48,8 +52,9 @@ void windowMain::runPageScript(const QString& script) {
         viewer->page()->runJavaScript(script);
 }
 
-void windowMain::viewer_DocumentComplete(const QUrl&) {
-    carryOut(mNavigator.pageLoaded());
+void windowMain::viewer_DocumentComplete(const QUrl& url, bool finished) {
+    if (finished && url.adjusted(QUrl::RemoveFragment) == mLoadAwaitedAddress)
+        carryOut(mNavigator.pageLoaded(mLoadAwaited));
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {
@@ -78,5 +83,20 @@ void windowMain::buttonPrint_Pressed() {
     if (!system.showPrintPanel(this, *printer))
         return;
     mPrinter = std::move(printer);
-    viewer->print(mPrinter.get());
+    if (!isDarkDrawing()) {
+        viewer->print(mPrinter.get());
+        return;
+    }
+    // Paper is white whatever the window's mode: the page prints light, then takes its mode
+    // back.
+    connect(
+        viewer, &QWebEngineView::printFinished, this,
+        [this] { runPageScript(PageComposer::themeScript(QStringLiteral("dark"))); },
+        Qt::SingleShotConnection);
+    QPointer<windowMain> self(this);
+    viewer->page()->runJavaScript(PageComposer::themeScript(QStringLiteral("light")),
+                                  [self](const QVariant&) {
+                                      if (self && self->mPrinter)
+                                          self->viewer->print(self->mPrinter.get());
+                                  });
 }

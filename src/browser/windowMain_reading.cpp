@@ -67,6 +67,9 @@ void windowMain::setUpReading() {
     addKeys({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(QKeySequence::Forward)},
             &windowMain::goForward);
     addKeys({QKeySequence(QKeySequence::Find)}, &windowMain::openFindBar);
+    // Closes the window (a tab, once there are tabs), as in every other reading program.
+    addKeys({QKeySequence(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W)},
+            &QWidget::close);
     // Ctrl and "+" is Ctrl+Shift+"=" on most keyboards, so the unshifted key zooms in too.
     addKeys({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal),
              QKeySequence(QKeyCombination(KeypadControl, Qt::Key_Plus))},
@@ -91,6 +94,7 @@ void windowMain::setUpViewerReading() {
     mFindBar->setDark(isDarkDrawing());
     mGestures->setPage(viewer);
     viewer->setZoomFactor(mZoom);
+    setUpPageMenu();
 }
 
 // Links between pages.

@@ -58,6 +58,8 @@ void windowMain::executeSearch() {
         }
     }
     sayWhenNothingFound();
+    // Also the first search, which shows its results as the field docks, without a switch.
+    showSearchBreadcrumb();
     if (pages->currentIndex() != PanelSearchResults)
         pages->setCurrentIndex(PanelSearchResults);
 }
@@ -239,5 +241,6 @@ void windowMain::listSearchResults_SelectionChanged() {
     const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row));
     if (!node)
         return;
-    carryOut(mNavigator.openSearchResult(node));
+    // Opened at the section the match is in, as a result of another release is.
+    carryOut(mNavigator.openSearchResult(node, resultSection(row, *node)));
 }

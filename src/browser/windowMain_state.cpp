@@ -8,17 +8,21 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LogoFit.h"
+#include "PageComposer.h"
 #include "SettingsMenu.h"
 #include "StartupMarks.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
 #include "WindowBounds.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QWebEngineView>
 
@@ -50,17 +54,29 @@ bool windowMain::isDarkDrawing() const {
 }
 
 void windowMain::restoreBounds() {
-    if (!settings.HasKey(BoundsKey))
-        return;
     // A stored value that is not usable leaves the window at its default place.
-    const auto bounds = WindowBounds::fromJsonText(settings.Value(BoundsKey).toString());
+    const auto bounds = settings.HasKey(BoundsKey)
+                            ? WindowBounds::fromJsonText(settings.Value(BoundsKey).toString())
+                            : std::nullopt;
+    if (bounds)
+        setGeometry(bounds->left, bounds->top, std::max(int(bounds->width), MinimumSize.width()),
+                    std::max(int(bounds->height), MinimumSize.height()));
+    cascadeFromOtherWindows();
     if (!bounds)
         return;
-    setGeometry(bounds->left, bounds->top, std::max(int(bounds->width), MinimumSize.width()),
-                std::max(int(bounds->height), MinimumSize.height()));
     moveToNearestDisplay();
     if (bounds->maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void windowMain::cascadeFromOtherWindows() {
+    QList<QPoint> taken;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != this && qobject_cast<windowMain*>(other) && other->isVisible())
+            taken.append(other->geometry().topLeft());
+    const QPoint place = cascaded(geometry().topLeft(), taken, CascadeStep);
+    if (place != geometry().topLeft())
+        setGeometry(QRect(place, size()));
 }
 
 void windowMain::updateBounds() {
@@ -104,8 +120,11 @@ void windowMain::positionLabels() {
         HomeSearch1->move(places.search - panel);
 }
 
-void windowMain::updateColorMode() {
+void windowMain::takeStoredColorMode() {
     colorMode = settings.Lookup(ColorModeKey, QStringLiteral("Auto")).toString();
+}
+
+void windowMain::updateColorMode() {
     const bool dark = isDarkDrawing();
     const BrowserPalette::Mode colours = BrowserPalette::mode(dark);
     setTextColour(labelBreadcrumb, colours.breadcrumbText);
@@ -122,8 +141,20 @@ void windowMain::updateColorMode() {
         mFindBar->setDark(dark);
     // A history button with nowhere to go fades into the header of this mode.
     updateHistoryButtons();
-    runPageScript(QStringLiteral("document.documentElement.setAttribute('data-bs-theme', '%1');")
-                      .arg(QLatin1String(colours.pageTheme)));
+    runPageScript(PageComposer::themeScript(QLatin1String(colours.pageTheme)));
+    applyChrome();
+}
+
+void windowMain::applyChrome() {
+    const QPalette chrome = BrowserPalette::chrome(isDarkDrawing(), QApplication::palette());
+    // The message boxes and menus the desktop seam shows over this window take it too.
+    setProperty(System::ChromePaletteProperty, QVariant::fromValue(chrome));
+    for (ListBox* list : {listCategories, listSearchResults}) {
+        list->verticalScrollBar()->setPalette(chrome);
+        list->horizontalScrollBar()->setPalette(chrome);
+    }
+    for (QMenuBar* bar : findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setPalette(chrome);
 }
 
 void windowMain::buttonSettings_Opening() {
@@ -158,6 +189,9 @@ void windowMain::chooseSettingsMenuItem(const SettingsMenu::Item& item) {
     case SettingsMenu::Action::None:
         break;
     case SettingsMenu::Action::SetColorMode:
+        // This window takes the mode, and windows opened later start with it; the windows
+        // open already keep their own.
+        colorMode = item.colorMode;
         settings.setValue(ColorModeKey, item.colorMode);
         updateColorMode();
         break;
@@ -215,6 +249,7 @@ void windowMain::layoutContent() {
     mAnchors.apply(contentsRect());
     pages_Opening();
     positionLabels();
+    placeSidebarHandle();
 }
 
 void windowMain::changeEvent(QEvent* event) {

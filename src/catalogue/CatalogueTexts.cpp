@@ -38,6 +38,10 @@ QString CatalogueTexts::retrieveFailed(const QString& message, int number) {
            QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
 }
 
+QString CatalogueTexts::deleteOpenRelease(const QString& releaseName) {
+    return QStringLiteral("\"%1\" is open. Delete it and close its window?").arg(releaseName);
+}
+
 double CatalogueTexts::progressPercent(qint64 received, qint64 total) {
     if (total <= 0 || received <= 0)
         return 0.0;

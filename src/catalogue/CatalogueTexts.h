@@ -25,6 +25,10 @@ QString extractFailed(const QString& archiveName, const QString& reason);
 QString downloadFailed(const QString& archiveName);
 QString retrieveFailed(const QString& message, int number);
 
+// The question before deleting a release that is open in a window, and its button.
+QString deleteOpenRelease(const QString& releaseName);
+inline const QString deleteCaption = QStringLiteral("Delete");
+
 // How far a download has come, 0 to 100. A server that gives no length (total 0 or less)
 // shows an empty bar rather than a division by zero; one that sends more than it announced
 // shows a full one.

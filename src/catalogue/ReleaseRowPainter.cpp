@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ReleaseRowPainter {
 
 namespace {
@@ -22,6 +24,18 @@ void fillRounded(QPainter& g, const QRectF& rect, const QColor& colour) {
 }
 
 } // namespace
+
+QList<int> columnWidths(int total, const QList<int>& needed) {
+    const int share = total / columnCount;
+    QList<int> widths(columnCount, share);
+    int rest = total;
+    for (int column = 1; column < columnCount; ++column) {
+        widths[column] = std::clamp(column < needed.size() ? needed[column] : share, 0, share);
+        rest -= widths[column];
+    }
+    widths[0] = rest;
+    return widths;
+}
 
 void paintCellBackground(QPainter& g, QSize size, int column, const RowLook& look) {
     const QColor blue = QColor::fromRgb(windowBlue);

@@ -3,6 +3,7 @@
 #include "BrandColours.h"
 
 #include <QColor>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -28,6 +29,11 @@ struct RowLook {
     // How far the row's download has come, 0 to 100; none when it is not downloading.
     std::optional<double> progress;
 };
+
+// The columns' widths in a list `total` wide, from what each column's widest text needs: the
+// release, date and location columns take what they need up to an equal share, and the name
+// column takes the rest, so a long name is cut short only when there is no room left.
+QList<int> columnWidths(int total, const QList<int>& needed);
 
 // Fills the cell of `column` (size `size`) with its part of the row's band.
 void paintCellBackground(QPainter& g, QSize size, int column, const RowLook& look);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 windowDatabases::windowDatabases(const QString& applicationIdentifier, System& system,
@@ -41,6 +42,12 @@ void windowDatabases::setOpenRelease(std::function<void(const QString& file)> op
     mOpenRelease = std::move(open);
 }
 
+void windowDatabases::setReleaseWindows(std::function<bool(const QString& file)> isOpen,
+                                        std::function<void(const QString& file)> close) {
+    mIsReleaseOpen = std::move(isOpen);
+    mCloseRelease = std::move(close);
+}
+
 void windowDatabases::createControls() {
     Label1 = new QLabel(CatalogueTexts::instructions, this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -69,6 +76,8 @@ void windowDatabases::createControls() {
     listVersions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listVersions->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     listVersions->setSelectionKind(ListBox::SelectionKind::Multiple);
+    // Rows are chosen whole: Tab leaves the list for Continue rather than walking its cells.
+    listVersions->setTabKeyNavigation(false);
     // Columns never sort: the rows keep the catalogue's order.
     listVersions->setSortingEnabled(false);
     QPalette listColours = listVersions->palette();
@@ -103,6 +112,9 @@ void windowDatabases::createControls() {
     buttonContinue->setIsPill(false);
     buttonContinue->setIsButton(false);
     buttonContinue->setEnabled(false);
+    // Tab reaches it from the list, and it shows when it has the keyboard.
+    buttonContinue->setTakesKeyboardFocus(true);
+    buttonContinue->setAccessibleName(CatalogueTexts::continueCaption);
     connect(buttonContinue, &TesselBadge::Pressed, this, &windowDatabases::buttonContinue_Pressed);
     connect(buttonContinue, &TesselBadge::MouseEnter, this,
             &windowDatabases::buttonContinue_MouseEnter);
@@ -184,9 +196,26 @@ void windowDatabases::reloadDatabases() {
         listVersions->setRowTag(row, QVariant::fromValue(record));
         listVersions->setCellText(row, LocationColumn, record.location);
     }
+    fitColumns();
     showList(true);
     listVersions->setFocus();
     StartupMarks::note("catalogueListed");
+}
+
+void windowDatabases::fitColumns() {
+    // Measured as the rows draw their text: bold, and italic for a local release.
+    QFont font = listVersions->font();
+    font.setBold(true);
+    font.setItalic(true);
+    const QFontMetrics metrics(font);
+    QList<int> needed(ColumnCount, 0);
+    for (int row = 0; row < listVersions->rowCount(); ++row)
+        for (int column = 0; column < ColumnCount; ++column)
+            needed[column] = std::max(
+                needed[column], listVersions->textX(row, column) +
+                                    metrics.horizontalAdvance(listVersions->cellText(row, column)) +
+                                    ColumnMargin);
+    listVersions->setColumnWidths(ReleaseRowPainter::columnWidths(listVersions->width(), needed));
 }
 
 std::vector<ReleaseRecord> windowDatabases::selection() const {

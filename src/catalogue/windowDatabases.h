@@ -49,6 +49,12 @@ public:
     // nothing opens.
     void setOpenRelease(std::function<void(const QString& file)> open);
 
+    // Whether a release file is open in a browser window, and closing its windows: deleting an
+    // open release asks first and closes them. The application sets both; unset, no release
+    // counts as open.
+    void setReleaseWindows(std::function<bool(const QString& file)> isOpen,
+                           std::function<void(const QString& file)> close);
+
     // The application is quitting: the next close really closes, a run or not.
     void closeForQuit();
 
@@ -70,6 +76,9 @@ private:
 
     // The list.
     void reloadDatabases();
+    // Gives the name column the room the other columns leave (ReleaseRowPainter::columnWidths).
+    void fitColumns();
+    static constexpr int ColumnMargin = 8;
     ReleaseRecord recordAt(int row) const;
     // The selected rows' releases, each knowing its row.
     std::vector<ReleaseRecord> selection() const;
@@ -84,6 +93,8 @@ private:
     void showProgress(int row, double percent);
     void rowFinished(int row, bool unpacked);
     void openReleases(const QStringList& files);
+    // Deletes the row's release, once the user agreed when it is open in a window.
+    void deleteRelease(int row);
     void setCloseButton(bool shown);
     void showMessage(const QString& text);
 
@@ -95,6 +106,8 @@ private:
     void listVersions_KeyUp(int code);
     // True when the press is taken (a contextual click); false lets the list handle it.
     bool listVersions_MouseDown(const QPoint& position, bool contextual);
+    // The menu key or Shift+F10: the menu of the keyboard's row, at the row.
+    void showRowMenuFromKeyboard();
     void buttonContinue_Opening();
     void buttonContinue_Pressed();
     void buttonContinue_MouseEnter();
@@ -111,6 +124,8 @@ private:
     CatalogueSource mSource;
     DownloadRun* mRun = nullptr;
     std::function<void(const QString& file)> mOpenRelease;
+    std::function<bool(const QString& file)> mIsReleaseOpen;
+    std::function<void(const QString& file)> mCloseRelease;
     bool mOpened = false;
     bool mQuitting = false;
 };

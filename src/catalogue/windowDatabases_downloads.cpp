@@ -144,16 +144,43 @@ bool windowDatabases::listVersions_MouseDown(const QPoint& position, bool contex
         downloadSelected();
         break;
     case Choice::Delete:
-        if (!mVersions.removeRelease(recordAt(row).filename))
-            break;
-        reloadDatabases();
-        if (row < listVersions->rowCount())
-            listVersions->setSelectedRow(row);
+        deleteRelease(row);
         break;
     case Choice::None:
         break;
     }
     return true;
+}
+
+void windowDatabases::deleteRelease(int row) {
+    const ReleaseRecord release = recordAt(row);
+    const QString file = mVersions.localPath(release.filename);
+    if (mIsReleaseOpen && mIsReleaseOpen(file)) {
+        // A window reading it would fail at its next page: the reader decides, and the
+        // windows go with the release.
+        if (!mSystem.askToConfirm(this, windowTitle(),
+                                  CatalogueTexts::deleteOpenRelease(release.name),
+                                  CatalogueTexts::deleteCaption))
+            return;
+        if (mCloseRelease)
+            mCloseRelease(file);
+    }
+    if (!mVersions.removeRelease(release.filename))
+        return;
+    reloadDatabases();
+    if (row < listVersions->rowCount())
+        listVersions->setSelectedRow(row);
+}
+
+void windowDatabases::showRowMenuFromKeyboard() {
+    // The row the keyboard is on, else the first selected one, else the first.
+    int row = listVersions->currentIndex().isValid() ? listVersions->currentIndex().row()
+                                                     : listVersions->selectedRow();
+    row = std::max(0, row);
+    if (row >= listVersions->rowCount())
+        return;
+    const QPoint position(8, listVersions->rowViewportPosition(row) + 8);
+    listVersions_MouseDown(position, true);
 }
 
 void windowDatabases::buttonContinue_Opening() {
@@ -184,9 +211,15 @@ bool windowDatabases::eventFilter(QObject* watched, QEvent* event) {
         // The menu key: the menu of the current row, at the row.
         auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Keyboard) {
-            const int row = std::max(0, listVersions->selectedRow());
-            const QPoint position(8, listVersions->rowViewportPosition(row) + 8);
-            listVersions_MouseDown(position, true);
+            showRowMenuFromKeyboard();
+            return true;
+        }
+    }
+    if (watched == listVersions && event->type() == QEvent::KeyPress) {
+        // Shift+F10 asks for the same menu; not every desktop turns it into a menu request.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            showRowMenuFromKeyboard();
             return true;
         }
     }

@@ -35,11 +35,35 @@ std::optional<InstanceRequest> decodeSearch(const nlohmann::json& message, QStri
     return InstanceRequest{{}, std::move(search)};
 }
 
+// A link's request: exactly format, request, release, node and anchor, by the sender's rules.
+std::optional<InstanceRequest> decodeLink(const nlohmann::json& message, QString* problem) {
+    if (message.size() != 5 || !message.contains("release") || !message.contains("node") ||
+        !message.contains("anchor"))
+        return refuse(problem, QStringLiteral("a link must hold exactly format, request, "
+                                              "release, node and anchor"));
+    const nlohmann::json& release = message["release"];
+    const nlohmann::json& node = message["node"];
+    const nlohmann::json& anchor = message["anchor"];
+    if (!release.is_string() || !node.is_number_integer() || !anchor.is_string())
+        return refuse(problem, QStringLiteral("a link's release, node or anchor is mistyped"));
+    InstanceLink link{QString::fromStdString(release.get<std::string>()), node.get<qint64>(),
+                      QString::fromStdString(anchor.get<std::string>())};
+    if (const QString why = InstanceLinkRules::problem(link); !why.isEmpty())
+        return refuse(problem, why);
+    return InstanceRequest{{}, std::nullopt, std::move(link)};
+}
+
 } // namespace
 
 QByteArray InstanceRequestFormat::encode(const InstanceRequest& request) {
     nlohmann::json message;
-    if (request.search) {
+    if (request.link) {
+        message = {{"format", formatVersion},
+                   {"request", "show"},
+                   {"release", request.link->release.toStdString()},
+                   {"node", request.link->node},
+                   {"anchor", request.link->anchor.toStdString()}};
+    } else if (request.search) {
         message = {{"format", formatVersion},
                    {"request", "search"},
                    {"terms", request.search->terms.toStdString()},
@@ -70,11 +94,14 @@ std::optional<InstanceRequest> InstanceRequestFormat::decode(const QByteArray& l
         return refuse(problem, QStringLiteral("the request's format is not %1").arg(formatVersion));
     if (message.contains("request") && message["request"] == "search")
         return decodeSearch(message, problem);
+    if (message.contains("request") && message["request"] == "show")
+        return decodeLink(message, problem);
     if (message.size() != 3 || !message.contains("request") || !message.contains("files"))
         return refuse(problem,
                       QStringLiteral("the request must hold exactly format, request and files"));
     if (message["request"] != "open")
-        return refuse(problem, QStringLiteral("the only requests are \"open\" and \"search\""));
+        return refuse(problem,
+                      QStringLiteral("the only requests are \"open\", \"search\" and \"show\""));
     const nlohmann::json& files = message["files"];
     if (!files.is_array())
         return refuse(problem, QStringLiteral("files is not a list"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceLink.h"
 #include "InstanceSearch.h"
 
 #include <QByteArray>
@@ -9,14 +10,16 @@
 #include <optional>
 
 // What a second start of the program asks of the one already running: open these release
-// files, or, with none, show the catalogue; or show a search. Travels as one line of JSON over
-// the instance channel; anything else that arrives there is refused.
+// files, or, with none, show the catalogue; or show a search, or a page a link names. Travels as
+// one line of JSON over the instance channel; anything else that arrives there is refused.
 struct InstanceRequest {
     // Absolute paths; the sender resolves them against its own working folder, which the
     // running instance does not share.
     QStringList files;
     // A search to show instead of opening files; it always comes alone.
     std::optional<InstanceSearch> search = std::nullopt;
+    // A page of a local release to show instead (a copied link); it always comes alone.
+    std::optional<InstanceLink> link = std::nullopt;
 
     friend bool operator==(const InstanceRequest&, const InstanceRequest&) = default;
 };

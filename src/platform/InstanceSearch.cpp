@@ -9,10 +9,12 @@ namespace {
 
 const QString scheme = QStringLiteral("lorebook");
 
+} // namespace
+
 // Control characters, and the invisible marks that change how text around them is shown
 // (direction overrides and isolates, zero-width spaces and joiners): a name or term holding one
 // could show as something it is not.
-bool hasControlCharacter(const QString& text) {
+bool InstanceSearchRules::hasControlCharacter(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
         return character.category() == QChar::Other_Control ||
                character.category() == QChar::Other_Format || character == QChar::LineSeparator ||
@@ -20,7 +22,7 @@ bool hasControlCharacter(const QString& text) {
     });
 }
 
-QString releaseProblem(const QString& release) {
+QString InstanceSearchRules::releaseProblem(const QString& release) {
     if (release.size() > InstanceSearchRules::maximumReleaseLength)
         return QStringLiteral("the release name is longer than %1 characters")
             .arg(InstanceSearchRules::maximumReleaseLength);
@@ -32,8 +34,6 @@ QString releaseProblem(const QString& release) {
         return QStringLiteral("the release name holds a control character or an invisible mark");
     return {};
 }
-
-} // namespace
 
 QString InstanceSearchRules::problem(const InstanceSearch& search) {
     if (search.terms.trimmed().isEmpty())

@@ -32,6 +32,11 @@ inline constexpr qsizetype maximumAddressLength = 4096;
 // no control character, no invisible mark (a direction override, a zero-width space).
 QString problem(const InstanceSearch& search);
 
+// Why a release name from outside cannot choose a local release, or empty when it can.
+QString releaseProblem(const QString& release);
+// Whether the text holds a control or format character, or a line or paragraph separator.
+bool hasControlCharacter(const QString& text);
+
 // Whether a command-line argument is an address of this program rather than a file.
 bool isAddress(const QString& argument);
 

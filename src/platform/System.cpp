@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
@@ -108,10 +109,19 @@ bool System::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+void System::takeChromeOf(const QWidget* parent, QWidget& shown) {
+    if (!parent)
+        return;
+    const QVariant chrome = parent->window()->property(ChromePaletteProperty);
+    if (chrome.canConvert<QPalette>())
+        shown.setPalette(chrome.value<QPalette>());
+}
+
 std::unique_ptr<QMessageBox> System::messageBox(QWidget* parent, const QString& title,
                                                 const QString& text) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QString(),
                                              QMessageBox::Ok, parent);
+    takeChromeOf(parent, *box);
     // Before the text, so the box lays itself out for plain text.
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
@@ -122,9 +132,20 @@ void System::showMessage(QWidget* parent, const QString& title, const QString& t
     messageBox(parent, title, text)->exec();
 }
 
+bool System::askToConfirm(QWidget* parent, const QString& title, const QString& text,
+                          const QString& confirm) {
+    std::unique_ptr<QMessageBox> box = messageBox(parent, title, text);
+    box->setStandardButtons(QMessageBox::Cancel);
+    QPushButton* confirmButton = box->addButton(confirm, QMessageBox::DestructiveRole);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->exec();
+    return box->clickedButton() == confirmButton;
+}
+
 int System::showPopUpMenu(QWidget* parent, const QList<PopUpMenuItem>& items,
                           const QPoint& globalPosition) {
     QMenu menu(parent);
+    takeChromeOf(parent, menu);
     QList<QAction*> actions;
     for (const PopUpMenuItem& item : items) {
         if (item.caption == QLatin1String("-")) {

@@ -62,9 +62,19 @@ public:
     void centreOnMainDisplay(QWidget& window) const;
     // Hands a web address or a local file to its default application.
     virtual bool openUrl(const QUrl& url);
+    // A window whose own colour mode differs from the desktop's carries the palette of its
+    // toolkit parts in this property (a QPalette): message boxes and menus over it take it.
+    static constexpr char ChromePaletteProperty[] = "lorebookChromePalette";
+
     // A modal message with one button. The text is shown as it stands, never read as markup:
     // messages carry names and answers from outside (servers, archives, files).
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+    // A modal question with the button `confirm` and Cancel, Cancel the default: true when the
+    // user confirmed. The text is shown as it stands, as showMessage's.
+    virtual bool askToConfirm(QWidget* parent, const QString& title, const QString& text,
+                              const QString& confirm);
+    // `shown` (a box or a menu over `parent`) in the colours of the parent's window.
+    static void takeChromeOf(const QWidget* parent, QWidget& shown);
     // The box showMessage shows, made but not shown.
     static std::unique_ptr<QMessageBox> messageBox(QWidget* parent, const QString& title,
                                                    const QString& text);

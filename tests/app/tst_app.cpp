@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -111,7 +112,8 @@ private Q_SLOTS:
                  QStringLiteral("com.tesselwaresolutions.lorebook"));
         QCOMPARE(QString(AppIdentity::productName),
                  QStringLiteral("Tesselware Documentation Viewer"));
-        QCOMPARE(QString(AppIdentity::versionText), QStringLiteral("1.0.0"));
+        // One version: the text is the numbers About and the update window show.
+        QCOMPARE(QString(AppIdentity::versionText), QStringLiteral("1.0.1"));
         QCOMPARE(AppIdentity::majorVersion, 1);
         QCOMPARE(AppIdentity::minorVersion, 0);
         QCOMPARE(AppIdentity::bugVersion, 1);
@@ -400,6 +402,42 @@ private Q_SLOTS:
         }
     }
 
+    // A copied link shows its page in the release's one window, and opening that release again
+    // raises the window instead of laying an identical one on top. A release that is not a
+    // local one opens nothing: the catalogue shows instead.
+    void aLinkAndAReopenedReleaseUseTheReleasesOneWindow() {
+        TestSystem system;
+        system.reducedMotion = true;
+        const QString versions = LocalReleases::versionsFolderFor(QString(AppIdentity::identifier));
+        QVERIFY(QDir().mkpath(versions));
+        const QString alpha = versions + QStringLiteral("/Alpha.v2.sqlite");
+        writeReleaseRows(alpha, {{1, std::nullopt, "Alpha", ""}, {2, 1, "Tick", "<p>tick</p>"}});
+        const auto cleanUp = qScopeGuard([&] { QFile::remove(alpha); });
+
+        Application app;
+        QVERIFY(app.opened({alpha}));
+        QCOMPARE(browserWindows().size(), 1);
+        windowMain* window = browserWindows().first();
+        QCOMPARE(app.openRelease(alpha), window);
+        QCOMPARE(browserWindows().size(), 1);
+
+        QCOMPARE(app.showLink({QStringLiteral("Alpha.v2"), 2, {}}), window);
+        QCOMPARE(browserWindows().size(), 1);
+        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        QVERIFY(EventWaits::until([&] {
+            return tree->selectedRow() >= 0 &&
+                   tree->cellText(tree->selectedRow(), 0) == QLatin1String("Tick");
+        }));
+
+        QTest::ignoreMessage(QtWarningMsg, "Lorebook: no local release is named Gone");
+        QWidget* shown = app.showLink({QStringLiteral("Gone"), 2, {}});
+        QVERIFY(shown);
+        QCOMPARE(shown, app.databaseWindow());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("link was refused")));
+        QCOMPARE(app.showLink({QStringLiteral("../Alpha.v2"), 2, {}}), nullptr);
+        QCOMPARE(browserWindows().size(), 1);
+    }
+
     void activationShowsTheHiddenCatalogueOnlyWhenItIsTheOnlyWindow() {
         TestSystem system;
         Application app;
@@ -558,12 +596,20 @@ private Q_SLOTS:
     // before the catalogue is shown.
     void startUpCheckOffersANewerBuild_data() {
         QTest::addColumn<QByteArray>("build");
+        QTest::addColumn<QString>("start");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("build 16 is newer") << QByteArray("16") << true;
-        QTest::newRow("build 15 is this one") << QByteArray("15") << false;
+        QTest::newRow("build 16 is newer") << QByteArray("16") << QStringLiteral("plain") << true;
+        QTest::newRow("build 15 is this one")
+            << QByteArray("15") << QStringLiteral("plain") << false;
+        // An editor's look-up or a link is not held by an offer: the next plain start makes it.
+        QTest::newRow("a start by a search checks nothing")
+            << QByteArray("16") << QStringLiteral("search") << false;
+        QTest::newRow("a start by a link checks nothing")
+            << QByteArray("16") << QStringLiteral("link") << false;
     }
     void startUpCheckOffersANewerBuild() {
         QFETCH(QByteArray, build);
+        QFETCH(QString, start);
         QFETCH(bool, offered);
         TestSystem system;
         LoopbackServer server;
@@ -588,13 +634,23 @@ private Q_SLOTS:
         };
 
         Application app;
-        QVERIFY(app.opened());
-
-        QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 1);
+        if (start != QLatin1String("plain")) {
+            if (start == QLatin1String("search")) {
+                QVERIFY(app.opened({}, InstanceSearch{QStringLiteral("keyframe"), {}}));
+            } else {
+                QTest::ignoreMessage(QtWarningMsg, "Lorebook: no local release is named Gone");
+                QVERIFY(app.opened({}, std::nullopt, InstanceLink{QStringLiteral("Gone"), 1, {}}));
+            }
+            QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 0);
+        } else {
+            QVERIFY(app.opened());
+            QCOMPARE(server.requests(QStringLiteral("/updater/lorebook/applications.xml")), 1);
+        }
         QVERIFY(system.messages.isEmpty());
         if (!offered) {
             QVERIFY(system.modalWindows.isEmpty());
-            QVERIFY(app.databaseWindow());
+            // Something shows: the catalogue, or the window of the search.
+            QVERIFY(app.databaseWindow() || !browserWindows().isEmpty());
             return;
         }
         QCOMPARE(system.modalWindows,
@@ -704,12 +760,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("--version")
-            << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("Lorebook 1.0.0\n");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                                   << QStringLiteral("Lorebook 1.0.1 (BUILD 15)\n");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
                                 << QStringLiteral("[options] [FILE...]");
         QTest::newRow("-v before a file") << QStringList{QStringLiteral("-v"), QStringLiteral("x")}
-                                          << 0 << QStringLiteral("Lorebook 1.0.0\n");
+                                          << 0 << QStringLiteral("Lorebook 1.0.1 (BUILD 15)\n");
     }
     void commandLineAnswersHelpAndVersionWithoutADisplay() {
         QFETCH(QStringList, arguments);

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(InstanceLink)
+
 class CommandLineTest : public QObject {
     Q_OBJECT
 
@@ -61,6 +63,30 @@ private Q_SLOTS:
         QCOMPARE(search.release, release);
     }
 
+    // A copied link names its release's page and section; the address the page menu copies
+    // reads back as the link it was made from, whatever the release's name holds.
+    void linksSayWhichPageToShow_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<InstanceLink>("link");
+        QTest::newRow("a page") << u"lorebook:open?release=Guide&node=12"_qs
+                                << InstanceLink{u"Guide"_qs, 12, {}};
+        QTest::newRow("a section") << u"lorebook:open?release=v1.2&node=3#getting-started"_qs
+                                   << InstanceLink{u"v1.2"_qs, 3, u"getting-started"_qs};
+        const InstanceLink odd{u"A&B=C #1 \u00e9"_qs, 7, u"it's-\u00e9t\u00e9"_qs};
+        QTest::newRow("made by the page menu") << InstanceLinkRules::address(odd) << odd;
+    }
+    void linksSayWhichPageToShow() {
+        QFETCH(QString, address);
+        QFETCH(InstanceLink, link);
+        const auto parsed = CommandLine::parse({u"lorebook"_qs, address});
+        if (std::holds_alternative<QString>(parsed))
+            QFAIL(qPrintable(std::get<QString>(parsed)));
+        const CommandLine::Request request = std::get<CommandLine::Request>(parsed);
+        QVERIFY(!request.search);
+        QVERIFY(request.releaseFiles.isEmpty());
+        QCOMPARE(request.link, std::optional<InstanceLink>(link));
+    }
+
     void whatCannotBeFollowedIsRefusedInOneLine_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
@@ -95,7 +121,24 @@ private Q_SLOTS:
             "is a path");
         row("an address with an encoded line break", {u"lorebook:search?q=a%0Ab"_qs},
             "control character");
-        row("an address of another kind", {u"lorebook:open?q=x"_qs}, "nothing Lorebook knows");
+        row("an address of another kind", {u"lorebook:other?q=x"_qs}, "nothing Lorebook knows");
+        // Links to a page, copied from a page to share.
+        row("a link up the tree", {u"lorebook:open?release=..%2Fx&node=1"_qs}, "is a path");
+        row("a link to a hidden release", {u"lorebook:open?release=.x&node=1"_qs},
+            "start with a dot");
+        row("a link without a node", {u"lorebook:open?release=Guide"_qs}, "one release and one");
+        row("a link with two releases", {u"lorebook:open?release=a&release=b&node=1"_qs},
+            "one release and one");
+        row("a link whose node is no number", {u"lorebook:open?release=Guide&node=1x"_qs},
+            "not a number");
+        row("a link to node 0", {u"lorebook:open?release=Guide&node=0"_qs}, "names no page");
+        row("a link to a section with a space", {u"lorebook:open?release=G&node=1#a%20b"_qs},
+            "a space or a control character");
+        row("a link with an unknown part", {u"lorebook:open?release=G&node=1&run=rm"_qs},
+            "part \"run\"");
+        row("a link with a host", {u"lorebook://open?release=G&node=1"_qs}, "nothing Lorebook");
+        row("a link and a file", {u"lorebook:open?release=G&node=1"_qs, u"a.sqlite"_qs},
+            "not both");
         row("an address with a host", {u"lorebook://search?q=x"_qs}, "nothing Lorebook knows");
         row("an address without a query", {u"lorebook:search"_qs}, "nothing Lorebook knows");
         row("an address with a fragment", {u"lorebook:search?q=x#y"_qs}, "nothing Lorebook knows");

@@ -243,10 +243,10 @@ private Q_SLOTS:
     void scrollScriptEscapesTheAnchor() {
         QCOMPARE(PageComposer::scrollIntoViewScript(QStringLiteral("it's-a</script>\\\n")),
                  QStringLiteral("document.getElementById('it\\'s-a\\u003c/script\\u003e\\\\\\n')"
-                                ".scrollIntoView();"));
+                                "?.scrollIntoView();"));
         QCOMPARE(
             PageComposer::scrollIntoViewScript(QStringLiteral("tesseldocs_backtotop")),
-            QStringLiteral("document.getElementById('tesseldocs_backtotop').scrollIntoView();"));
+            QStringLiteral("document.getElementById('tesseldocs_backtotop')?.scrollIntoView();"));
     }
 
     void boundsAreWrittenInTheirOrder() {

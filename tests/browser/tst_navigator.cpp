@@ -120,7 +120,13 @@ public:
                 lines << run(navigator.panelSwitchReached(target));
             }
         } else if (verb == QLatin1String("loaded")) {
-            lines = run(navigator.pageLoaded());
+            // "loaded late": the end of the load before the last one, reported late (a busy
+            // machine); else the end of the last load asked for.
+            lines =
+                run(navigator.pageLoaded(rest == QLatin1String("late") ? lastLoad - 1 : lastLoad));
+        } else if (verb == QLatin1String("answered")) {
+            // Enter while the results of the query show already.
+            lines = run(navigator.searchEntered(Nav::SearchEntry::ResultsShown));
         } else if (verb == QLatin1String("scrolled")) {
             offset = rest.toDouble();
         } else if (verb == QLatin1String("gone")) {
@@ -154,6 +160,7 @@ public:
     std::vector<Nav::Target> switches;
     DocumentationObjectPtr selected;
     DocumentationObjectPtr loaded;
+    quint64 lastLoad = 0;
     qint64 savedPlace = -1;
 
 private:
@@ -175,6 +182,7 @@ private:
         }
         if (const auto* load = std::get_if<Nav::LoadPage>(&command)) {
             loaded = load->node;
+            lastLoad = load->load;
             panel = Nav::Panel::Viewer;
             QString line =
                 (load->sameAddress ? QStringLiteral("rerender ") : QStringLiteral("load ")) +
@@ -259,8 +267,8 @@ private Q_SLOTS:
                  "place 2#getting-started | scroll #getting-started", "Alpha", "<");
         sequence("the same row after a section: only a scroll", "choose Alpha;section Alpha/Usage",
                  "choose Alpha", "scroll #tesseldocs_backtotop", "Alpha", "<");
-        sequence("a section of another page loads it, and scrolls once it is there", "choose Beta",
-                 "section Alpha/Usage", "place 2#usage | load Alpha | scroll #usage", "Alpha", "<");
+        sequence("a section of another page loads it, never scrolling the page it leaves",
+                 "choose Beta", "section Alpha/Usage", "place 2#usage | load Alpha", "Alpha", "<");
         sequence("...the scroll after the load", "choose Beta;!section Alpha/Usage", "loaded",
                  "scroll #usage", "Alpha", "<");
         sequence("a section of the page behind the results brings it forward",
@@ -277,6 +285,13 @@ private Q_SLOTS:
         sequence("...the page it waits for does",
                  "choose Alpha;!link Deep#details;!loaded;!halfway", "loaded", "scroll #details",
                  "Deep", "<");
+        sequence("the end of the page left, reported after the next load started, scrolls nothing",
+                 "choose Alpha;!link Deep#details;!halfway", "loaded late", "", "Deep", "<");
+        sequence("...the page it waits for still takes the scroll",
+                 "choose Alpha;!link Deep#details;!halfway;!loaded late", "loaded",
+                 "scroll #details", "Deep", "<");
+        sequence("a section's end of load: not the page left", "choose Beta;!section Alpha/Usage",
+                 "loaded late", "", "Alpha", "<");
         sequence("a link within the page shown: only a scroll", "choose Alpha", "link Alpha#usage",
                  "place 2#usage | scroll #usage", "Alpha", "<");
         sequence("a link to the top of the page behind the results: shown afresh",
@@ -326,9 +341,20 @@ private Q_SLOTS:
         sequence("a page read as its switch starts is the one shown",
                  "choose Alpha;!choose Beta;!gone Beta", "halfway", "row Beta | load Beta", "Beta",
                  "<");
-        sequence("a page lost before its queued switch: its row gives way, the next goes on",
+        sequence("fast keys: a switch under way is replaced, its middle selects nothing",
+                 "choose Guide;!choose Alpha;!choose Beta;!choose Deep", "halfway",
+                 "row Deep | load Deep", "Deep", "<");
+        sequence("a page lost before its replaced switch: the last one goes on",
                  "choose Alpha;!choose Beta;!choose Deep;!gone Beta", "halfway",
-                 "row Alpha | row Deep | load Deep", "Deep", "<");
+                 "row Deep | load Deep", "Deep", "<");
+        sequence("a row without a page after a later search shows home, not the results",
+                 "search alpha;choose Alpha;search beta;!choose Guide", "halfway",
+                 "row Guide | home Guide", "", "<");
+        sequence("a search answered while back to the results is under way searches once",
+                 "search alpha;choose Alpha;!back;!answered", "halfway", "panel 3", "Alpha", "<>");
+        sequence("a fresh choice of the page an offset waits for opens at its top",
+                 "choose Alpha;scrolled 640;choose Beta;!back;!choose Alpha;!halfway", "loaded", "",
+                 "Alpha", "<");
         // The link is noted before the page is read, and the page shown is forgotten.
         sequence("a link to a page that cannot be read", "choose Alpha;gone Deep", "link Deep",
                  "place 3 | row none", "", "<");

@@ -16,9 +16,11 @@
 
 #include "ReleaseGenerator.h"
 #include "ReleaseScheme.h"
+#include "SidebarHandle.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -423,6 +426,82 @@ private Q_SLOTS:
         }
     }
 
+    // Ten Down presses 50 ms apart, each while the page switch of the one before is under way:
+    // every press moves one row, and the last row's page is the one that stays.
+    void fastKeysLoseNoMove() {
+        std::vector<ReleaseRow> rows;
+        for (qint64 id = 1; id <= 12; ++id)
+            rows.push_back({id, std::nullopt, "Row " + QByteArray::number(id),
+                            "<p>Page of row " + QByteArray::number(id) + ".</p>"});
+        const QString file = folder.filePath(QStringLiteral("Twelve.sqlite"));
+        writeReleaseRows(file, rows);
+        auto window = openWindow(file);
+        QVERIFY(EventWaits::until([&] {
+            return pages(*window)->currentIndex() == windowMain::PanelHome &&
+                   window->findChild<QWebEngineView*>(QStringLiteral("viewer"));
+        }));
+        ManualClock clock; // after the load: the loader hands over through a deferred call
+        ListBox* list = tree(*window);
+        list->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Page of row 1.")));
+        list->setFocus();
+        for (int press = 0; press < 10; ++press) {
+            QTest::keyClick(list, Qt::Key_Down);
+            for (int passed = 0; passed < 50; passed += TesselAnimator::tickMilliseconds) {
+                clock.advanceMilliseconds(TesselAnimator::tickMilliseconds);
+                TesselAnimator::tickPlaying();
+            }
+        }
+        QCOMPARE(selectedRowText(*window), QStringLiteral("Row 11"));
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Page of row 11.")));
+        QCOMPARE(selectedRowText(*window), QStringLiteral("Row 11"));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Row 11"));
+    }
+
+    // The handle between the tree and the page widens the tree, within bounds; the width is
+    // remembered for the next window. A name the tree cuts short shows whole in a tooltip.
+    void theSidebarWidensIsRememberedAndShowsCutNames() {
+        const QString file = folder.filePath(QStringLiteral("Long.sqlite"));
+        writeReleaseRows(
+            file, {{1, std::nullopt, "A very long category name that no narrow tree can show whole",
+                    "<p>Long</p>"},
+                   {2, std::nullopt, "Short", "<p>Short</p>"}});
+        auto window = fixture->loadedWindow(file);
+        QVERIFY(window);
+        auto* handle = WidgetTesting::control<QWidget>(*window, "sidebarHandle");
+        const int treeWidth = tree(*window)->width();
+        const int pageLeft = pages(*window)->x();
+        const int pageRight = pages(*window)->geometry().right();
+        const QRect tipRow = tree(*window)->visualRect(tree(*window)->model()->index(0, 0));
+        const auto tipAt = [&](const QRect& row) {
+            QHelpEvent help(QEvent::ToolTip, row.center(),
+                            tree(*window)->viewport()->mapToGlobal(row.center()));
+            QApplication::sendEvent(tree(*window)->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(tree(*window)->visualRect(tree(*window)->model()->index(1, 0))), QString());
+        QCOMPARE(tipAt(tipRow),
+                 QStringLiteral("A very long category name that no narrow tree can show whole"));
+
+        const QPoint grip(SidebarHandle::Width / 2, 300);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(100, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(100, 0));
+        QCOMPARE(tree(*window)->width(), treeWidth + 100);
+        QCOMPARE(pages(*window)->x(), pageLeft + 100);
+        QCOMPARE(pages(*window)->geometry().right(), pageRight);
+        QCOMPARE(fixture->settings->Value(QStringLiteral("windowMain.sidebarWidth")).toInt(),
+                 treeWidth + 100);
+        auto next = openWindow({});
+        QCOMPARE(tree(*next)->width(), treeWidth + 100);
+
+        // Never so wide that the page has no room.
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(2000, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(2000, 0));
+        QVERIFY(pages(*window)->width() >= 480);
+    }
+
     // A link to a node deep in the tree: its ancestors open and it shows through one switch.
     void choosingADeepNodeOpensItsAncestorsAndShowsIt() {
         auto window = loadedWindow();
@@ -707,6 +786,29 @@ private Q_SLOTS:
         QCOMPARE(fixture->desktop->openedUrls.size(), 1);
     }
 
+    // A colour mode chosen in one window is that window's: another one in "Auto" stays so at
+    // the next change of the desktop's look. A window opened later starts with the new mode.
+    void eachWindowKeepsItsOwnColourMode() {
+        ManualClock clock;
+        auto chooser = openWindow({});
+        auto other = openWindow({});
+        auto headerOf = [](const windowMain& window) {
+            return WidgetTesting::control<QWidget>(window, "rectHeader")
+                ->palette()
+                .color(QPalette::Window);
+        };
+        const QColor light = headerOf(*other);
+        fixture->desktop->menuChoice = QStringLiteral("Dark");
+        WidgetTesting::click(
+            WidgetTesting::control<TesselMaterialIconsButton>(*chooser, "buttonSettings"), clock);
+        QCOMPARE(headerOf(*chooser), QColor(0x33, 0x33, 0x33));
+        QEvent paletteChange(QEvent::PaletteChange);
+        QApplication::sendEvent(other.get(), &paletteChange);
+        QCOMPARE(headerOf(*other), light);
+        auto later = openWindow({});
+        QCOMPARE(headerOf(*later), QColor(0x33, 0x33, 0x33));
+    }
+
     // Without a portal the toolkit's palette carries the desktop's appearance: "Auto" follows
     // it while the window is open.
     void autoFollowsThePaletteWithoutAPortal() {
@@ -772,6 +874,27 @@ private Q_SLOTS:
         }));
         QVERIFY(nearColour(background(), 0x121212));
         QCOMPARE(portal.readCalls(), asked);
+    }
+
+    // Windows opened one after another cascade from the stored place instead of covering each
+    // other; Ctrl+W closes a window.
+    void newWindowsCascadeAndCtrlWClosesOne() {
+        fixture->settings->setValue(QStringLiteral("windowMain.bounds"),
+                                    QStringLiteral(R"({"left":100,"top":50,"width":1000.0,)"
+                                                   R"("height":700.0})"));
+        auto first = openWindow({});
+        auto second = openWindow({});
+        auto third = openWindow({});
+        const int step = windowMain::CascadeStep;
+        QCOMPARE(first->geometry().topLeft(), QPoint(100, 50));
+        QCOMPARE(second->geometry().topLeft(), QPoint(100 + step, 50 + step));
+        QCOMPARE(third->geometry().topLeft(), QPoint(100 + 2 * step, 50 + 2 * step));
+
+        second->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(second.get()));
+        QTest::keyClick(second.get(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!second->isVisible());
+        QVERIFY(first->isVisible() && third->isVisible());
     }
 
     void boundsAreSavedOnMoveAndResize() {

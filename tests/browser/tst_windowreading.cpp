@@ -14,8 +14,10 @@
 #include "WidgetTesting.h"
 #include "windowMain.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -275,6 +277,57 @@ private Q_SLOTS:
         QVERIFY(key(Qt::Key_Left, Qt::AltModifier));
         QVERIFY(WebViewTesting::waitForScrollTo(viewer(*window), 0));
         QCOMPARE(evaluate(viewer(*window), QStringLiteral("window.notReloaded === true")), true);
+    }
+
+    // On a busy machine the engine reports the end of the refused link's own load after the
+    // switch has asked for the linked page. That report names no page of ours: the scroll
+    // waits for the linked page, never runs on the page being left.
+    void aLateEndOfTheLinksOwnLoadLeavesTheScrollToItsPage() {
+        auto window = windowOnAlpha();
+        QVERIFY(window);
+        QVERIFY(followLink(*window, "toUsage"));
+        QVERIFY(runAnimations(
+            *clock, [&] { return breadcrumb(*window) == QLatin1String("Home > Alpha > Beta"); }));
+        // The report as a busy machine delivers it: late, and without an address of its own.
+        Q_EMIT viewer(*window)->loadFinished(false);
+        QVERIFY(showsPage(*window, "Beta page"));
+        QVERIFY(scrolledToElement(*window, "usage"));
+    }
+
+    // The page's own menu in place of the engine's: copying, a link to the page and one to the
+    // section above the place clicked, find and print.
+    void thePagesMenuCopiesLinksToShare() {
+        auto window = windowOnAlpha();
+        QVERIFY(window);
+        QWebEngineView* view = viewer(*window);
+        const auto rightClick = [&](const char* choice) {
+            fixture->desktop->menuChoice = QLatin1String(choice);
+            const qsizetype before = fixture->desktop->menus.size();
+            QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(200, 300));
+            return EventWaits::until([&] { return fixture->desktop->menus.size() > before; });
+        };
+        // Alpha has no heading: nothing to link a section to, nothing selected to copy.
+        QVERIFY(rightClick("Copy Link to Page"));
+        QStringList captions;
+        for (const PopUpMenuItem& item : fixture->desktop->menus.last())
+            captions << item.caption;
+        QCOMPARE(captions, (QStringList{u"Copy"_qs, u"Select All"_qs, u"-"_qs,
+                                        u"Copy Link to This Section"_qs, u"Copy Link to Page"_qs,
+                                        u"-"_qs, u"Find"_qs, u"Print"_qs}));
+        QVERIFY(!fixture->desktop->menus.last()[0].enabled);
+        QVERIFY(!fixture->desktop->menus.last()[3].enabled);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"lorebook:open?release=Guide.v1&node=1"_qs);
+
+        QVERIFY(followLink(*window, "toUsage"));
+        QVERIFY(showsPage(*window, "Beta page"));
+        QVERIFY(scrolledToElement(*window, "usage"));
+        QVERIFY(rightClick("Copy Link to This Section"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 u"lorebook:open?release=Guide.v1&node=2#usage"_qs);
+        QVERIFY(rightClick("Select All"));
+        QVERIFY(EventWaits::until([&] { return view->hasSelection(); }));
+        QVERIFY(rightClick("Find"));
+        QVERIFY(WidgetTesting::control<QWidget>(*window, "findBar")->isVisible());
     }
 
     void linksToNoPageDoNothingButSaySo() {

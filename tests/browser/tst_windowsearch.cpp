@@ -34,7 +34,8 @@ using AnimationTesting::runAnimations;
 using WebViewTesting::evaluate;
 using WidgetTesting::nearColour;
 
-// Alpha (a long page) > Beta > Gamma, Alpha > Delta, and a root without a page.
+// Alpha (a long page) > Beta > Gamma, Alpha > Delta, Alpha > Epsilon (a long page), and a root
+// without a page.
 QString writeFixture(const QString& folder) {
     const QString path = folder + QStringLiteral("/Searchable.sqlite");
     const QByteArray filler = QByteArray("<p>Filler line.</p>\n").repeated(400);
@@ -49,6 +50,10 @@ QString writeFixture(const QString& folder) {
          "<p>Delta page on <code>as<span>yn</span>cio</code>, see "
          "<a href=\"lorebook:node/1\">its parent</a></p>"},
         {5, std::nullopt, "Empty", ""},
+        // No "a" anywhere: the searches for "a" find the others only.
+        {6, 1, "Epsilon",
+         "<p>Epsilon text</p>" + filler + "<h2 id=\"deepest\">Deepest</h2><p>One needle.</p>" +
+             filler},
     };
     writeReleaseRows(path, rows);
     return path;
@@ -202,6 +207,8 @@ private Q_SLOTS:
         QCOMPARE(switches.count(), 0);
         verifyDocked(*window);
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
+        // The breadcrumb names the search from the first one on, not "Home".
+        QCOMPARE(BrowserWindowTesting::breadcrumb(*window), QStringLiteral("Search > 'alpha']"));
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
         QVERIFY(!WidgetTesting::control<HomeSearch>(*window, "HomeSearch1")->isChanged);
@@ -222,6 +229,39 @@ private Q_SLOTS:
         QCOMPARE(WidgetTesting::control<QStackedWidget>(*window, "pages")->currentIndex(), 3);
         QCOMPARE(names(*WidgetTesting::control<ListBox>(*window, "listSearchResults")),
                  QStringLiteral("Alpha Beta"));
+        QCOMPARE(BrowserWindowTesting::breadcrumb(*window), QStringLiteral("Search > 'alpha']"));
+    }
+
+    // A result found in a section further down opens there, as a result of another release
+    // does, not at the top of its page.
+    void aResultOpensAtItsMatch() {
+        auto window = searchedWindow(QStringLiteral("needle"));
+        QVERIFY(window);
+        ManualClock clock;
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QCOMPARE(names(*results), QStringLiteral("Epsilon"));
+        results->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("One needle.")));
+        QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y > 1000; }));
+    }
+
+    // After a second search, a row of the tree without a page shows the home panel with that
+    // row's path, not the results.
+    void aRowWithoutAPageAfterASearchShowsHome() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
+        ManualClock clock;
+        ListBox* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        tree->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        type(*window, QStringLiteral(",beta"));
+        pressEnter(*window);
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelSearchResults));
+        tree->setSelectedRow(rowNamed(*window, QStringLiteral("Empty")));
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelHome));
+        QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Empty"));
     }
 
     void enterAgainSearchesOnlyAfterAnEdit() {
@@ -394,6 +434,12 @@ private Q_SLOTS:
         QVERIFY(waitForHighlights(*window, [](QString marked) {
             return marked.remove(QLatin1Char('|')) == QLatin1String("asyncio");
         }));
+        // The highlight adds no room of its own: the word in code reads as it did.
+        QCOMPARE(evaluate(viewer(*window),
+                          QStringLiteral("Array.from(document.querySelectorAll('.text-bg-warning'))"
+                                         ".map(e => getComputedStyle(e).paddingLeft + ' ' + "
+                                         "getComputedStyle(e).paddingRight).join('|')")),
+                 QStringLiteral("0px 0px|0px 0px|0px 0px"));
     }
 
     void resultRowsArePaintedInBothModes_data() {

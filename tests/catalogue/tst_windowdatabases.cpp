@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -475,6 +476,77 @@ private Q_SLOTS:
         QVERIFY(list.selectedRows().isEmpty());
         // With nothing selected, there is nothing to continue with.
         QVERIFY(!continueOf(window).isEnabled());
+    }
+
+    // Deleting a release open in a window asks first; agreed, its windows close with it.
+    void deletingAnOpenReleaseAsksAndClosesItsWindows() {
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("open.sqlite")), mRelease);
+        windowDatabases& window = showWindow();
+        QStringList closed;
+        window.setReleaseWindows(
+            [&](const QString& file) {
+                return file == versionsFile(QStringLiteral("open.sqlite")) && closed.isEmpty();
+            },
+            [&](const QString& file) { closed.append(file); });
+        QVERIFY(listShown());
+        ListBox& list = listOf(window);
+        mSystem->menuChoice = QStringLiteral("Delete");
+
+        mSystem->confirmAnswer = false;
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cellCentre(list, 0, 0));
+        QCOMPARE(mSystem->questions,
+                 QStringList{QStringLiteral("Tesselware Documentation Viewer: \"open.sqlite\" is "
+                                            "open. Delete it and close its window? [Delete]")});
+        QVERIFY(closed.isEmpty());
+        QVERIFY(QFileInfo::exists(versionsFile(QStringLiteral("open.sqlite"))));
+
+        mSystem->confirmAnswer = true;
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cellCentre(list, 0, 0));
+        QCOMPARE(closed, QStringList{versionsFile(QStringLiteral("open.sqlite"))});
+        QVERIFY(!QFileInfo::exists(versionsFile(QStringLiteral("open.sqlite"))));
+        QCOMPARE(list.rowCount(), 0);
+    }
+
+    // The catalogue by keyboard: Shift+F10 opens the row's menu, Shift+End and Shift+Home
+    // extend the selection, Tab reaches Continue, which shows it has the keyboard and opens
+    // the selection with Space. A long name has the room the other columns leave.
+    void theCatalogueWorksByKeyboard() {
+        const QString longName = QStringLiteral("Tesselware Components Reference Guide.sqlite");
+        for (const QString& name :
+             {QStringLiteral("a.sqlite"), QStringLiteral("b.sqlite"), longName})
+            ZipFixtures::writeFile(versionsFile(name), mRelease);
+        windowDatabases& window = showWindow();
+        QVERIFY(listShown());
+        ListBox& list = listOf(window);
+        QCOMPARE(list.rowCount(), 3);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QFont font = list.font();
+        font.setBold(true);
+        font.setItalic(true);
+        const int longRow = rowNamed(list, longName);
+        QVERIFY(list.columnWidth(0) >=
+                list.textX(longRow, 0) + QFontMetrics(font).horizontalAdvance(longName));
+
+        list.setFocus();
+        list.setSelectedRow(0);
+        QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(mSystem->menus.size(), 1);
+        QTest::keyClick(&list, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(list.selectedRows(), (QList<int>{0, 1, 2}));
+        QTest::keyClick(&list, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(list.selectedRows(), QList<int>{0});
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.selectedRows(), QList<int>{2});
+        const QString last = versionsFile(list.cellText(2, 0));
+
+        TesselBadge& button = continueOf(window);
+        const QImage unfocused = button.grab().toImage();
+        QTest::keyClick(&list, Qt::Key_Tab);
+        QVERIFY(button.hasFocus());
+        QVERIFY(button.grab().toImage() != unfocused);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QCOMPARE(mOpened, QStringList{last});
     }
 
     void returnAndDoubleClickOpenTheSelection() {

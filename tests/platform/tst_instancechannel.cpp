@@ -127,6 +127,12 @@ private Q_SLOTS:
         QCOMPARE(decoded->files.at(2), request.files.at(2));
         QCOMPARE(InstanceRequestFormat::decode(InstanceRequestFormat::encode({}).chopped(1)),
                  std::optional<InstanceRequest>(InstanceRequest{}));
+        const InstanceRequest link{
+            {},
+            std::nullopt,
+            InstanceLink{QStringLiteral("Guide v1"), 42, QStringLiteral("usage")}};
+        QCOMPARE(InstanceRequestFormat::decode(InstanceRequestFormat::encode(link).chopped(1)),
+                 std::optional<InstanceRequest>(link));
     }
 
     void onlyWellFormedRequestsAreAccepted_data() {
@@ -179,6 +185,17 @@ private Q_SLOTS:
         QTest::newRow("a search's terms too long")
             << QByteArray(R"({"format":1,"request":"search","terms":")") + QByteArray(600, 'k') +
                    QByteArray(R"(","release":""})");
+        // So is a link to a page.
+        QTest::newRow("a link to a release that is a path")
+            << QByteArray(R"({"format":1,"request":"show","release":"../b","node":1,"anchor":""})");
+        QTest::newRow("a link whose node is a text")
+            << QByteArray(R"({"format":1,"request":"show","release":"b","node":"1","anchor":""})");
+        QTest::newRow("a link to node 0")
+            << QByteArray(R"({"format":1,"request":"show","release":"b","node":0,"anchor":""})");
+        QTest::newRow("a link without an anchor")
+            << QByteArray(R"({"format":1,"request":"show","release":"b","node":1})");
+        QTest::newRow("a link with files") << QByteArray(
+            R"({"format":1,"request":"show","release":"b","node":1,"anchor":"","files":[]})");
     }
     void onlyWellFormedRequestsAreAccepted() {
         QFETCH(QByteArray, line);

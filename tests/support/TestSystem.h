@@ -20,6 +20,9 @@ public:
     QList<QRect> displays{QRect(0, 0, 1920, 1080)};
     QList<QUrl> openedUrls;
     QStringList messages;
+    // The questions asked (title, text and the confirming button), and the answer to give.
+    QStringList questions;
+    bool confirmAnswer = false;
     // The menus shown, and the caption to choose from the next ones (none when empty).
     QList<QList<PopUpMenuItem>> menus;
     QString menuChoice;
@@ -41,6 +44,12 @@ public:
     }
     void showMessage(QWidget*, const QString& title, const QString& text) override {
         messages.append(title + QLatin1String(": ") + text);
+    }
+    bool askToConfirm(QWidget*, const QString& title, const QString& text,
+                      const QString& confirm) override {
+        questions.append(title + QLatin1String(": ") + text + QLatin1String(" [") + confirm +
+                         QLatin1Char(']'));
+        return confirmAnswer;
     }
     int showPopUpMenu(QWidget*, const QList<PopUpMenuItem>& items, const QPoint&) override {
         menus.append(items);

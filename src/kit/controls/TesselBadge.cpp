@@ -5,6 +5,7 @@
 #include "TesselColors.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,6 +44,33 @@ void TesselBadge::setBorderRadius(qint64 borderRadius) {
 
 void TesselBadge::setIsButton(bool isButton) {
     mIsButton = isButton;
+    update();
+}
+
+void TesselBadge::setTakesKeyboardFocus(bool takes) {
+    mTakesKeyboardFocus = takes;
+    setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+}
+
+void TesselBadge::keyPressEvent(QKeyEvent* event) {
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                          event->key() == Qt::Key_Enter;
+    if (!mTakesKeyboardFocus || !isEnabled() || !pressKey || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Q_EMIT Pressed();
+    event->accept();
+}
+
+void TesselBadge::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TesselBadge::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
     update();
 }
 
@@ -162,6 +190,16 @@ void TesselBadge::paintEvent(QPaintEvent* event) {
             g.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset),
                               std::max(0.0, radius - inset), std::max(0.0, radius - inset));
         }
+    }
+
+    if (mTakesKeyboardFocus && hasFocus()) {
+        // The focus ring: white inside a dark line, so it shows on any fill and background.
+        g.setBrush(Qt::NoBrush);
+        g.setPen(QPen(QColor(0, 0, 0, 160), 1.0));
+        g.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        g.setPen(QPen(Qt::white, 2.0));
+        g.drawRoundedRect(bounds.adjusted(2, 2, -2, -2), std::max(0.0, radius - 2),
+                          std::max(0.0, radius - 2));
     }
 
     setFontSize(g);

@@ -27,6 +27,8 @@ public:
     void setBorderRadius(qint64 borderRadius);
     bool IsButton() const { return mIsButton; }
     void setIsButton(bool isButton);
+    // Reached by Tab and pressed by Space or Return, with a ring round it while it has the focus.
+    void setTakesKeyboardFocus(bool takes);
     bool IsPill() const { return mIsPill; }
     void setIsPill(bool isPill);
     bool Italic() const { return mItalic; }
@@ -55,6 +57,9 @@ protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -68,6 +73,7 @@ private:
     bool mBold = false;
     qint64 mBorderRadius = 8;
     bool mIsButton = false;
+    bool mTakesKeyboardFocus = false;
     bool mIsPill = false;
     bool mItalic = false;
     QString mText = QStringLiteral("Untitled");
