@@ -243,6 +243,7 @@ void windowMain::createControls() {
     for (qsizetype next = 1; next < tabOrder.size(); ++next)
         QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
     setUpSearchEverywhere();
+    setUpNameSearch();
     mControlsMade = true;
 }
 
