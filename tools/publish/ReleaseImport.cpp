@@ -49,10 +49,13 @@ bool hasTextBeyond(const QByteArray& html, const QString& title) {
 
 class Importer {
 public:
-    explicit Importer(const QString& folder) : mRoot(QFileInfo(folder).canonicalFilePath()) {}
+    explicit Importer(const QString& folder)
+        : mRoot(QFileInfo(folder).canonicalFilePath()), mFiles(mRoot) {}
 
-    ImportReport run(const QString& output) {
+    ImportReport run(const QString& output, const std::function<void()>& afterScan) {
         const SourceScan scan = SourceTree::scan(mRoot);
+        if (afterScan)
+            afterScan();
         for (const QString& skipped : scan.skipped)
             mReport.messages << QStringLiteral("Skipped ") + skipped;
         mReport.skipped += int(scan.skipped.size());
@@ -61,7 +64,7 @@ public:
         mReport.machineryFolders = scan.machineryFolders;
         mReport.otherForms = scan.otherForms;
 
-        mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
+        mPictures.emplace(mRoot, mFiles, std::max(MinPictureBudget, 2 * scan.bytes));
         convertAll(scan.pages);
 
         indexPaths();
@@ -101,7 +104,7 @@ private:
         std::atomic<size_t> next{0};
         const auto work = [&] {
             for (size_t i; (i = next++) < sources.size();)
-                converted[i] = convertPage(mRoot, sources[i], mPending, *mPictures);
+                converted[i] = convertPage(mRoot, mFiles, sources[i], mPending, *mPictures);
         };
         const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
         std::vector<std::thread> threads;
@@ -115,6 +118,7 @@ private:
             mReport.skipped += page.skipped;
             mReport.notDocumentation += page.notDocumentation;
             mReport.picturesLeftOut += page.picturesLeftOut;
+            mReport.plainCode += page.plainCode;
             mReport.messages += page.messages;
             mReport.details += page.details;
             page.messages.clear();
@@ -327,6 +331,7 @@ private:
     }
 
     QString mRoot;
+    SourceFile::Folder mFiles;
     PendingAddresses mPending;
     std::optional<PictureEmbedder> mPictures;
     std::vector<ConvertedPage> mPages;
@@ -345,13 +350,14 @@ QString counted(int count, const char* one, const char* many) {
 
 } // namespace
 
-ImportReport importRelease(const QString& folder, const QString& output) {
+ImportReport importRelease(const QString& folder, const QString& output,
+                           const std::function<void()>& afterScan) {
     const QFileInfo info(folder);
     if (!info.isDir())
         throw IOError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
     if (!info.isReadable())
         throw IOError(QStringLiteral("the folder \"%1\" cannot be read.").arg(folder));
-    return Importer(folder).run(output);
+    return Importer(folder).run(output, afterScan);
 }
 
 QString importSummary(const ImportReport& report) {
@@ -380,5 +386,9 @@ QString importSummary(const ImportReport& report) {
     if (report.picturesLeftOut > 0)
         parts << QStringLiteral("%1 could not be embedded")
                      .arg(counted(report.picturesLeftOut, "picture", "pictures"));
+    if (report.plainCode > 0)
+        parts << QStringLiteral("%1 too long to colour %2 shown plain")
+                     .arg(counted(report.plainCode, "code block", "code blocks"),
+                          QLatin1String(report.plainCode == 1 ? "is" : "are"));
     return parts.join(QLatin1String("; ")) + QLatin1Char('.');
 }
