@@ -101,6 +101,10 @@ void windowMain::setUpNameSearch() {
         connect(shortcut, &QShortcut::activated, this, &windowMain::focusSearchField);
     }
 
+    // The release's own names are read on the worker now, while the window opens, so the
+    // first letter typed finds them there.
+    updateNameReleases();
+
     canvasLogo->setCursor(Qt::PointingHandCursor);
     canvasLogo->setToolTip(QStringLiteral("Home"));
     new EventWatch(canvasLogo, [this, alive](QEvent* event) {
