@@ -190,13 +190,17 @@ QWidget* Application::showSearch(const InstanceSearch& search) {
         if (const QString file = localRelease(search.release); !file.isEmpty())
             window = openRelease(file); // raises the release's window when it is open
     } else if (!(window = lastUsedReleaseWindow())) {
-        const QString versions =
-            VersionsFolder::forApplication(QString(AppIdentity::identifier)).path();
-        if (const QString file = SearchRelease::newest(versions); !file.isEmpty())
+        // No window open: the release the reader was in last, else the newest one.
+        QString file = SearchRelease::lastUsed(settings());
+        if (file.isEmpty())
+            file = SearchRelease::newest(
+                VersionsFolder::forApplication(QString(AppIdentity::identifier)).path());
+        if (!file.isEmpty())
             window = openRelease(file);
     }
     if (auto* browser = qobject_cast<windowMain*>(window)) {
-        browser->searchFor(search.terms);
+        // A release named by the editor is the one searched, whatever scope was chosen last.
+        browser->searchFor(search.terms, !search.release.isEmpty());
         return browser;
     }
     // Nothing to search in: the catalogue is where a release comes from.
@@ -319,8 +323,13 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
     // shows there.
     if (event->type() == QEvent::WindowActivate) {
         const auto used = std::find(mReleaseWindows.begin(), mReleaseWindows.end(), watched);
-        if (used != mReleaseWindows.end())
+        if (used != mReleaseWindows.end()) {
             std::rotate(used, used + 1, mReleaseWindows.end());
+            // Remembered beyond this run, for a search that finds no window open.
+            if (mSettings)
+                SearchRelease::rememberUsed(*mSettings,
+                                            static_cast<QWidget*>(watched)->windowFilePath());
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -50,9 +50,11 @@ public:
     // that cannot be read says so on the window's loading page.
     QWidget* openRelease(const QString& file);
     // Shows a search the editor asked for: in the window of the release it names (opened when
-    // none shows it), else in the browser window used last, else in a new window of the newest
-    // local release. Without such a release the catalogue shows instead, to fetch one. Returns
-    // the window shown, for the caller to bring to the front.
+    // none shows it; that release alone is searched), else in the browser window used last,
+    // else in a new window of the release used last (remembered between runs) or, failing
+    // that, the newest local release. Without such a release the catalogue shows instead, to
+    // fetch one. Terms that are exactly one name open its page. Returns the window shown, for
+    // the caller to bring to the front.
     QWidget* showSearch(const InstanceSearch& search);
     // Shows the page a copied link names, in its release's window (raised, or opened); a
     // release that is not a local one shows the catalogue instead. Returns the window shown.

@@ -1,6 +1,7 @@
 #include "SearchRelease.h"
 
 #include "LocalReleases.h"
+#include "TesselSettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -41,4 +42,16 @@ QString SearchRelease::newest(const QString& versionsFolder) {
         }
     }
     return newest;
+}
+
+void SearchRelease::rememberUsed(TesselSettings& settings, const QString& file) {
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    if (!file.isEmpty() &&
+        settings.Lookup(QString::fromLatin1(LastUsedKey), QString()).toString() != absolute)
+        settings.setValue(QString::fromLatin1(LastUsedKey), absolute);
+}
+
+QString SearchRelease::lastUsed(TesselSettings& settings) {
+    const QString file = settings.Lookup(QString::fromLatin1(LastUsedKey), QString()).toString();
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }

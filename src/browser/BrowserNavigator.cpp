@@ -245,6 +245,19 @@ BrowserNavigator::Commands BrowserNavigator::goForward() {
     return out;
 }
 
+BrowserNavigator::Commands BrowserNavigator::goHome() {
+    Commands out;
+    noteVisit(Entry::home(), {}, out);
+    out.push_back(DismissFindBar{});
+    out.push_back(SelectRow{nullptr});
+    out.push_back(ShowHome{nullptr});
+    mScrollTarget.clear();
+    mPendingScroll = {};
+    mToSearchPanel = false;
+    mShown = nullptr;
+    return out;
+}
+
 BrowserNavigator::Commands BrowserNavigator::showHistoryEntry(const Entry& entry) {
     Commands out;
     const QScopedValueRollback noted(mVisitNoted, true);

@@ -142,6 +142,8 @@ public:
     Commands queryEdited();
     Commands goBack();
     Commands goForward();
+    // The reader asks for the home panel (the logo, the breadcrumb's "Home").
+    Commands goHome();
     // The release is there: the history starts at `place`, the node the reader left the
     // release at (none: home), scrolled to `section`.
     Commands start(const DocumentationObjectPtr& place, const QString& section);

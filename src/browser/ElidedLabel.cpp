@@ -21,6 +21,17 @@ QString ElidedLabel::shownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, textRect().width()));
 }
 
+QRect ElidedLabel::shownSpan(qsizetype from, qsizetype count) const {
+    const QString shown = shownText();
+    const QFontMetrics metrics = fontMetrics();
+    // Placed as the style places the text it draws.
+    const QRect whole =
+        QStyle::alignedRect(layoutDirection(), alignment(),
+                            QSize(metrics.horizontalAdvance(shown), metrics.height()), textRect());
+    return {whole.left() + metrics.horizontalAdvance(shown.left(from)), whole.top(),
+            metrics.horizontalAdvance(shown.mid(from, count)), whole.height()};
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter g(this);
     style()->drawItemText(&g, textRect(), int(alignment()), palette(), isEnabled(), shownText(),

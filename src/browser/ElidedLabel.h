@@ -16,6 +16,8 @@ public:
     void setSideMargin(int margin);
     // The text as drawn now.
     QString shownText() const;
+    // Where `count` characters of the shown text from `from` on are drawn.
+    QRect shownSpan(qsizetype from, qsizetype count) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

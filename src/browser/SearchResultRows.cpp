@@ -36,6 +36,15 @@ QString parentLine(const DocumentationObject& node, const QString& releaseName) 
     return parent + QStringLiteral(" \u00B7 ") + releaseName;
 }
 
+QString nameLine(const QString& kind, const QString& pageName, const QString& releaseName) {
+    QString line = kind.isEmpty() ? QStringLiteral("name") : kind;
+    if (!pageName.isEmpty())
+        line += QStringLiteral(" in ") + pageName;
+    if (!releaseName.isEmpty())
+        line += QStringLiteral(" \u00B7 ") + releaseName;
+    return line;
+}
+
 QString skippedLine(const QString& releaseName) {
     return releaseName + QStringLiteral(" was not searched");
 }

@@ -46,6 +46,10 @@ QString parentLine(const DocumentationObject& node);
 // release's, or with the release's alone for a root.
 QString parentLine(const DocumentationObject& node, const QString& releaseName);
 
+// What the rows of names say beside the name: its kind, the page it is on and, for a name of
+// another release, the release ("function in os \u00B7 Python").
+QString nameLine(const QString& kind, const QString& pageName, const QString& releaseName = {});
+
 // The row of a release the search left out: its name on the first line, the reason on the
 // second.
 QString skippedLine(const QString& releaseName);

@@ -245,6 +245,7 @@ void windowMain::createControls() {
         QWidget::setTabOrder(tabOrder[next - 1], tabOrder[next]);
     setUpSearchEverywhere();
     setUpSidebar();
+    setUpNameSearch();
     mControlsMade = true;
 }
 

@@ -19,6 +19,7 @@ class FindBar;
 class HomeSearch;
 class ListBox;
 struct ResultOrigin;
+struct SymbolHit;
 class PageFile;
 class PointerGestures;
 class SidebarHandle;
@@ -82,9 +83,11 @@ public:
     void showNode(qint64 id, const QString& anchor, const QString& query = {});
 
     // Puts `terms` into the search field and searches as Enter there would, docking the field
-    // at once when it is still on the home panel. A window still loading its release searches
-    // once the tree is there (windowMain_editor.cpp).
-    void searchFor(const QString& terms);
+    // at once when it is still on the home panel; terms that are exactly one name of the
+    // releases searched open that name's page instead. A window still loading its release
+    // searches once the tree is there (windowMain_editor.cpp). `thisReleaseOnly` searches this
+    // release whatever scope the reader chose last, until the reader changes it here.
+    void searchFor(const QString& terms, bool thisReleaseOnly = false);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +96,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Whether drawing is dark now: "Dark", or "Auto" while the desktop is dark.
@@ -176,7 +180,31 @@ private:
     // Opens a row of another release in that release's window; false for any other row.
     bool openInItsRelease(int row);
     ResultOrigin resultOrigin(int row) const;
+    // The release files a search looks in now: this one, and under "All releases" the others.
+    QStringList searchedReleaseFiles() const;
+    // Shows a page of another release in that release's window (setOpenReleasePage).
+    void openOtherReleasePage(const QString& file, qint64 id, const QString& anchor,
+                              const QString& query);
     QString resultSection(int row, const DocumentationObject& node) const;
+
+    // Names as the reader types (windowMain_names.cpp): the list under the search field, its
+    // keys, the names that lead a search's results, and the ways to the field and home.
+    void setUpNameSearch();
+    void namesFollowQuery();
+    void updateNameReleases();
+    bool fieldSearch_NameKeys(QEvent* event);
+    void hideNames();
+    void openName(const SymbolHit& hit, const QString& highlight);
+    void addNameResults();
+    // A row of names in the results was chosen (by the keys, or `clicked`): false for others.
+    bool chooseNameResult(int row, bool clicked);
+    // The name `terms` is exactly, when it is one place of the releases searched.
+    std::optional<SymbolHit> onlySymbolNamed(const QString& terms);
+    void focusSearchField();
+    void goHome();
+    // Docks the field at once without searching, when it is still on the home panel.
+    void dockSearchFieldQuietly();
+    void pinScopeToThisRelease();
 
     // Layout, state and colour mode.
     void updateBounds();
@@ -246,6 +274,10 @@ private:
     std::function<void()> checkForUpdates;
     struct SearchEverywhere;
     std::shared_ptr<SearchEverywhere> mEverywhere;
+    struct NameSearch;
+    std::shared_ptr<NameSearch> mNames;
+    // The search runs once the field has docked; not when it docked to take the caret.
+    bool mSearchWhenDocked = true;
 
     std::unique_ptr<DocumentationDatabase> ddb;
     std::shared_ptr<TesselAnimatorControl> panelAnimator;

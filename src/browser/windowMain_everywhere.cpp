@@ -19,8 +19,10 @@
 #include "SearchResultRows.h"
 #include "SearchScope.h"
 #include "SearchScopeSwitch.h"
+#include "SymbolSearch.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -37,6 +39,9 @@ struct windowMain::SearchEverywhere {
     std::shared_ptr<const ShelvedRelease> ownTree;
     // The releases the rows shown came from: their trees live while the rows do.
     std::vector<AllReleasesSearch::Release> searched;
+    // A search from the editor named this release: the switch shows this release until the
+    // reader turns it, whatever was chosen elsewhere.
+    bool scopePinned = false;
 };
 
 namespace {
@@ -67,6 +72,9 @@ void windowMain::showNode(qint64 id, const QString& anchor, const QString& query
         const QSignalBlocker quiet(HomeSearch1);
         HomeSearch1->setSearchText(query);
     }
+    // The query shows in the field, which stays in sight on the page.
+    if (!query.isEmpty())
+        dockSearchFieldQuietly();
     if (mTreeFilled) {
         showReleaseLink(ReleaseLink::linkTo(id, anchor));
         return;
@@ -84,6 +92,7 @@ void windowMain::setUpSearchEverywhere() {
     QWidget::setTabOrder(HomeSearch1->fieldSearch(), scopeSwitch);
     mEverywhere->scopeSwitch = scopeSwitch;
     connect(scopeSwitch, &SearchScopeSwitch::toggled, this, [this](bool all) {
+        mEverywhere->scopePinned = false;
         SearchScope::save(settings,
                           all ? SearchScope::Scope::AllReleases : SearchScope::Scope::ThisRelease);
         // Results in sight follow the switch at once; otherwise the next search takes it.
@@ -114,7 +123,8 @@ void windowMain::setUpSearchEverywhere() {
     });
     // The choice is every window's: one brought to the front takes what another chose since.
     new EventWatch(this, [this, alive](QEvent* event) {
-        if (!alive.expired() && event->type() == QEvent::WindowActivate)
+        if (!alive.expired() && event->type() == QEvent::WindowActivate &&
+            !mEverywhere->scopePinned)
             mEverywhere->scopeSwitch->setChecked(SearchScope::load(settings) ==
                                                  SearchScope::Scope::AllReleases);
         return false;
@@ -125,6 +135,13 @@ void windowMain::setUpSearchEverywhere() {
                 [this](DocumentationDatabase* loader) {
                     mEverywhere->ownTree = ReleaseShelf::shared().share(path, loader->Items());
                 });
+}
+
+void windowMain::pinScopeToThisRelease() {
+    mEverywhere->scopePinned = true;
+    // Shown, not stored: the reader's own choice stays for the other windows.
+    const QSignalBlocker quiet(mEverywhere->scopeSwitch);
+    mEverywhere->scopeSwitch->setChecked(false);
 }
 
 bool windowMain::addEveryReleaseResults() {
@@ -163,12 +180,21 @@ bool windowMain::addEveryReleaseResults() {
 void windowMain::sayWhenNothingFound() {
     bool found = false;
     for (int row = 0; row < listSearchResults->rowCount() && !found; ++row)
-        found = nodeTarget(listSearchResults->rowTag(row)) != nullptr;
+        found = nodeTarget(listSearchResults->rowTag(row)) != nullptr ||
+                listSearchResults->cellTag(row, 0).metaType() == QMetaType::fromType<SymbolHit>();
     mEverywhere->notice->say(found ? QString()
                                    : SearchResultRows::noResultsText(HomeSearch1->SearchText()));
 }
 
 bool windowMain::resultLines(int row, QString& name, QString& context) const {
+    if (const QVariant tag = listSearchResults->cellTag(row, 0);
+        tag.metaType() == QMetaType::fromType<SymbolHit>()) {
+        const SymbolHit hit = tag.value<SymbolHit>();
+        name = hit.name;
+        context = SearchResultRows::nameLine(hit.kind, hit.pageName,
+                                             hit.otherRelease ? hit.releaseName : QString());
+        return true;
+    }
     const ResultOrigin origin = listSearchResults->cellTag(row, 0).value<ResultOrigin>();
     if (const DocumentationObjectPtr node = nodeTarget(listSearchResults->rowTag(row))) {
         name = node->Name;
@@ -181,6 +207,25 @@ bool windowMain::resultLines(int row, QString& name, QString& context) const {
     name = SearchResultRows::skippedLine(origin.releaseName);
     context = origin.skippedReason;
     return true;
+}
+
+QStringList windowMain::searchedReleaseFiles() const {
+    if (path.isEmpty())
+        return {};
+    QStringList files{path};
+    if (!mEverywhere->scopeSwitch->isAllReleases())
+        return files;
+    const QString own = QFileInfo(path).canonicalFilePath();
+    for (const QString& file : LocalReleases::releaseFiles(mEverywhere->releasesFolder))
+        if (own.isEmpty() || QFileInfo(file).canonicalFilePath() != own)
+            files << file;
+    return files;
+}
+
+void windowMain::openOtherReleasePage(const QString& file, qint64 id, const QString& anchor,
+                                      const QString& query) {
+    if (mEverywhere->openReleasePage)
+        mEverywhere->openReleasePage(file, id, anchor, query);
 }
 
 ResultOrigin windowMain::resultOrigin(int row) const {
@@ -210,6 +255,8 @@ bool windowMain::chooseEveryReleaseResult(int row) {
 }
 
 bool windowMain::openInItsRelease(int row) {
+    if (chooseNameResult(row, true))
+        return true;
     const ResultOrigin origin = resultOrigin(row);
     const DocumentationObjectPtr node =
         row < 0 ? nullptr : nodeTarget(listSearchResults->rowTag(row));

@@ -34,6 +34,8 @@ constexpr char HighlightRefresh[] = "onSearchTextChanged";
 
 void windowMain::executeSearch() {
     listSearchResults->removeAllRows();
+    // The names that are the query, or begin with it, lead the results.
+    addNameResults();
     if (!addEveryReleaseResults() && ddb) {
         const QString query = HomeSearch1->SearchText();
         try {
@@ -71,11 +73,16 @@ void windowMain::HomeSearch1_EnterPressed() {
     // While the field is still on its way to the header, the search it started is about to run
     // with whatever the field holds then; another switch now would pull the panel apart.
     // That search answers this Enter too, so nothing is left changed for the next one.
+    using Entry = BrowserNavigator::SearchEntry;
     if (searchAnimator && searchAnimator->State() == TesselAnimator::States::Playing) {
+        // A field on its way to take the caret searches once it is there, as a first search.
+        if (!mSearchWhenDocked) {
+            mSearchWhenDocked = true;
+            carryOut(mNavigator.searchEntered(Entry::FieldDocks));
+        }
         HomeSearch1->isChanged = false;
         return;
     }
-    using Entry = BrowserNavigator::SearchEntry;
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
         carryOut(mNavigator.searchEntered(
@@ -112,7 +119,7 @@ void windowMain::dockSearchField(bool animated) {
         HomeSearch1->setIsFullWidth(true);
         HomeSearch1->setFocus(Qt::OtherFocusReason);
         pages_Opening();
-        if (HomeSearch1->isChanged)
+        if (HomeSearch1->isChanged && mSearchWhenDocked)
             executeSearch();
         return;
     }
@@ -160,6 +167,8 @@ void windowMain::anchorSearchField() {
 void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
     HomeSearch1->setIsFullWidth(true);
     anchorSearchField();
+    if (!std::exchange(mSearchWhenDocked, true))
+        return; // docked to take the caret, which is in the field already
     HomeSearch1->setFocus(Qt::OtherFocusReason);
     executeSearch();
 }
@@ -232,7 +241,8 @@ QString windowMain::listSearchResults_AccessibleText(int row) const {
 }
 
 void windowMain::listSearchResults_SelectionChanged() {
-    if (chooseEveryReleaseResult(listSearchResults->selectedRow()))
+    if (chooseNameResult(listSearchResults->selectedRow(), false) ||
+        chooseEveryReleaseResult(listSearchResults->selectedRow()))
         return;
     listCategories->setSelectedRow(-1);
     const int row = listSearchResults->selectedRow();

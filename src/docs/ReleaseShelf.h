@@ -56,6 +56,11 @@ public:
     void holdTexts(const ShelvedRelease& release);
     // The bytes of words held on the budget now, by releases still alive.
     qint64 heldTextBytes() const;
+    // The identity of the plain file at the path; nothing for anything else.
+    static std::optional<FileIdentity> stampOf(const QString& file);
+    // Where a file is kept on a shelf: its path with links resolved, so two names of one
+    // file share what was read from it.
+    static QString keyOf(const QString& path);
 
 private:
     struct Entry {
@@ -63,12 +68,7 @@ private:
         // The file the tree was read from; nothing when it was no plain file then.
         std::optional<FileIdentity> stamp;
     };
-    // The identity of the plain file at the path; nothing for anything else.
-    static std::optional<FileIdentity> stampOf(const QString& file);
     std::shared_ptr<const ShelvedRelease> kept(const QString& key, const FileIdentity& stamp);
-    // Where a file is kept on the shelf: its path with links resolved, so two names of one
-    // file share a tree.
-    static QString keyOf(const QString& path);
 
     std::shared_ptr<ShelvedRelease> shelved(const QString& key,
                                             std::vector<DocumentationObjectPtr> roots) const;

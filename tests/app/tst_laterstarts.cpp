@@ -6,7 +6,12 @@
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
 #include "ListBox.h"
+#include "ReleaseFixtures.h"
 #include "ReleaseGenerator.h"
+#include "SearchRelease.h"
+#include "SearchScope.h"
+#include "SymbolSearch.h"
+#include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "VersionsFolder.h"
@@ -38,8 +43,13 @@ QStringList shownResults(windowMain* window) {
         return {};
     const auto* results = window->findChild<ListBox*>(QStringLiteral("listSearchResults"));
     QStringList names;
-    for (int row = 0; row < results->rowCount(); ++row)
-        names << CategoryRows::nodeOf(results->rowTag(row))->Name;
+    for (int row = 0; row < results->rowCount(); ++row) {
+        // A row of a name shows the name; others their node's.
+        const QVariant name = results->cellTag(row, 0);
+        names << (name.metaType() == QMetaType::fromType<SymbolHit>()
+                      ? name.value<SymbolHit>().name
+                      : CategoryRows::nodeOf(results->rowTag(row))->Name);
+    }
     return names;
 }
 
@@ -51,6 +61,14 @@ QStringList shownResults(windowMain* window) {
     qWarning("%s shows the results: %s", qPrintable(file),
              qPrintable(shownResults(windowOf(file)).join(QStringLiteral(", "))));
     return false;
+}
+
+// The breadcrumb of the page the window shows; empty while another panel is in front.
+QString pageShown(windowMain* window) {
+    if (!window || window->findChild<QStackedWidget*>(QStringLiteral("pages"))->currentIndex() !=
+                       windowMain::PanelViewer)
+        return {};
+    return window->findChild<QLabel*>(QStringLiteral("labelBreadcrumb"))->text();
 }
 
 QString searchText(windowMain* window) {
@@ -108,6 +126,10 @@ private Q_SLOTS:
         mNewer = versions + QStringLiteral("/Newer.sqlite");
         writeReleaseRows(mOlder, {{1, std::nullopt, "Alpha", "<p>alpha keyframe</p>"},
                                   {2, std::nullopt, "Gamma", "<p>gamma</p>"}});
+        // One name the editor may ask for, documented on Gamma's page.
+        ReleaseFixtures::writeSymbols(mOlder,
+                                      {{QStringLiteral("Gamma.frame"), QStringLiteral("function"),
+                                        2, QStringLiteral("frame")}});
         writeReleaseRows(mNewer, {{1, std::nullopt, "Keyframe", "<p>a keyframe</p>"},
                                   {2, 1, "Beta", "<p>beta, after the keyframe</p>"}});
         QFile older(mOlder);
@@ -172,7 +194,8 @@ private Q_SLOTS:
                                 QStringLiteral("--release"), QStringLiteral("older")},
                                here),
                  0);
-        QVERIFY(resultsShow(mOlder, QStringList{QStringLiteral("Gamma")}));
+        // The name that begins with the terms leads the results.
+        QVERIFY(resultsShow(mOlder, {QStringLiteral("Gamma.frame"), QStringLiteral("Gamma")}));
 
         // What cannot be followed is said on the terminal, and nothing here changes.
         QByteArray said;
@@ -213,6 +236,60 @@ private Q_SLOTS:
         QCOMPARE(runLaterStart({}, workingFolder.path()), 0);
         QVERIFY(EventWaits::until([&] { return app.databaseWindow()->isVisible(); }));
         QCOMPARE(openReleaseFiles().size(), 2);
+    }
+
+    void aNameFromTheEditorOpensItsPage() {
+        RunningInstance instance;
+        QVERIFY(instance.started());
+        const QString here = QDir::currentPath();
+        QCOMPARE(runLaterStart({QStringLiteral("--search"), QStringLiteral("gamma.frame"),
+                                QStringLiteral("--release"), QStringLiteral("Older")},
+                               here),
+                 0);
+        QVERIFY(EventWaits::until([&] {
+            windowMain* window = windowOf(mOlder);
+            return window && pageShown(window) == QStringLiteral("Home > Gamma");
+        }));
+        QCOMPARE(searchText(windowOf(mOlder)), QStringLiteral("Gamma.frame"));
+        // Terms that are no name, by address: the results, as before.
+        QCOMPARE(runLaterStart({QStringLiteral("lorebook:search?q=alpha&release=Older")}, here), 0);
+        QVERIFY(resultsShow(mOlder, QStringList{QStringLiteral("Alpha")}));
+        // And a name by address opens its page.
+        QCOMPARE(runLaterStart({QStringLiteral("lorebook:search?q=Gamma.frame")}, here), 0);
+        QVERIFY(EventWaits::until(
+            [&] { return pageShown(windowOf(mOlder)) == QStringLiteral("Home > Gamma"); }));
+    }
+
+    void theNamedReleaseWinsOverAStoredChoiceOfAllReleases() {
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened());
+        SearchScope::save(app.settings(), SearchScope::Scope::AllReleases);
+        app.showSearch(InstanceSearch{QStringLiteral("a"), QStringLiteral("Older")});
+        // Newer's Keyframe and Beta hold an "a" too; only Older's nodes are shown.
+        QVERIFY(resultsShow(mOlder, {QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+        SearchScope::save(app.settings(), SearchScope::Scope::ThisRelease);
+    }
+
+    void aStartWithNoWindowSearchesTheReleaseUsedLast() {
+        {
+            TestSystem system;
+            Application app;
+            QVERIFY(app.opened({mOlder}));
+            windowOf(mOlder)->activateWindow();
+            QVERIFY(EventWaits::until([&] { return windowOf(mOlder)->isActiveWindow(); }));
+        }
+        // The next run, with no window open, searches there rather than in the newest release.
+        TestSystem system;
+        Application app;
+        QVERIFY(app.opened({}, InstanceSearch{QStringLiteral("gamma"), {}}));
+        QVERIFY(resultsShow(mOlder,
+                            QStringList{QStringLiteral("Gamma.frame"), QStringLiteral("Gamma")}));
+        // A release used last that is gone leaves the newest one.
+        app.settings().setValue(QString::fromLatin1(SearchRelease::LastUsedKey),
+                                QDir::current().filePath(QStringLiteral("Gone.sqlite")));
+        QCOMPARE(SearchRelease::lastUsed(app.settings()), QString());
+        app.settings().RemoveKey(QString::fromLatin1(SearchRelease::LastUsedKey));
     }
 
 private:

@@ -112,6 +112,8 @@ public:
             lines = run(navigator.goBack());
         } else if (verb == QLatin1String("forward")) {
             lines = run(navigator.goForward());
+        } else if (verb == QLatin1String("home")) {
+            lines = run(navigator.goHome());
         } else if (verb == QLatin1String("halfway")) {
             // Every switch under way reaches its middle.
             while (!switches.empty()) {
@@ -310,6 +312,10 @@ private Q_SLOTS:
                  "choose Alpha;scrolled 300;link Alpha#usage", "back",
                  "dismiss find | place 2 | scroll 300", "Alpha", "<>");
         sequence("nowhere to go back to", "", "back", "", "", "");
+        sequence("home from a page: the page is left, and noted", "choose Alpha", "home",
+                 "dismiss find | row none | home", "", "<");
+        sequence("...back returns to the page", "choose Alpha;home", "back",
+                 "dismiss find | place 2 | row Alpha | switch to Alpha", "", "<>");
         sequence("the first search docks the field and notes the results", "", "search alpha",
                  "search alpha", "", "<");
         sequence("a later search switches to the results and searches at halfway",

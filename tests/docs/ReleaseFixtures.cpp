@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <functional>
 
@@ -66,6 +67,29 @@ void ReleaseFixtures::writeDatabase(const QString& path, const QStringList& stat
                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     for (const QString& statement : statements)
         db.exec(statement.toStdString());
+}
+
+QStringList ReleaseFixtures::symbolTable() {
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS symbols (name TEXT NOT NULL, kind TEXT NOT "
+                           "NULL, node INTEGER NOT NULL, anchor TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS symbols_name ON symbols (name)")};
+}
+
+void ReleaseFixtures::writeSymbols(const QString& path, const std::vector<SymbolRow>& rows) {
+    writeDatabase(path, symbolTable());
+    SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db,
+                             "INSERT INTO symbols (name, kind, node, anchor) VALUES (?, ?, ?, ?)");
+    for (const SymbolRow& row : rows) {
+        insert.bind(1, row.name.toStdString());
+        insert.bind(2, row.kind.toStdString());
+        insert.bind(3, static_cast<int64_t>(row.node));
+        insert.bind(4, row.anchor.toStdString());
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
 }
 
 std::vector<DocumentationObjectPtr> ReleaseFixtures::referenceTree(const QString& path) {

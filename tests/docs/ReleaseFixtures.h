@@ -25,4 +25,18 @@ QStringList describeTree(const std::vector<DocumentationObjectPtr>& roots);
 // Only the names, indented by depth: for trees spelled out in a test.
 QStringList treeNames(const std::vector<DocumentationObjectPtr>& roots);
 
+// One row of a release's table of symbols.
+struct SymbolRow {
+    QString name;
+    QString kind;
+    qint64 node = 0;
+    QString anchor = {};
+};
+
+// The statements that make the table of symbols as releases have it.
+QStringList symbolTable();
+
+// Adds the table of symbols to the release at `path` (made when it has none) with these rows.
+void writeSymbols(const QString& path, const std::vector<SymbolRow>& rows);
+
 } // namespace ReleaseFixtures
