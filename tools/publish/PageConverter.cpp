@@ -2,6 +2,7 @@
 
 #include "ArticleExtractor.h"
 #include "ArticleLook.h"
+#include "GeneratedPages.h"
 #include "HtmlNodes.h"
 #include "MarkdownConverter.h"
 #include "SectionAnchor.h"
@@ -140,9 +141,17 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
     const Document doc = parse(html, knownUtf8);
     if (!doc)
         return page;
-    ArticleExtractor::Article article =
-        ArticleExtractor::extract(doc.get(), page.generator, place.contentsPage);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    page.notDocumentation = GeneratedPages::reason(
+        place.relativePath,
+        root ? findElement(root, [](xmlNode* node) { return isElement(node, "body"); }) : nullptr);
+    if (!page.notDocumentation.isEmpty())
+        return page;
+    ArticleExtractor::Article article = ArticleExtractor::extract(
+        doc.get(), page.generator, place.contentsPage, place.learnedFurniture);
     page.documentTitle = article.documentTitle;
+    page.headings = std::move(article.headings);
+    page.furnitureTakenOut = article.furnitureTakenOut;
     page.contents = std::move(article.contents);
     if (!article.root)
         return page;

@@ -55,8 +55,8 @@ std::mutex markdownLock;
 class PageJob {
 public:
     PageJob(const QString& root, const SourcePage& source, const PendingAddresses& pending,
-            PictureEmbedder& pictures)
-        : mRoot(root), mPending(pending), mPictures(pictures),
+            PictureEmbedder& pictures, const FurnitureSurvey* furniture)
+        : mRoot(root), mPending(pending), mPictures(pictures), mFurniture(furniture),
           mPath(QDir::cleanPath(root + QLatin1Char('/') + source.relativePath)),
           mFolder(QFileInfo(mPath).absolutePath()) {
         mPage.source = source;
@@ -103,8 +103,12 @@ private:
             const std::lock_guard<std::mutex> guard(markdownLock);
             page = converter.fromMarkdown(bytes);
         } else {
-            page = converter.fromDocumentationPage(bytes, false,
-                                                   {mPage.source.relativePath, mPage.source.index});
+            PageConverter::PagePlace place{mPage.source.relativePath, mPage.source.index};
+            if (mFurniture)
+                place.learnedFurniture = [this](xmlNode* body) {
+                    return mFurniture->takeOut(body, mPath, mPage.source.relativePath);
+                };
+            page = converter.fromDocumentationPage(bytes, false, place);
         }
         if (!page.notDocumentation.isEmpty()) {
             ++mPage.notDocumentation;
@@ -114,6 +118,8 @@ private:
         }
         mPage.taken = true;
         mPage.title = page.title;
+        mPage.headings = std::move(page.headings);
+        mPage.furnitureTakenOut = page.furnitureTakenOut;
         mPage.documentTitle = page.documentTitle;
         mPage.content = std::move(page.content);
         mPage.sections = std::move(page.sections);
@@ -176,6 +182,7 @@ private:
     const QString& mRoot;
     const PendingAddresses& mPending;
     PictureEmbedder& mPictures;
+    const FurnitureSurvey* mFurniture;
     QString mPath;   // the page's path as found
     QString mFolder; // its folder, which its relative addresses start from
     ConvertedPage mPage;
@@ -184,6 +191,7 @@ private:
 } // namespace
 
 ConvertedPage convertPage(const QString& root, const SourcePage& source,
-                          const PendingAddresses& pending, PictureEmbedder& pictures) {
-    return PageJob(root, source, pending, pictures).run();
+                          const PendingAddresses& pending, PictureEmbedder& pictures,
+                          const FurnitureSurvey* furniture) {
+    return PageJob(root, source, pending, pictures, furniture).run();
 }
