@@ -1,6 +1,7 @@
 #include "ArticleExtractor.h"
 
 #include "HtmlNodes.h"
+#include "KnownFurniture.h"
 #include "TitleBlock.h"
 
 #include <QSet>
@@ -37,7 +38,7 @@ bool isSiteMachinery(const xmlNode* node) {
 bool isFurniture(const xmlNode* node) {
     return isAnyElement(node, {"nav", "footer", "aside"}) ||
            (isElement(node, "header") && !TitleBlock::isSectionHeader(node)) ||
-           attributeIs(node, "role", "navigation");
+           attributeIs(node, "role", "navigation") || KnownFurniture::isKnown(node);
 }
 
 // Handlers and script addresses call the generator's scripts, which the article leaves behind.

@@ -31,7 +31,10 @@ quint64 hashOf(const QString& text) {
 
 // FNV-1a over the bytes with runs of white space read as one space and the ends trimmed, so
 // that the same words laid out differently in the source sign alike. Zero for no words.
-quint64 wordsHash(const xmlChar* text) {
+// `wordly` tells whether it holds a letter or digit, not only separators ("|", "<", U+200E).
+quint64 wordsHash(const xmlChar* text, bool* wordly = nullptr, qsizetype* length = nullptr) {
+    if (wordly)
+        *wordly = false;
     if (!text)
         return 0;
     quint64 hash = 0xcbf29ce484222325ULL;
@@ -49,7 +52,15 @@ quint64 wordsHash(const xmlChar* text) {
         }
         hash = (hash ^ c) * 0x100000001b3ULL;
         any = true;
+        if (wordly && !*wordly) {
+            // Punctuation of U+2000 to U+207F (marks of direction, dashes) is no word either.
+            const bool punctuation = c == 0xe2 && (at[1] == 0x80 || at[1] == 0x81);
+            *wordly = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ||
+                      (c >= 0xc0 && !punctuation);
+        }
     }
+    if (length)
+        *length = qsizetype(std::strlen(reinterpret_cast<const char*>(text)));
     return any ? mixed(hash) | 1 : 0;
 }
 
@@ -100,32 +111,37 @@ bool isUnread(const xmlNode* node) {
 // different folders reads alike.
 struct Target {
     QString address;
+    QString file; // without the fragment
     // Another file of the tree, rather than a place on the page or another site.
     bool otherPage = false;
 };
 
 Target resolved(const QString& address, const QString& pagePath, const QString& folder) {
     if (address.startsWith(QLatin1Char('#')))
-        return {pagePath + address, false};
+        return {pagePath + address, pagePath, false};
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
     const qsizetype slash = address.indexOf(QLatin1Char('/'));
     if ((colon >= 0 && (slash < 0 || colon < slash)) || address.startsWith(QLatin1String("//")))
-        return {address, false};
+        return {address, address, false};
     const qsizetype hash = address.indexOf(QLatin1Char('#'));
     const QString path = hash < 0 ? address : address.left(hash);
     const QString fragment = hash < 0 ? QString() : address.mid(hash);
     if (path.isEmpty())
-        return {pagePath + fragment, false};
+        return {pagePath + fragment, pagePath, false};
     const QString file = QDir::cleanPath(
         path.startsWith(QLatin1Char('/')) ? path : folder + QLatin1Char('/') + path);
-    return {file + fragment, file != pagePath};
+    return {file + fragment, file, file != pagePath};
 }
+
+// The fewest links to other pages a block holds to be read as a menu.
+constexpr int MenuLinks = 4;
 
 struct Block {
     xmlNode* node = nullptr;
     int first = 0; // the walk's number of the block's element
     int last = 0;  // and of the last element inside it
-    quint64 signatures[3] = {};
+    qsizetype ownBytes = 0;
+    quint64 signatures[4] = {};
 };
 
 struct Frame {
@@ -139,33 +155,49 @@ struct Frame {
     int number = 0;
     int links = 0;
     int pageLinks = 0;
+    // The pages it links to, in any order: the sum of their hashes.
+    quint64 pagesLinked = 0;
     Run words;   // the words in it
     Run content; // its words, link targets and pictures
     Run pageLinkWords;
     Run outsideLinks;
+    // The length of its words outside links, separators left out.
+    qsizetype ownBytes = 0;
 };
 
-void record(const Frame& frame, int last, std::vector<Block>& blocks) {
+void record(const Frame& frame, int last, quint64 self, std::vector<Block>& blocks) {
     const bool slot = hasAttribute(frame.node, "id") || hasAttribute(frame.node, "class");
-    Block block{frame.node, frame.number, last, {}};
-    if (frame.content.count > 0 && (frame.links > 0 || slot))
+    Block block{frame.node, frame.number, last, frame.ownBytes, {}};
+    const bool heading = headingLevel(frame.node) > 0;
+    // Words alone in a slot of the template are the site's (a tagline); a heading without a
+    // link is the page's, however many pages share it ("Example", "CSS nodes").
+    if (frame.content.count > 0 && (frame.links > 0 || (slot && !heading)))
         block.signatures[0] = combine(combine(frame.place, 'E'), frame.content.token());
     if (frame.pageLinks >= 2)
         block.signatures[1] = combine(combine(frame.place, 'L'), frame.pageLinkWords.token());
-    if (frame.links >= 1 && slot && headingLevel(frame.node) == 0 && frame.outsideLinks.count > 0)
+    // Separators alone say nothing of a block: a breadcrumb is its links, whatever its depth;
+    // a block of links only must then be a slot of the site's template by its id.
+    if (frame.links >= 1 && !heading &&
+        (frame.outsideLinks.count > 0 ? slot : hasAttribute(frame.node, "id")))
         block.signatures[2] = combine(combine(frame.place, 'F'), frame.outsideLinks.token());
-    if (block.signatures[0] || block.signatures[1] || block.signatures[2])
+    // A menu of a set of pages shows on each of them, where the page's own entry is no link:
+    // the pages it leads to with the page itself are the same set on every one.
+    if (frame.pageLinks >= MenuLinks)
+        block.signatures[3] = combine(combine(frame.place, 'S'), frame.pagesLinked + self);
+    if (block.signatures[0] || block.signatures[1] || block.signatures[2] || block.signatures[3])
         blocks.push_back(block);
 }
 
 // One walk over the page, children before their parents: every block with its signatures.
 // The walk keeps its own stack: a deeply nested page cannot exhaust the call stack.
-std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath) {
+std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath,
+                            qsizetype* pageBytes = nullptr) {
     std::vector<Block> blocks;
     if (!body)
         return blocks;
     const QString folder =
         pagePath.left(std::max<qsizetype>(0, pagePath.lastIndexOf(QLatin1Char('/'))));
+    const quint64 self = hashOf(pagePath);
     std::vector<Frame> stack;
     stack.push_back({});
     stack.back().node = body;
@@ -194,6 +226,8 @@ std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath) {
                         const Target target = resolved(*href, pagePath, folder);
                         frame.link = true;
                         frame.pageLink = target.otherPage;
+                        if (target.otherPage)
+                            frame.pagesLinked = hashOf(target.file);
                         frame.insideLink = true;
                         frame.content.add(hashOf(target.address));
                     }
@@ -206,28 +240,36 @@ std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath) {
                 continue;
             }
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-                if (const quint64 token = wordsHash(node->content)) {
+                bool wordly = false;
+                qsizetype length = 0;
+                if (const quint64 token = wordsHash(node->content, &wordly, &length)) {
                     Frame& parent = stack.back();
                     parent.words.add(token);
                     parent.content.add(token);
-                    if (!parent.insideLink)
+                    if (!parent.insideLink && wordly) {
                         parent.outsideLinks.add(token);
+                        parent.ownBytes += length;
+                    }
                 }
             }
             node = node->next;
             continue;
         }
-        if (stack.size() == 1)
+        if (stack.size() == 1) {
+            if (pageBytes)
+                *pageBytes = stack.back().ownBytes;
             break;
+        }
         Frame frame = std::move(stack.back());
         stack.pop_back();
         Frame& parent = stack.back();
         if (frame.block)
-            record(frame, numbered, blocks);
+            record(frame, numbered, self, blocks);
         parent.words.add(frame.words);
         parent.content.add(frame.content);
         parent.pageLinkWords.add(frame.pageLinkWords);
         parent.outsideLinks.add(frame.outsideLinks);
+        parent.ownBytes += frame.ownBytes;
         parent.links += frame.links + (frame.link ? 1 : 0);
         // A navigation bar's links name the pages they lead to.
         if (frame.pageLink && frame.words.count > 0) {
@@ -235,6 +277,7 @@ std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath) {
             ++parent.pageLinks;
         }
         parent.pageLinks += frame.pageLinks;
+        parent.pagesLinked += frame.pagesLinked;
         node = frame.node->next;
     }
     return blocks;
@@ -306,14 +349,16 @@ int FurnitureSurvey::takeOut(xmlNode* body, const QString& pagePath,
     if (mFrequent.isEmpty())
         return 0;
     const std::vector<quint64> folders = folderKeys(relativePath);
-    std::vector<Block> blocks = blocksOf(body, pagePath);
+    qsizetype pageBytes = 0;
+    std::vector<Block> blocks = blocksOf(body, pagePath, &pageBytes);
     // Outermost first: what lies in a block taken out goes with it.
     std::sort(blocks.begin(), blocks.end(),
               [](const Block& left, const Block& right) { return left.first < right.first; });
     std::vector<std::pair<xmlNode*, quint64>> furniture;
     int insideUntil = 0;
     for (const Block& block : blocks) {
-        if (block.first <= insideUntil)
+        // What holds most of the page's own words is the page, whatever else it shares.
+        if (block.first <= insideUntil || block.ownBytes * 2 > pageBytes)
             continue;
         for (const quint64 signature : block.signatures) {
             if (!signature)

@@ -21,11 +21,14 @@
 // nav, ...), never a cell or an item inside a table or list. Its signatures, each tied to its
 // place (the chain of element names, ids and classes down from the body):
 // - its words, links and pictures, links resolved against the page's folder, when it links
-//   somewhere or carries an id or class of the site's template;
+//   somewhere or carries an id or class of the site's template (a heading only when it links);
 // - the words of its links to other pages of the tree, when it holds two or more ("previous |
 //   up | next");
 // - its words outside its links, when it links somewhere, carries an id or class and is not a
-//   heading ("Retrieved from <address of the page>").
+//   heading ("Retrieved from <address of the page>");
+// - the set of pages it links to with the page itself, when it links to four or more: a menu
+//   of a set of pages shows on each of them, where the page's own entry is no link.
+// A block that holds most of the page's words outside links is never furniture.
 class FurnitureSurvey {
 public:
     // A page's blocks as the survey counts them.
