@@ -283,6 +283,18 @@ std::vector<Block> blocksOf(xmlNode* body, const QString& pagePath,
     return blocks;
 }
 
+// The block's words or, for a block without words (a logo), its element.
+QString described(xmlNode* node) {
+    const QString words = readerText(node);
+    if (!words.isEmpty())
+        return words;
+    QString element = QLatin1Char('<') + fromXml(node->name);
+    for (const char* name : {"id", "class"})
+        if (const std::optional<QString> value = attribute(node, name))
+            element += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), *value);
+    return element + QLatin1Char('>');
+}
+
 QString shortened(const QString& text) {
     constexpr qsizetype most = 100;
     return text.size() <= most ? text : text.left(most - 1) + QChar(0x2026);
@@ -378,7 +390,7 @@ int FurnitureSurvey::takeOut(xmlNode* body, const QString& pagePath,
             const std::lock_guard<std::mutex> guard(*mExamplesLock);
             Example& example = mExamples[signature];
             if (example.pages++ == 0)
-                example.text = shortened(readerText(node));
+                example.text = shortened(described(node));
         }
         remove(node);
     }

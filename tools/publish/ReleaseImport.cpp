@@ -125,9 +125,7 @@ private:
     void reportFurniture(const FurnitureSurvey& furniture) {
         for (const FurnitureSurvey::Example& example : furniture.examples(12))
             mReport.details << QStringLiteral("Taken out of %1 as the site's furniture: \"%2\"")
-                                   .arg(counted(example.pages, "page", "pages"),
-                                        example.text.isEmpty() ? QStringLiteral("(a picture)")
-                                                               : example.text);
+                                   .arg(counted(example.pages, "page", "pages"), example.text);
     }
 
     static QString asFound(const QString& root, const SourcePage& page) {
