@@ -42,9 +42,22 @@ const QByteArray& PageComposer::pageTemplate() {
     return text;
 }
 
+const QByteArray& PageComposer::contentSecurityPolicy() {
+    // The page's own scripts run as they always did (the inline highlighter, a release's inline
+    // scripts, eval included); what the policy takes away is every address they could reach.
+    static const QByteArray policy = QByteArrayLiteral(
+        "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval'; "
+        "style-src 'unsafe-inline'; img-src data: blob:; font-src data:; media-src data: blob:; "
+        "form-action 'none'; base-uri 'none'");
+    return policy;
+}
+
 QByteArray PageComposer::headerText(QByteArrayView bootstrapCss, QByteArrayView markJs) {
     QByteArray header;
-    header.reserve(bootstrapCss.size() + markJs.size() + 32);
+    header.reserve(bootstrapCss.size() + markJs.size() + 320);
+    header.append("<meta http-equiv=\"Content-Security-Policy\" content=\"")
+        .append(contentSecurityPolicy())
+        .append("\">");
     header.append("<style>").append(bootstrapCss).append("</style>");
     header.append("<script>\n").append(markJs).append("\n</script>");
     return header;

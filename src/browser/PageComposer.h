@@ -15,8 +15,13 @@ class PageComposer {
 public:
     // The page template: 20 lines with the placeholders %colorMode%, %header% and %content%.
     static const QByteArray& pageTemplate();
-    // The text that replaces %header%: the stylesheet in a style element, then the
-    // highlighter in a script element.
+    // What a page may load and run: its own inline scripts and styles and the pictures it
+    // carries as data: (or blob:) addresses; no address of the network or a file, no frame,
+    // form or base address. A release's pages are untrusted content.
+    static const QByteArray& contentSecurityPolicy();
+    // The text that replaces %header%: the page's policy in a meta element (first, so it
+    // governs everything after it), the stylesheet in a style element, then the highlighter in
+    // a script element.
     static QByteArray headerText(QByteArrayView bootstrapCss, QByteArrayView markJs);
     // The page theme for a colour mode: the mode itself in lower case unless it is "Auto",
     // which follows the system appearance.

@@ -96,7 +96,7 @@ void windowMain::setUpViewerReading() {
 // Links between pages.
 
 void windowMain::followReleaseLink(const QUrl& url) {
-    // The engine is still deciding about the click; the page changes once it has.
+    // Told from within the engine's callbacks; the page changes once they have returned.
     QTimer::singleShot(0, this, [this, url] { showReleaseLink(url); });
 }
 

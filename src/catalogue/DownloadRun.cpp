@@ -16,6 +16,15 @@ namespace {
 // A transfer that receives nothing for this long has failed.
 constexpr std::chrono::seconds downloadTimeout{60};
 
+// The longest archive that can hold a release of `unpackLimit` bytes: the database stored
+// as it is, deflate's few bytes per block where it cannot shrink it, and the headers and
+// directory of a ZIP around it. The catalogue gives no archive's size, so this is what bounds
+// a download: a server that sends more (an endless body fills no disk) is cut off there.
+qint64 largestArchive(qint64 unpackLimit) {
+    constexpr qint64 zipFraming = 1024 * 1024;
+    return unpackLimit + unpackLimit / 1024 + zipFraming;
+}
+
 } // namespace
 
 DownloadRun::DownloadRun(VersionsFolder versions, QObject* parent)
@@ -91,6 +100,7 @@ void DownloadRun::fetchNext() {
         onTransferFailed(problem, QFileDevice::OpenError);
         return;
     }
+    transfer->setByteLimit(largestArchive(mUnpackByteLimit));
     transfer->start(QUrl(address), QDir(folder).filePath(UrlPolicy::lastPathSegment(address)),
                     downloadTimeout);
 }

@@ -31,7 +31,7 @@ public:
     // Stops the transfer at once, reporting nothing more; its partial file goes with it.
     ~DownloadRun() override;
 
-    // The most bytes an archive may unpack into.
+    // The most bytes an archive may unpack into; an archive's download is bounded by it too.
     void setUnpackByteLimit(qint64 bytes) { mUnpackByteLimit = bytes; }
     bool isRunning() const { return mRunning; }
 

@@ -186,6 +186,11 @@ void ReleaseUnpacker::unpackRelease(const QString& archivePath, const QString& d
         // Everything but the first regular file of the expected name is passed over unread.
         if (!isTheDatabaseEntry(entry, databaseName))
             continue;
+        // A size declared past the limit is refused before anything is written; one declared
+        // within it proves nothing, so the bytes are counted as they come all the same.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > byteLimit)
+            throw ArchiveContentError(
+                QStringLiteral("\"%1\" is larger than %2 bytes").arg(databaseName).arg(byteLimit));
         partial.create();
         copyEntryData(reader.get(), partial, byteLimit, databaseName);
         found = true;

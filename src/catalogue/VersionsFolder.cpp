@@ -2,7 +2,6 @@
 
 #include "DataPaths.h"
 #include "LocalReleases.h"
-#include "PrivateFolder.h"
 #include "ReleaseUnpacker.h"
 
 #include <QDir>
@@ -25,8 +24,8 @@ bool isLeftoverName(const QString& name) {
 
 } // namespace
 
-VersionsFolder::VersionsFolder(QString applicationFolder)
-    : mApplicationFolder(std::move(applicationFolder)) {}
+VersionsFolder::VersionsFolder(QString applicationFolder, uint user)
+    : mApplicationFolder(std::move(applicationFolder)), mUser(user) {}
 
 VersionsFolder VersionsFolder::forApplication(const QString& applicationIdentifier) {
     return VersionsFolder(DataPaths::userDataFolder() + QLatin1Char('/') + applicationIdentifier);
@@ -47,7 +46,7 @@ bool VersionsFolder::fileExists(const QString& fileName) const {
 }
 
 QString VersionsFolder::downloadFolder(QString* error) const {
-    return PrivateFolder::prepare(path(), downloadsName, error);
+    return PrivateFolder::prepare(path(), downloadsName, mUser, error);
 }
 
 std::vector<LocalEntry> VersionsFolder::entries() const {
@@ -73,7 +72,7 @@ void VersionsFolder::removeLeftovers() const {
     // Only a download folder that is really ours is emptied; what lies in it is removed, never
     // followed, links included.
     const QString downloads = QDir(path()).filePath(downloadsName);
-    if (!PrivateFolder::isOwnFolder(downloads))
+    if (!PrivateFolder::isOwnFolder(downloads, mUser))
         return;
     QDirIterator archives(downloads,
                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

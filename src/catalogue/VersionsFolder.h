@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueMerge.h"
+#include "PrivateFolder.h"
 
 #include <QString>
 
@@ -12,8 +13,10 @@
 // Every path it hands out is created on the way, so callers can write at once.
 class VersionsFolder {
 public:
-    // `applicationFolder` is the per-application data folder that holds "versions".
-    explicit VersionsFolder(QString applicationFolder);
+    // `applicationFolder` is the per-application data folder that holds "versions". `user` is
+    // whose folder it is, who alone may own the download folder: this process's user, or
+    // another in tests, which run as root.
+    explicit VersionsFolder(QString applicationFolder, uint user = PrivateFolder::currentUser());
     // The folder for this application identifier inside the user's data folder.
     static VersionsFolder forApplication(const QString& applicationIdentifier);
 
@@ -37,4 +40,5 @@ public:
 
 private:
     QString mApplicationFolder;
+    uint mUser;
 };

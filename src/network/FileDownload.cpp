@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -75,12 +76,19 @@ void FileDownload::start(const QUrl& url, const QString& targetFile,
     mTimeout = timeout;
     connect(mReply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
     // Either report means bytes came in: the transfer is not quiet.
+    // A length announced past the bound is refused as soon as the head is in, before any of
+    // the body is read.
+    connect(mReply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (mReply)
+            refusedAsTooLarge(mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(mReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         restartIdleTimeout();
         Q_EMIT progress(received, total);
     });
     connect(mReply, &QNetworkReply::finished, this, &FileDownload::onFinished);
     mTimedOut = false;
+    mWritten = 0;
     restartIdleTimeout();
 }
 
@@ -131,12 +139,25 @@ void FileDownload::onReadyRead() {
     if (!mReply->isOpen())
         return;
     const QByteArray data = mReply->readAll();
+    if (refusedAsTooLarge(mWritten + data.size()))
+        return;
     if (mPartial.write(data) != data.size()) {
         fail(cannotWrite(mTarget, mPartial.errorString()), mPartial.error());
         return;
     }
+    mWritten += data.size();
     if (mHash)
         mHash->addData(data);
+}
+
+bool FileDownload::refusedAsTooLarge(qint64 bytes) {
+    if (mByteLimit <= 0 || bytes <= mByteLimit)
+        return false;
+    fail(QStringLiteral("%1 sent a file larger than the %2 this download may take; it was "
+                        "stopped.")
+             .arg(mUrl.host(), QLocale::c().formattedDataSize(mByteLimit)),
+         QNetworkReply::UnknownContentError);
+    return true;
 }
 
 void FileDownload::onFinished() {

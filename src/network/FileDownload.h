@@ -39,6 +39,13 @@ public:
                std::chrono::milliseconds timeout = std::chrono::seconds(60),
                Redirects redirects = Redirects::Follow, Digest digest = Digest::None);
 
+    // The most bytes the body may have; 0 for no bound. A server that announces a longer body
+    // is refused before its body, and one that sends more than this (with a length or without
+    // one, however steadily the bytes come) is cut off there: failed() says so and the partial
+    // file goes. Applies to the next start().
+    void setByteLimit(qint64 bytes) { mByteLimit = bytes; }
+    qint64 byteLimit() const { return mByteLimit; }
+
     // Stops the transfer at once, also before its first progress report, and removes the
     // partial file. Safe to call at any time, also twice.
     void cancel();
@@ -68,6 +75,8 @@ private:
     QString createPartial(const QString& path);
     void discardPartial();
     void restartIdleTimeout();
+    // Fails the transfer when `bytes` of body would pass the byte limit; whether it did.
+    bool refusedAsTooLarge(qint64 bytes);
 
     QNetworkAccessManager* mManager = nullptr;
     QUrl mUrl;
@@ -81,6 +90,8 @@ private:
     // A transfer that goes quiet this long ends; every piece of the body starts the wait anew.
     std::chrono::milliseconds mTimeout{0};
     bool mTimedOut = false;
+    qint64 mByteLimit = 0;
+    qint64 mWritten = 0;
     std::unique_ptr<QCryptographicHash> mHash;
     QByteArray mSha256;
 };

@@ -1,6 +1,7 @@
 #include "InstanceChannel.h"
 
 #include "InstanceListener.h"
+#include "PrivateFolder.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -13,7 +14,8 @@
 Q_LOGGING_CATEGORY(lcInstance, "lorebook.instance")
 
 InstanceChannel::InstanceChannel(QString socketPath, QObject* parent)
-    : QObject(parent), mSocketPath(std::move(socketPath)) {}
+    : QObject(parent), mSocketPath(std::move(socketPath)), mPeerUser(PrivateFolder::currentUser()) {
+}
 
 InstanceChannel::~InstanceChannel() {
     close();
@@ -86,7 +88,7 @@ bool InstanceChannel::listen() {
             QMetaObject::invokeMethod(
                 this, [this, request] { deliver(request); }, Qt::QueuedConnection);
         },
-        mRequestTimeout);
+        mRequestTimeout, mPeerUser);
     mListenerThread = new QThread(this);
     mListenerThread->setObjectName(QStringLiteral("Instance channel"));
     listener->moveToThread(mListenerThread);

@@ -46,6 +46,9 @@ public:
     // How long a later start may take to send its whole request once connected before the
     // listening instance cuts it off. Set before claimOrHandOver().
     void setRequestTimeout(std::chrono::milliseconds timeout) { mRequestTimeout = timeout; }
+    // The user whose later starts are heard: this process's user. Another only in tests, which
+    // run as root and cannot start as anyone else. Set before claimOrHandOver().
+    void setPeerUser(uint user) { mPeerUser = user; }
 
     // Receives the requests of later starts. Requests that arrived before a handler was set
     // (while the program was still starting) are passed to it now, in order.
@@ -66,6 +69,7 @@ private:
     QString mSocketPath;
     // A later start writes its request as soon as it is connected: a few seconds are plenty.
     std::chrono::milliseconds mRequestTimeout{3000};
+    uint mPeerUser;
     QThread* mListenerThread = nullptr;
     std::function<void(const InstanceRequest&)> mHandler;
     std::vector<InstanceRequest> mPending;

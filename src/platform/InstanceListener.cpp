@@ -19,21 +19,22 @@ namespace {
 
 // The folder already admits only this user; checking the peer's user as well keeps that true
 // when the folder's rights were loosened by hand.
-bool peerIsThisUser(qintptr descriptor) {
+bool peerIsUser(qintptr descriptor, uint user) {
 #if defined(Q_OS_LINUX)
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
-    return credentials.uid == geteuid();
+    return uint(credentials.uid) == user;
 #elif defined(Q_OS_UNIX)
-    uid_t user = 0;
+    uid_t peer = 0;
     gid_t group = 0;
-    if (getpeereid(int(descriptor), &user, &group) != 0)
+    if (getpeereid(int(descriptor), &peer, &group) != 0)
         return false;
-    return user == geteuid();
+    return uint(peer) == user;
 #else
     Q_UNUSED(descriptor);
+    Q_UNUSED(user);
     return true;
 #endif
 }
@@ -44,8 +45,8 @@ const char requestDeadlineName[] = "request deadline";
 } // namespace
 
 InstanceListener::InstanceListener(std::function<void(const InstanceRequest&)> onRequest,
-                                   std::chrono::milliseconds requestTimeout)
-    : mOnRequest(std::move(onRequest)), mRequestTimeout(requestTimeout) {}
+                                   std::chrono::milliseconds requestTimeout, uint peerUser)
+    : mOnRequest(std::move(onRequest)), mRequestTimeout(requestTimeout), mPeerUser(peerUser) {}
 
 InstanceListener::~InstanceListener() = default;
 
@@ -64,7 +65,7 @@ bool InstanceListener::listen(const QString& path) {
 void InstanceListener::server_NewConnection() {
     while (QLocalSocket* client = mServer->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        if (!peerIsThisUser(client->socketDescriptor())) {
+        if (!peerIsUser(client->socketDescriptor(), mPeerUser)) {
             qCWarning(lcInstance) << "refused a connection from another user";
             client->abort();
             continue;

@@ -19,8 +19,9 @@ class InstanceListener : public QObject {
     Q_OBJECT
 
 public:
+    // Only peers running as `peerUser` are heard.
     InstanceListener(std::function<void(const InstanceRequest&)> onRequest,
-                     std::chrono::milliseconds requestTimeout);
+                     std::chrono::milliseconds requestTimeout, uint peerUser);
     ~InstanceListener() override;
 
     // Listens on the socket `path`, which only this user may open.
@@ -32,5 +33,6 @@ private:
 
     std::function<void(const InstanceRequest&)> mOnRequest;
     std::chrono::milliseconds mRequestTimeout;
+    uint mPeerUser;
     QLocalServer* mServer = nullptr;
 };

@@ -9,6 +9,9 @@ namespace {
 
 const QString scheme = QStringLiteral("lorebook");
 
+// Control characters, and the invisible marks that change how text around them is shown
+// (direction overrides and isolates, zero-width spaces and joiners): a name or term holding one
+// could show as something it is not.
 bool hasControlCharacter(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
         return character.category() == QChar::Other_Control ||
@@ -26,7 +29,7 @@ QString releaseProblem(const QString& release) {
     if (release.startsWith(QLatin1Char('.')))
         return QStringLiteral("the release name may not start with a dot");
     if (hasControlCharacter(release))
-        return QStringLiteral("the release name holds a control character");
+        return QStringLiteral("the release name holds a control character or an invisible mark");
     return {};
 }
 
@@ -39,7 +42,7 @@ QString InstanceSearchRules::problem(const InstanceSearch& search) {
         return QStringLiteral("the search terms are longer than %1 characters")
             .arg(maximumTermsLength);
     if (hasControlCharacter(search.terms))
-        return QStringLiteral("the search terms hold a control character");
+        return QStringLiteral("the search terms hold a control character or an invisible mark");
     return search.release.isEmpty() ? QString() : releaseProblem(search.release);
 }
 

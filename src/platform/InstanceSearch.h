@@ -29,7 +29,7 @@ inline constexpr qsizetype maximumAddressLength = 4096;
 // Why the search cannot be shown, or empty when it can. The terms need a visible character; a
 // release name, when there is one, only ever chooses among the local releases, so it is a plain
 // name: no folder separator, no leading dot (".", "..", the program's hidden partial files),
-// no control character.
+// no control character, no invisible mark (a direction override, a zero-width space).
 QString problem(const InstanceSearch& search);
 
 // Whether a command-line argument is an address of this program rather than a file.

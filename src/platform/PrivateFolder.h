@@ -32,12 +32,27 @@ enum class Decision {
 // What to do with what was found at the name, for the user whose id is `me`.
 Decision decide(const Found& found, uint me);
 
+// The id of the user this process runs as.
+uint currentUser();
+
 // The private folder `name` inside `parent` (which is made when missing), or, when that name
 // is not ours to use, a fresh private folder "NAME-XXXXXX" beside it. Empty when neither can
 // be had, with the reason in *error.
+//
+// A fresh folder serves every later call for the same name while the program runs (each
+// window would otherwise make one more), and is removed when the program ends, once it is
+// empty: what the program leaves in it on purpose (an installer the desktop still has to
+// open) keeps it.
 QString prepare(const QString& parent, const QString& name, QString* error = nullptr);
+// The same, deciding what is ours as the user `me` would. The tests run as root, where no
+// folder is another user's unless given away; with another id, one of ours is not ours.
+QString prepare(const QString& parent, const QString& name, uint me, QString* error = nullptr);
 
-// Whether `path` itself (not what a link points to) is a folder owned by this user.
-bool isOwnFolder(const QString& path);
+// Removes the fresh folders made in place of names that were not ours, those that are empty.
+// Runs by itself when the program ends.
+void removeFallbacks();
+
+// Whether `path` itself (not what a link points to) is a folder owned by the user `me`.
+bool isOwnFolder(const QString& path, uint me = currentUser());
 
 } // namespace PrivateFolder

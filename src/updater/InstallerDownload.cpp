@@ -18,6 +18,7 @@ InstallerDownload::InstallerDownload(const UpdateOffer& offer, QString location,
                                    : QDir::cleanPath(location)),
       mUseActualFilename(useActualFilename), mOpen(std::move(open)),
       mTransfer(new FileDownload(this)) {
+    mTransfer->setByteLimit(largestInstaller);
     connect(mTransfer, &FileDownload::progress, this, &InstallerDownload::progress);
     connect(mTransfer, &FileDownload::finished, this, &InstallerDownload::transferFinished);
     connect(mTransfer, &FileDownload::failed, this,
@@ -47,6 +48,10 @@ QString InstallerDownload::start() {
     mTransfer->start(url, target, idleTimeout, FileDownload::Redirects::Refuse,
                      mSha256.isEmpty() ? FileDownload::Digest::None : FileDownload::Digest::Sha256);
     return {};
+}
+
+void InstallerDownload::setByteLimit(qint64 bytes) {
+    mTransfer->setByteLimit(bytes);
 }
 
 void InstallerDownload::cancel() {

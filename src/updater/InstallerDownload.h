@@ -37,6 +37,11 @@ public:
 
     // How long the transfer may go without receiving anything.
     static constexpr std::chrono::milliseconds idleTimeout{60'000};
+    // The longest installer taken: several times any this program has had, so that only a
+    // server that sends without end (which the idle time-out never stops) is cut off.
+    static constexpr qint64 largestInstaller = qint64(2) << 30;
+    // Another bound for the next start(), for tests.
+    void setByteLimit(qint64 bytes);
 
 Q_SIGNALS:
     // `total` is 0 or less while the server has not said how long the installer is.

@@ -143,9 +143,12 @@ private Q_SLOTS:
         QVERIFY(!PageComposer::pageTemplate().endsWith('\n'));
     }
 
-    void headerHoldsStylesheetThenScript() {
+    // The policy comes first, so it governs the page from its head on.
+    void headerHoldsPolicyThenStylesheetThenScript() {
         QCOMPARE(PageComposer::headerText("CSS", "JS"),
-                 QByteArray("<style>CSS</style><script>\nJS\n</script>"));
+                 "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+                     PageComposer::contentSecurityPolicy() +
+                     "\"><style>CSS</style><script>\nJS\n</script>");
     }
 
     void placeholdersAreReplacedInOrder() {

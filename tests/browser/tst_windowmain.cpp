@@ -433,7 +433,7 @@ private Q_SLOTS:
             return text.contains(QLatin1String("gamma"));
         }));
         const PanelSwitches switches(*window);
-        evaluate(viewer(*window), QStringLiteral("document.getElementById('toGamma').click(); 1"));
+        QVERIFY(WebViewTesting::clickElement(viewer(*window), QStringLiteral("toGamma")));
         QVERIFY(EventWaits::until([] { return TesselAnimator::anyPlaying(); }));
         // On its way: the page shown stays until the panel has closed.
         QCOMPARE(breadcrumb(*window), QStringLiteral("Home > Links"));
@@ -619,13 +619,13 @@ private Q_SLOTS:
         tree(*window)->setSelectedRow(rowNamed(*window, QStringLiteral("Links")));
         QVERIFY(showsPage(*window, clock, QStringLiteral("web")));
         const QUrl page = viewer(*window)->url();
-        evaluate(viewer(*window), QStringLiteral("document.getElementById('web').click(); 1"));
+        QVERIFY(WebViewTesting::clickElement(viewer(*window), QStringLiteral("web")));
         QVERIFY(EventWaits::until([&] { return fixture->desktop->openedUrls.size() == 1; }));
         QCOMPARE(fixture->desktop->openedUrls.first(),
                  QUrl(QStringLiteral("http://example.com/elsewhere")));
         QCOMPARE(viewer(*window)->url(), page);
         // The scheme is not case-sensitive.
-        evaluate(viewer(*window), QStringLiteral("document.getElementById('loud').click(); 1"));
+        QVERIFY(WebViewTesting::clickElement(viewer(*window), QStringLiteral("loud")));
         QVERIFY(EventWaits::until([&] { return fixture->desktop->openedUrls.size() == 2; }));
         QCOMPARE(fixture->desktop->openedUrls.last(), QUrl(QStringLiteral("https://example.com/")));
         QCOMPARE(viewer(*window)->url(), page);

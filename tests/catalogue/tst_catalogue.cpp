@@ -349,6 +349,25 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("kept.txt")});
     }
 
+    // A download folder that is another user's is theirs: nothing in it is removed, and the
+    // archives go to a fresh folder of our own. The folder here is the test's, so it is the
+    // versions folder's user that is another.
+    void anotherUsersDownloadFolderIsNeitherEmptiedNorUsed() {
+        QTemporaryDir root;
+        const QString application = root.filePath(QStringLiteral("app"));
+        const QString downloads = VersionsFolder(application).downloadFolder();
+        const QString archive = downloads + QStringLiteral("/ui.zip");
+        QVERIFY(writeFile(archive));
+
+        const VersionsFolder another(application, PrivateFolder::currentUser() + 4242);
+        another.removeLeftovers();
+        QVERIFY(QFileInfo::exists(archive));
+        const QString chosen = another.downloadFolder();
+        QVERIFY2(chosen.startsWith(downloads + QLatin1Char('-')), qPrintable(chosen));
+        QCOMPARE(modeOf(chosen), 0700u);
+        QCOMPARE(QDir(downloads).entryList(QDir::Files), QStringList{QStringLiteral("ui.zip")});
+    }
+
 private:
     static unsigned modeOf(const QString& path) {
         struct stat info {};

@@ -1,5 +1,6 @@
 #include "CatalogueFixtures.h"
 #include "CatalogueSource.h"
+#include "Clock.h"
 #include "LoopbackServer.h"
 #include "PaintWatch.h"
 #include "ProcessMemory.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -113,6 +115,40 @@ private Q_SLOTS:
     // A server that answers the catalogue with endless brackets: the answer is cut off at its
     // cap or refused for its depth, memory stays bounded, the windows keep painting while it
     // is awaited, and the releases on disk are listed as for any unusable answer.
+    // A server that takes the request and never answers holds the catalogue ten seconds on
+    // the program's clock, not a moment longer; then the releases on disk are listed.
+    void aSilentServerIsGivenUpAfterTenSeconds() {
+        ManualClock clock;
+        const qint64 started = clock.now();
+        bool loaded = false;
+        bool waitingAtTheEnd = false;
+        LoopbackServer server;
+        const UpdateServerOverride serverAddress(server.url(QString()));
+        server.handle(cataloguePath, [&](const QHttpServerRequest&, QTcpSocket*) {
+            clock.advanceMilliseconds(9'999);
+            // Runs in the catalogue's wait while it lasts.
+            QTimer::singleShot(0, &server, [&] {
+                waitingAtTheEnd = !loaded;
+                clock.advanceMilliseconds(1);
+            });
+        });
+        // Only keeps a broken test from hanging: a wait on another clock, or a longer one,
+        // ends here and fails the comparison of the clock below.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &server, [&] { clock.advanceMilliseconds(1'000'000); });
+        guard.start(20000);
+        ZipFixtures::writeFile(versionsFile(QStringLiteral("mine.sqlite")), mRelease);
+
+        const CatalogueListing listing = CatalogueSource(*mVersions).load([] { return false; });
+        loaded = true;
+        QCOMPARE(server.requests(cataloguePath), 1);
+        QVERIFY(waitingAtTheEnd);
+        QCOMPARE(clock.now() - started, qint64(10'000'000));
+        QCOMPARE(listing.records.size(), size_t(1));
+        QVERIFY(listing.records.front().isLocal());
+    }
+
     void aHostileCatalogueIsRefusedWithinBounds_data() {
         QTest::addColumn<QString>("answer");
         QTest::newRow("32 MiB of brackets, no length") << "endless";

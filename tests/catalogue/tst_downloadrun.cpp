@@ -278,6 +278,51 @@ private Q_SLOTS:
         QVERIFY(mRecord->opened.isEmpty());
     }
 
+    // An archive longer than any release it may unpack into is cut off as it arrives, whether
+    // its length was announced or its bytes come without end; the idle time-out never would.
+    void anArchivePastTheUnpackLimitIsCutOffWhileItArrives_data() {
+        QTest::addColumn<QByteArray>("head");
+        // The unpack limit set for the run; 0 keeps the usual one.
+        QTest::addColumn<qint64>("unpackLimit");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("a body without a length that never ends")
+            << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << qint64(1 << 20)
+            << "2.00 MiB";
+        QTest::newRow("a length announced past the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\n") << qint64(1 << 20)
+            << "2.00 MiB";
+        // Refused on its announced length alone, so the usual bound is seen without its bytes.
+        QTest::newRow("a length announced past the usual bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n") << qint64(0)
+            << "4.00 GiB";
+    }
+    void anArchivePastTheUnpackLimitIsCutOffWhileItArrives() {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, unpackLimit);
+        QFETCH(QString, bound);
+        const qint64 endless = qint64(64) << 20;
+        mServer->serveStream(QStringLiteral("/zips/ui.zip"), head, QByteArray(64 * 1024, 'z'),
+                             endless);
+        if (unpackLimit != 0)
+            mRun->setUnpackByteLimit(unpackLimit);
+
+        mRun->open({release(0, QStringLiteral("ui.sqlite"), QStringLiteral("ui.zip"))});
+        QVERIFY(runEnds(*mRun));
+        QCOMPARE(mRecord->events.size(), 4);
+        QCOMPARE(mRecord->events.mid(0, 2),
+                 (QStringList{QStringLiteral("started"), QStringLiteral("row 0 kept")}));
+        QVERIFY2(mRecord->events[2].startsWith(
+                     QStringLiteral("failed: Unable to retrieve database\n\n127.0.0.1 sent a "
+                                    "file larger than the %1 this download may take")
+                         .arg(bound)),
+                 qPrintable(mRecord->events[2]));
+        QCOMPARE(mRecord->events[3], QStringLiteral("ended"));
+        QVERIFY(mServer->streamedBytes() < endless / 4);
+        QCOMPARE(mRecord->foldersAtFailures.first(), QStringList{QStringLiteral(".downloads")});
+        QCOMPARE(itemsBelow(mVersions), QStringList{QStringLiteral(".downloads")});
+        QVERIFY(mRecord->opened.isEmpty());
+    }
+
     // However the catalogue names archives, an archive never lands on a release's file: not
     // on its own release, not on another one, in no letter case.
     void archiveNamesNeverMeetReleases_data() {

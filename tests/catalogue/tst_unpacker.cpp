@@ -81,6 +81,75 @@ private:
     void (*mSavedHandler)(int) = nullptr;
 };
 
+void appendLittleEndian(QByteArray& out, quint64 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+// A ZIP (with the ZIP64 records its sizes need) whose one stored entry declares `declared`
+// bytes in its headers and in the directory, while only `data` follows: what an archive that
+// claims a huge release looks like, written in a few bytes.
+QByteArray archiveDeclaring(const QByteArray& name, quint64 declared, const QByteArray& data) {
+    const auto sizes = [&](QByteArray& out) {
+        appendLittleEndian(out, 0x0001, 2); // the ZIP64 extra field
+        appendLittleEndian(out, 16, 2);
+        appendLittleEndian(out, declared, 8); // uncompressed
+        appendLittleEndian(out, declared, 8); // compressed: stored as it is
+    };
+    QByteArray zip;
+    appendLittleEndian(zip, 0x04034b50, 4);
+    for (const quint64 field : {45, 0, 0, 0, 0x21})
+        appendLittleEndian(zip, field, 2);
+    appendLittleEndian(zip, 0, 4); // CRC-32
+    appendLittleEndian(zip, 0xffffffff, 4);
+    appendLittleEndian(zip, 0xffffffff, 4);
+    appendLittleEndian(zip, quint64(name.size()), 2);
+    appendLittleEndian(zip, 20, 2);
+    zip += name;
+    sizes(zip);
+    zip += data;
+
+    const quint64 directoryAt = quint64(zip.size());
+    QByteArray directory;
+    appendLittleEndian(directory, 0x02014b50, 4);
+    for (const quint64 field : {45, 45, 0, 0, 0, 0x21})
+        appendLittleEndian(directory, field, 2);
+    appendLittleEndian(directory, 0, 4);
+    appendLittleEndian(directory, 0xffffffff, 4);
+    appendLittleEndian(directory, 0xffffffff, 4);
+    appendLittleEndian(directory, quint64(name.size()), 2);
+    for (const quint64 field : {20, 0, 0, 0})
+        appendLittleEndian(directory, field, 2);
+    appendLittleEndian(directory, 0, 4); // attributes
+    appendLittleEndian(directory, 0, 4); // where the entry's header lies
+    directory += name;
+    sizes(directory);
+    zip += directory;
+
+    const quint64 endAt = quint64(zip.size());
+    appendLittleEndian(zip, 0x06064b50, 4);
+    appendLittleEndian(zip, 44, 8);
+    appendLittleEndian(zip, 45, 2);
+    appendLittleEndian(zip, 45, 2);
+    appendLittleEndian(zip, 0, 4);
+    appendLittleEndian(zip, 0, 4);
+    appendLittleEndian(zip, 1, 8);
+    appendLittleEndian(zip, 1, 8);
+    appendLittleEndian(zip, quint64(directory.size()), 8);
+    appendLittleEndian(zip, directoryAt, 8);
+    appendLittleEndian(zip, 0x07064b50, 4);
+    appendLittleEndian(zip, 0, 4);
+    appendLittleEndian(zip, endAt, 8);
+    appendLittleEndian(zip, 1, 4);
+    appendLittleEndian(zip, 0x06054b50, 4);
+    for (const quint64 field : {0, 0, 1, 1})
+        appendLittleEndian(zip, field, 2);
+    appendLittleEndian(zip, quint64(directory.size()), 4);
+    appendLittleEndian(zip, directoryAt, 4);
+    appendLittleEndian(zip, 0, 2);
+    return zip;
+}
+
 } // namespace
 
 class UnpackerTest : public QObject {
@@ -239,6 +308,35 @@ private Q_SLOTS:
                                      mArchive, QStringLiteral("release.sqlite"), mVersions, limit));
         QVERIFY(snapshot(mRoot->path()) == before);
         QVERIFY(!QFileInfo::exists(absoluteTarget()));
+    }
+
+    // Without a limit of its own, the unpacker takes a release of up to 4 GiB: an archive that
+    // declares more is refused before a byte is written, and says why.
+    void theDefaultLimitIsFourGibibytes_data() {
+        QTest::addColumn<quint64>("declared");
+        QTest::addColumn<QString>("said");
+        const quint64 gibibytes4 = quint64(4) << 30;
+        QTest::newRow("one byte over 4 GiB") << gibibytes4 + 1 << "larger than 4294967296 bytes";
+        QTest::newRow("exactly 4 GiB") << gibibytes4 << "";
+    }
+    void theDefaultLimitIsFourGibibytes() {
+        QFETCH(quint64, declared);
+        QFETCH(QString, said);
+        ZipFixtures::writeFile(mArchive, archiveDeclaring("release.sqlite", declared, "short"));
+        const auto before = snapshot(mRoot->path());
+        QString message;
+        try {
+            ReleaseUnpacker::unpackRelease(mArchive, QStringLiteral("release.sqlite"), mVersions);
+        } catch (const ArchiveContentError& refused) {
+            message = refused.message();
+        }
+        // Within the limit the entry is read, and found to end before its declared size.
+        if (said.isEmpty())
+            QVERIFY2(!message.isEmpty() && !message.contains(QStringLiteral("larger than")),
+                     qPrintable(message));
+        else
+            QVERIFY2(message.contains(said), qPrintable(message));
+        QVERIFY(snapshot(mRoot->path()) == before);
     }
 
     void diskFaultsLeaveTheOldReleaseAlone() {

@@ -1,5 +1,6 @@
 #include "EventWaits.h"
 #include "InstanceChannel.h"
+#include "PrivateFolder.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -166,6 +167,15 @@ private Q_SLOTS:
             << QByteArray(R"({"format":1,"request":"search","terms":"a","release":"../b"})");
         QTest::newRow("a search of another format")
             << QByteArray(R"({"format":2,"request":"search","terms":"a","release":""})");
+        // Marks that change how the text around them shows, so a name looks like another.
+        QTest::newRow("a search's terms with a right-to-left override")
+            << QByteArray(R"({"format":1,"request":"search","terms":"abc\u202efdp","release":""})");
+        QTest::newRow("a search's terms with a zero-width space")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a\u200bb","release":""})");
+        QTest::newRow("a search in a release with a direction isolate")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a","release":"\u2066Guide"})");
+        QTest::newRow("a search in a release with a byte order mark")
+            << QByteArray(R"({"format":1,"request":"search","terms":"a","release":"Gu\ufeffide"})");
         QTest::newRow("a search's terms too long")
             << QByteArray(R"({"format":1,"request":"search","terms":")") + QByteArray(600, 'k') +
                    QByteArray(R"(","release":""})");
@@ -325,6 +335,28 @@ private Q_SLOTS:
         QVERIFY(EventWaits::until([&] {
             return received == QList<InstanceRequest>{{{QStringLiteral("/tmp/d.sqlite")}}};
         }));
+    }
+
+    // A start of another user is refused however well-formed its request; this one's own
+    // starts are heard as before. The test runs as one user, so the channel is told that
+    // another one is its user.
+    void anotherUsersStartIsRefused() {
+        const QString path = freshSocketPath();
+        InstanceChannel first(path);
+        first.setPeerUser(PrivateFolder::currentUser() + 4242);
+        QCOMPARE(first.claimOrHandOver({}), Outcome::Listening);
+        QList<InstanceRequest> received;
+        first.setHandler([&](const InstanceRequest& request) { received.append(request); });
+        WarningLog log;
+
+        QCOMPARE(sendRaw(path, InstanceRequestFormat::encode({{QStringLiteral("/tmp/e.sqlite")}})),
+                 QByteArray());
+        QVERIFY(EventWaits::until([&] {
+            return log.contains(QStringLiteral("refused a connection from another user"));
+        }));
+        QCOMPARE(startSecond(path, {{QStringLiteral("/tmp/e.sqlite")}}), Outcome::Unavailable);
+        QCoreApplication::processEvents();
+        QCOMPARE(received, QList<InstanceRequest>());
     }
 
     void withoutAPrivateRuntimeFolderEachStartRunsAlone() {

@@ -200,6 +200,50 @@ private Q_SLOTS:
             QCOMPARE(PrivateFolder::prepare(parent.path(), name), usual);
     }
 
+    // Whatever holds the usual name: one fresh folder serves the whole run (each window asks
+    // again), and it is gone when the program ends, unless something was left in it.
+    void aFallbackFolderServesTheRunAndGoesWithIt_data() {
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link") << "link";
+        QTest::newRow("our folder, as another user sees it") << "ours";
+    }
+    void aFallbackFolderServesTheRunAndGoesWithIt() {
+        QFETCH(QString, found);
+        QTemporaryDir parent;
+        const QString name = QStringLiteral("com.tesselware.docs");
+        const QString usual = parent.filePath(name);
+        uint me = PrivateFolder::currentUser();
+        if (found == QLatin1String("file")) {
+            QFile file(usual);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (found == QLatin1String("link")) {
+            QVERIFY(QFile::link(parent.path(), usual));
+        } else {
+            QVERIFY(QDir().mkdir(usual));
+            me += 4242;
+        }
+        const auto fallbacks = [&] {
+            return QDir(parent.path()).entryList({name + QStringLiteral("-*")}, QDir::Dirs);
+        };
+        const QString chosen = PrivateFolder::prepare(parent.path(), name, me);
+        QVERIFY2(chosen.startsWith(usual + QLatin1Char('-')), qPrintable(chosen));
+        // The same one again for the next window. (A folder of the real user is not one the
+        // other user could take again.)
+        if (found != QLatin1String("ours"))
+            QCOMPARE(PrivateFolder::prepare(parent.path(), name, me), chosen);
+        QCOMPARE(fallbacks().size(), 1);
+
+        QFile kept(chosen + QStringLiteral("/kept"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        PrivateFolder::removeFallbacks();
+        QVERIFY(QFileInfo(chosen).isDir());
+        QVERIFY(kept.remove());
+        PrivateFolder::removeFallbacks();
+        QCOMPARE(fallbacks(), QStringList());
+        QVERIFY(QFileInfo(usual).exists() || QFileInfo(usual).isSymLink());
+    }
+
     void privateFolderMakesItsParent() {
         QTemporaryDir root;
         const QString parent = root.filePath(QStringLiteral("cache/deeper"));

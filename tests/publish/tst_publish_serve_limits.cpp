@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,7 +30,9 @@ namespace {
 // bounded, and writing to a closed connection fails instead of raising SIGPIPE.
 class RawClient {
 public:
-    explicit RawClient(quint16 port, int receiveBuffer = 0)
+    // `from` is the client's own address: every 127.x.y.z reaches the loopback interface, so
+    // clients on one machine can still come from addresses of their own.
+    explicit RawClient(quint16 port, int receiveBuffer = 0, quint32 from = INADDR_LOOPBACK)
         : mSocket(::socket(AF_INET, SOCK_STREAM, 0)) {
         if (receiveBuffer > 0)
             ::setsockopt(mSocket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -37,16 +40,30 @@ public:
         ::setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
         sockaddr_in address{};
         address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(from);
+        const bool bound =
+            ::bind(mSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        mConnected =
-            ::connect(mSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        mConnected = bound && ::connect(mSocket, reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address) == 0;
     }
     ~RawClient() { ::close(mSocket); }
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return mConnected; }
+
+    // Whether the server has closed the connection, seen without reading anything from it.
+    bool hungUp() const {
+        pollfd ended{mSocket, POLLRDHUP, 0};
+        return !mConnected || (::poll(&ended, 1, 0) > 0 && ended.revents != 0);
+    }
+    // Whether the server has begun to answer or has closed the connection, seen likewise.
+    bool heard() const {
+        pollfd told{mSocket, POLLIN | POLLRDHUP, 0};
+        return !mConnected || (::poll(&told, 1, 0) > 0 && told.revents != 0);
+    }
 
     // False once the server takes no more: it closed, or left no room for two seconds.
     bool send(const QByteArray& bytes) {
@@ -125,13 +142,28 @@ QByteArray getRequest(const QByteArray& path) {
     return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
+constexpr quint32 loopback(quint8 second, quint8 third, quint8 fourth) {
+    return quint32(127) << 24 | quint32(second) << 16 | quint32(third) << 8 | fourth;
+}
+
 // An ordinary request answered in full while the server is under attack.
-bool answersNormally(quint16 port) {
-    RawClient client(port);
+bool answersNormally(quint16 port, std::chrono::milliseconds wait = 5s,
+                     quint32 from = INADDR_LOOPBACK) {
+    RawClient client(port, 0, from);
     if (!client.connected() || !client.send(getRequest("/docs/index.html")))
         return false;
-    return client.answeredWithin(5s) && client.status() == 200 &&
+    return client.answeredWithin(wait) && client.status() == 200 &&
            client.received.endsWith("<h1>site</h1>");
+}
+
+// Starts the built command on the site in a process of its own; its port, or 0.
+quint16 startServeCommand(QProcess& server, const QString& site) {
+    QByteArray output;
+    if (!PublishFixtures::startPublishCommand(server, {QStringLiteral("serve"), site}, output))
+        return 0;
+    const QRegularExpressionMatch address =
+        QRegularExpression(QStringLiteral(":(\\d+)/\n")).match(QString::fromUtf8(output));
+    return address.hasMatch() ? quint16(address.captured(1).toUInt()) : 0;
 }
 
 // Sends `head` and then `filler` over and over, up to `limit` bytes, as long as the server
@@ -169,7 +201,9 @@ enum class Hostile {
     EndlessHeaderLine,
     HugeContentLength,
     HalfSentRequests,
-    ClientsThatNeverRead
+    ClientsThatNeverRead,
+    HeadOverTheCap,
+    ChunkedBody
 };
 
 } // namespace
@@ -202,6 +236,8 @@ private Q_SLOTS:
         QTest::newRow("endless request line") << Hostile::EndlessRequestLine << 414 << 0;
         QTest::newRow("endless header line") << Hostile::EndlessHeaderLine << 431 << 0;
         QTest::newRow("huge Content-Length") << Hostile::HugeContentLength << 413 << 0;
+        QTest::newRow("a whole head a quarter over the cap") << Hostile::HeadOverTheCap << 431 << 0;
+        QTest::newRow("a body announced by Transfer-Encoding") << Hostile::ChunkedBody << 413 << 0;
         QTest::newRow("400 half-sent requests") << Hostile::HalfSentRequests << 0 << 0;
         QTest::newRow("50 clients that never read 20 MB")
             << Hostile::ClientsThatNeverRead << 0 << 4000;
@@ -212,13 +248,8 @@ private Q_SLOTS:
         QFETCH(int, watchMilliseconds);
         // The built command in a process of its own, so its memory is its alone.
         QProcess server;
-        QByteArray output;
-        QVERIFY(
-            PublishFixtures::startPublishCommand(server, {QStringLiteral("serve"), mSite}, output));
-        const QRegularExpressionMatch address =
-            QRegularExpression(QStringLiteral(":(\\d+)/\n")).match(QString::fromUtf8(output));
-        QVERIFY2(address.hasMatch(), output.constData());
-        const auto port = quint16(address.captured(1).toUInt());
+        const quint16 port = startServeCommand(server, mSite);
+        QVERIFY(port != 0);
         QVERIFY(answersNormally(port));
         const qint64 pid = server.processId();
         const qint64 before = ProcessMemory::statusKiB("VmRSS:", pid);
@@ -242,17 +273,36 @@ private Q_SLOTS:
                                          'a', endless));
             break;
         case Hostile::HalfSentRequests:
+            // From twenty addresses, so that the cap per address leaves them every slot.
             for (int i = 0; i < 400; ++i) {
-                held.push_back(std::make_unique<RawClient>(port));
+                held.push_back(
+                    std::make_unique<RawClient>(port, 0, loopback(0, 1, quint8(1 + i / 20))));
                 QVERIFY(held.back()->send("GET /docs/index.html HTTP/1.1\r\nHost: 127."));
             }
             break;
         case Hostile::ClientsThatNeverRead:
-            // Each asks for the file four times over on its connection.
+            // Each asks for the file four times over on its connection, from two addresses,
+            // so that the cap per address lets all of them in.
             for (int i = 0; i < 50; ++i) {
-                held.push_back(std::make_unique<RawClient>(port));
+                held.push_back(
+                    std::make_unique<RawClient>(port, 0, loopback(0, 2, quint8(1 + i / 25))));
                 QVERIFY(held.back()->send(getRequest("/big.zip").repeated(4)));
             }
+            break;
+        case Hostile::HeadOverTheCap:
+            // A head that ends, 40 KiB long: a server with ten times the cap would answer it.
+            held.push_back(std::make_unique<RawClient>(port));
+            QVERIFY(held.back()->send("GET /docs/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                      "X-Long: " +
+                                      QByteArray(40 * 1024, 'a') + "\r\n\r\n"));
+            held.back()->answeredWithin(5s);
+            break;
+        case Hostile::ChunkedBody:
+            // A body without Content-Length; a server that only looks there would answer 200.
+            held.push_back(std::make_unique<RawClient>(port));
+            QVERIFY(held.back()->send("GET /docs/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                      "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"));
+            held.back()->answeredWithin(5s);
             break;
         }
         constexpr qint64 bound = 100 * 1024;
@@ -266,6 +316,45 @@ private Q_SLOTS:
         QVERIFY(answersNormally(port));
         if (refusal != 0)
             QCOMPARE(held.front()->status(), refusal);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+    }
+
+    // Many connections from one address that ask for a large file and read nothing, topped up
+    // as soon as the server closes any of them: a client at another address is still served,
+    // every time.
+    void slowReadersFromOneAddressStarveNobody() {
+        QProcess server;
+        const quint16 port = startServeCommand(server, mSite);
+        QVERIFY(port != 0);
+        constexpr quint32 attacker = loopback(0, 0, 2);
+        constexpr quint32 visitor = loopback(0, 0, 3);
+        std::vector<std::unique_ptr<RawClient>> readers(300);
+        // Replaces every connection the server closed, then waits (a moment at most) until each
+        // one is either being answered or closed again, so the answers hold their slots.
+        const auto topUp = [&](std::chrono::milliseconds settle) {
+            for (std::unique_ptr<RawClient>& reader : readers)
+                if (!reader || reader->hungUp()) {
+                    reader = std::make_unique<RawClient>(port, 4096, attacker);
+                    reader->send(getRequest("/huge.zip"));
+                }
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < settle.count() &&
+                   !std::all_of(readers.cbegin(), readers.cend(),
+                                [](const auto& reader) { return reader->heard(); }))
+                QTest::qWait(20);
+        };
+        for (int round = 0; round < 4; ++round)
+            topUp(1s);
+        constexpr int visits = 32;
+        int answered = 0;
+        for (int visit = 0; visit < visits; ++visit) {
+            topUp(100ms);
+            answered += answersNormally(port, 2s, visitor) ? 1 : 0;
+        }
+        qInfo("%d of %d visits answered beside %zu slow readers", answered, visits, readers.size());
+        QCOMPARE(answered, visits);
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
     }

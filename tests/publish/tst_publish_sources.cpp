@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace PublishFixtures;
@@ -40,12 +41,19 @@ private Q_SLOTS:
         writeFile(mDocs, QStringLiteral("index.md"), "# Home\n");
     }
 
+    void linksOutOfTheFolderAreNotFollowed_data() {
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("another folder") << "outside";
+        // Outside only when the check asks for the folder's name and a separator.
+        QTest::newRow("a sibling whose name begins with the folder's") << "docs-private";
+    }
     void linksOutOfTheFolderAreNotFollowed() {
-        writeFile(mDir->path(), QStringLiteral("outside/secret.html"), "<h1>Secret</h1>");
-        writeFile(mDir->path(), QStringLiteral("outside/more/notes.md"), "# Notes\n");
-        QVERIFY(QFile::link(mDir->filePath(QStringLiteral("outside/secret.html")),
+        QFETCH(QString, outside);
+        writeFile(mDir->path(), outside + QStringLiteral("/secret.html"), "<h1>Secret</h1>");
+        writeFile(mDir->path(), outside + QStringLiteral("/more/notes.md"), "# Notes\n");
+        QVERIFY(QFile::link(mDir->filePath(outside + QStringLiteral("/secret.html")),
                             mDocs + QStringLiteral("/secret.html")));
-        QVERIFY(QFile::link(mDir->filePath(QStringLiteral("outside/more")),
+        QVERIFY(QFile::link(mDir->filePath(outside + QStringLiteral("/more")),
                             mDocs + QStringLiteral("/more")));
         // A link inside the folder is a page like any other, read once.
         writeFile(mDocs, QStringLiteral("guide/page.md"), "# Page\n");
@@ -130,12 +138,21 @@ private Q_SLOTS:
             QStringLiteral("Skipped broken.html.gz: it is not a gzip file")));
 
         // A small file that unpacks to more than the bound is refused before it is all read.
-        const QString bomb = mDocs + QStringLiteral("/bomb.html.gz");
-        writeFile(mDocs, QStringLiteral("bomb.html.gz"), gzipped(QByteArray(300 * 1024, 'a')));
-        const auto read = SourceFile::read(bomb, 256 * 1024);
+        const QString bomb = QStringLiteral("bomb.html.gz");
+        const QByteArray packed = gzipped(QByteArray(300 * 1024, 'a'));
+        writeFile(mDocs, bomb, packed);
+        const SourceFile::Folder files(mDocs);
+        const auto read = files.read(bomb, std::nullopt, 256 * 1024);
         QVERIFY(std::holds_alternative<QString>(read));
-        QCOMPARE(std::get<QString>(read), QStringLiteral("unpacks to more than 256 KiB"));
-        QVERIFY(std::holds_alternative<QByteArray>(SourceFile::read(bomb, 512 * 1024)));
+        QCOMPARE(std::get<QString>(read),
+                 QStringLiteral("is too large: its 300 KiB unpack to more than the bound of "
+                                "256 KiB"));
+        QVERIFY(std::holds_alternative<QByteArray>(files.read(bomb, std::nullopt, 512 * 1024)));
+        // A page past the bound is named with its size.
+        writeFile(mDocs, QStringLiteral("big.html"), QByteArray(2048, 'a'));
+        const auto big = files.read(QStringLiteral("big.html"), std::nullopt, 1024);
+        QCOMPARE(std::get<QString>(big),
+                 QStringLiteral("is too large: 2 KiB, over the bound of 1 KiB"));
     }
 
     void aPageWrittenTwiceIsTakenFromItsMarkdown() {
@@ -170,7 +187,8 @@ private Q_SLOTS:
     void picturesAreReadOnceAndBoundedInTotal() {
         writeFile(mDocs, QStringLiteral("a.png"), pictureBytes);
         const QByteArray address = "data:image/png;base64," + pictureBytes.toBase64();
-        PictureEmbedder pictures(mDocs, 2 * address.size() + 10);
+        const SourceFile::Folder files(mDocs);
+        PictureEmbedder pictures(mDocs, files, 2 * address.size() + 10);
         const PictureEmbedder::Reference first = pictures.refer(mDocs + QStringLiteral("/a.png"));
         QVERIFY(QFile::link(mDocs + QStringLiteral("/a.png"), mDocs + QStringLiteral("/b.png")));
         const PictureEmbedder::Reference again = pictures.refer(mDocs + QStringLiteral("/b.png"));
@@ -187,6 +205,91 @@ private Q_SLOTS:
         QCOMPARE(third.problem,
                  QStringLiteral("the release's pictures reach their bound of %1 bytes")
                      .arg(2 * address.size() + 10));
+    }
+
+    // Someone who can write into the folder swaps a page between the scan and the read: the
+    // read goes through no link and takes only the file the scan found.
+    void aPageChangedAfterTheScanIsNotRead_data() {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the page becomes a link to a private file")
+            << "link"
+            << "is a link or lies in one now";
+        QTest::newRow("its folder becomes a link to a folder outside")
+            << "folder"
+            << "is a link or lies in one now";
+        QTest::newRow("a hard link to a private file takes its name")
+            << "hard link"
+            << "is another file than the one found";
+    }
+    void aPageChangedAfterTheScanIsNotRead() {
+        QFETCH(QString, swap);
+        QFETCH(QString, reason);
+        const QString secret = mDir->filePath(QStringLiteral("secret-key"));
+        writeFile(mDir->path(), QStringLiteral("secret-key"), "<h1>SECRET-KEY</h1>");
+        QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        writeFile(mDir->path(), QStringLiteral("private/page.html"), "<h1>SECRET-KEY</h1>");
+        writeFile(mDocs, QStringLiteral("guide/page.html"), "<h1>Page</h1>");
+        const QByteArray page = QFile::encodeName(mDocs + QStringLiteral("/guide/page.html"));
+        const QByteArray moved = QFile::encodeName(mDocs + QStringLiteral("/guide/moved"));
+        const auto change = [&] {
+            if (swap == QLatin1String("link")) {
+                QCOMPARE(::symlink(QFile::encodeName(secret).constData(), moved.constData()), 0);
+                QCOMPARE(::rename(moved.constData(), page.constData()), 0);
+            } else if (swap == QLatin1String("folder")) {
+                const QByteArray folder = QFile::encodeName(mDocs + QStringLiteral("/guide"));
+                QCOMPARE(::rename(folder.constData(), (folder + "-old").constData()), 0);
+                QCOMPARE(
+                    ::symlink(
+                        QFile::encodeName(mDir->filePath(QStringLiteral("private"))).constData(),
+                        folder.constData()),
+                    0);
+            } else {
+                QCOMPARE(::link(QFile::encodeName(secret).constData(), moved.constData()), 0);
+                QCOMPARE(::rename(moved.constData(), page.constData()), 0);
+            }
+        };
+        const QString release = mDir->filePath(QStringLiteral("r.sqlite"));
+        const ImportReport report = importRelease(mDocs, release, change);
+        QVERIFY(!allContent(release).contains(QStringLiteral("SECRET-KEY")));
+        QCOMPARE(report.skipped, 1);
+        const QString message = report.messages.value(0);
+        QVERIFY2(message.startsWith(QStringLiteral("Skipped guide/page.html: it %1").arg(reason)),
+                 qPrintable(message));
+    }
+
+    void aPictureChangedAfterItWasNamedIsNotRead() {
+        writeFile(mDir->path(), QStringLiteral("secret.png"), secretBytes);
+        writeFile(mDocs, QStringLiteral("a.png"), pictureBytes);
+        const SourceFile::Folder files(mDocs);
+        PictureEmbedder pictures(mDocs, files, 1024 * 1024);
+        const PictureEmbedder::Reference picture = pictures.refer(mDocs + QStringLiteral("/a.png"));
+        QVERIFY(picture.id >= 0);
+        QVERIFY(QFile::remove(mDocs + QStringLiteral("/a.png")));
+        QVERIFY(QFile::link(mDir->filePath(QStringLiteral("secret.png")),
+                            mDocs + QStringLiteral("/a.png")));
+        const PictureEmbedder::Use use = pictures.use(picture.id);
+        QVERIFY(use.address.isEmpty());
+        QVERIFY2(use.problem.startsWith(QStringLiteral("it is a link")), qPrintable(use.problem));
+    }
+
+    // The release gets the mode the user's other new files get, not one of its own.
+    void theReleaseHasTheUsersUsualMode_data() {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("shared") << 022 << 0644;
+        QTest::newRow("private") << 077 << 0600;
+    }
+    void theReleaseHasTheUsersUsualMode() {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const mode_t before = ::umask(mode_t(mask));
+        const QString release = mDir->filePath(QStringLiteral("r.sqlite"));
+        importRelease(mDocs, release);
+        ::umask(before);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(release).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), mode);
     }
 
 private:

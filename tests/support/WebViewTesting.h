@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -38,6 +39,28 @@ inline QVariant evaluate(QWebEngineView* view, const QString& script,
         answer->waiting = nullptr;
     }
     return answer->value.value_or(QStringLiteral("<no answer>"));
+}
+
+// Clicks the middle of the element with this id with the mouse, as the reader does: the page
+// sees a trusted click, unlike a script's. False when the page has no such element in sight.
+[[nodiscard]] inline bool clickElement(QWebEngineView* view, const QString& id) {
+    const QVariantList centre =
+        evaluate(view,
+                 QStringLiteral("(() => { const element = document.getElementById('%1');"
+                                " if (!element) return null;"
+                                " const box = element.getBoundingClientRect();"
+                                " return [box.left + box.width / 2, box.top + box.height / 2];"
+                                " })()")
+                     .arg(id))
+            .toList();
+    if (centre.size() != 2)
+        return false;
+    const QPoint at(qRound(centre[0].toDouble() * view->zoomFactor()),
+                    qRound(centre[1].toDouble() * view->zoomFactor()));
+    if (!view->rect().contains(at))
+        return false;
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 inline QString bodyText(QWebEngineView* view) {

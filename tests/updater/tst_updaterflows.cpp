@@ -331,6 +331,13 @@ private Q_SLOTS:
                                                         << "sent nothing for 60 s" << true;
         QTest::newRow("full disk") << "disk"
                                    << "Cannot write" << true;
+        QTest::newRow("a body without a length that never ends")
+            << "endless"
+            << "larger than the 1.00 MiB" << true;
+        // Refused on its announced length alone, so the usual bound is seen without its bytes.
+        QTest::newRow("a length announced past the usual bound")
+            << "announced"
+            << "larger than the 2.00 GiB" << true;
         QTest::newRow("the desktop cannot open it") << "desktop"
                                                     << "could not open" << true;
     }
@@ -375,6 +382,14 @@ private Q_SLOTS:
         } else if (answer == QLatin1String("quiet")) {
             serveWithoutEnd(server, installerPath, false, arrived, gone);
             clock.emplace();
+        } else if (answer == QLatin1String("endless") || answer == QLatin1String("announced")) {
+            // Past the bound, with bytes coming all the time: the idle time-out never ends it.
+            server.serveStream(
+                installerPath,
+                answer == QLatin1String("endless")
+                    ? QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
+                    : QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n"),
+                QByteArray(64 * 1024, 'x'), qint64(64) << 20);
         } else if (answer == QLatin1String("disk")) {
             server.serve(installerPath, body);
             fullDisk.emplace(16 * 1024);
@@ -383,6 +398,8 @@ private Q_SLOTS:
             installer.desktopOpens = false;
         }
         InstallerDownload& download = installer.make(address, true, checksum);
+        if (answer == QLatin1String("endless"))
+            download.setByteLimit(1 << 20);
         QCOMPARE(download.start(), QString());
         if (clock) {
             QVERIFY(arrived.wait());
@@ -400,6 +417,7 @@ private Q_SLOTS:
         QVERIFY2(shownReason.contains(reason, Qt::CaseInsensitive), qPrintable(shownReason));
         QVERIFY(!download.isRunning());
         QCOMPARE(server.requests(elsewhere), 0);
+        QVERIFY(server.streamedBytes() < (qint64(16) << 20));
         if (installer.desktopOpens) {
             QCOMPARE(installer.opened, QStringList{});
             QCOMPARE(installer.files(), QStringList{});

@@ -41,24 +41,6 @@ bool isFurniture(const xmlNode* node) {
            attributeIs(node, "role", "navigation") || KnownFurniture::isKnown(node);
 }
 
-// Handlers and script addresses call the generator's scripts, which the article leaves behind.
-void dropScriptAttributes(xmlNode* element) {
-    for (xmlAttr* attr = element->properties; attr;) {
-        xmlAttr* next = attr->next;
-        const bool handler = xmlStrncasecmp(attr->name, asXml("on"), 2) == 0;
-        bool scriptAddress = false;
-        if (xmlStrEqual(attr->name, asXml("href")) || xmlStrEqual(attr->name, asXml("src"))) {
-            const xmlChar* value = valueInPlace(element, reinterpret_cast<const char*>(attr->name));
-            while (value && (*value == ' ' || *value == '\t' || *value == '\n'))
-                ++value;
-            scriptAddress = value && xmlStrncasecmp(value, asXml("javascript:"), 11) == 0;
-        }
-        if (handler || scriptAddress)
-            xmlRemoveProp(attr);
-        attr = next;
-    }
-}
-
 void removeWhere(xmlNode* top, bool (*matches)(const xmlNode*)) {
     for (xmlNode* node = top->children; node;) {
         if (node->type == XML_ELEMENT_NODE && matches(node)) {
@@ -67,8 +49,6 @@ void removeWhere(xmlNode* top, bool (*matches)(const xmlNode*)) {
             node = next;
             continue;
         }
-        if (node->type == XML_ELEMENT_NODE && node->properties)
-            dropScriptAttributes(node);
         node = nextInWalk(node, top);
     }
 }

@@ -145,8 +145,12 @@ private:
     const char* mClass;
 };
 
-// The language definitions, each read once and kept for the run. source-highlight's objects
-// are not made for use from several threads at once, so one call highlights at a time.
+// source-highlight reads its files with a parser that keeps its state in globals: one thread
+// reads at a time. Highlighting itself touches only the objects of its own thread.
+std::mutex definitionsLock;
+
+// The language definitions, each read once and kept for the thread's run. source-highlight's
+// objects are not made for use from several threads at once: each thread has its own.
 class Engine {
 public:
     Engine()
@@ -155,6 +159,7 @@ public:
         for (const auto& [element, cssClass] : elementClasses)
             mFormatters.addFormatter(element,
                                      srchilite::FormatterPtr(new SpanFormatter(mOut, cssClass)));
+        const std::lock_guard lock(definitionsLock);
         try {
             mDataDir = srchilite::Settings::retrieveDataDir();
             mLanguageMap.emplace(mDataDir, "lang.map");
@@ -176,7 +181,6 @@ public:
 
     std::optional<QByteArray> highlight(const QByteArray& code, const QByteArray& language,
                                         std::map<const void*, CodeHighlighter::LineCache>& lines) {
-        const std::lock_guard lock(mMutex);
         const srchilite::HighlightStatePtr state = stateFor(language);
         if (!state)
             return std::nullopt;
@@ -223,6 +227,8 @@ public:
         return QByteArray(mOut.data(), qsizetype(mOut.size()));
     }
 
+    bool knows(const QByteArray& language) { return stateFor(language) != nullptr; }
+
 private:
     static bool atTopLevel(srchilite::SourceHighlighter& highlighter) {
         return highlighter.getCurrentState() == highlighter.getMainState() &&
@@ -258,6 +264,7 @@ private:
         srchilite::HighlightStatePtr state;
         const auto [dir, file] = definitionFor(language);
         if (!file.empty()) {
+            const std::lock_guard lock(definitionsLock);
             try {
                 state = mLanguages.getHighlightState(dir, file);
             } catch (const std::exception&) {
@@ -268,7 +275,6 @@ private:
         return state;
     }
 
-    std::mutex mMutex;
     std::string mOut;
     std::string mDataDir;
     QTemporaryDir mOwnDir;
@@ -281,13 +287,32 @@ private:
     std::map<QByteArray, srchilite::HighlightStatePtr> mStates;
 };
 
+// Whether a line of the code is longer than the bound.
+bool hasLongLine(const QByteArray& code) {
+    for (qsizetype from = 0; from < code.size();) {
+        qsizetype end = code.indexOf('\n', from);
+        if (end < 0)
+            end = code.size();
+        if (end - from > CodeHighlighter::MaxLineBytes)
+            return true;
+        from = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QByteArray> CodeHighlighter::highlight(const QByteArray& code,
                                                      const QByteArray& language) {
     if (language.isEmpty())
         return std::nullopt;
-    static Engine engine;
+    thread_local Engine engine;
+    if (!engine.knows(language))
+        return std::nullopt;
+    if (code.size() > MaxBlockBytes || hasLongLine(code)) {
+        ++mKeptPlain;
+        return std::nullopt;
+    }
     // Lines are kept by the language's main state, for lines that begin and end in it.
     return engine.highlight(code, language, mLines);
 }

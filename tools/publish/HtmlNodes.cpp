@@ -22,13 +22,73 @@ bool isSpace(xmlChar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// Elements that never hold anything in HTML. The parser knows some of them only as elements
+// that may omit their end tag, and puts all that follows into them.
+bool isVoidElement(const xmlNode* node) {
+    static constexpr const char* names[] = {"area", "base",  "br",     "col",    "embed",
+                                            "hr",   "img",   "input",  "keygen", "link",
+                                            "meta", "param", "source", "track",  "wbr"};
+    for (const char* name : names)
+        if (isElement(node, name))
+            return true;
+    return false;
+}
+
+// Puts back after a void element what the parser put into it, and flattens what nests past
+// MaxNesting. One walk, each node moved at most once.
+int settleTree(xmlNode* root) {
+    int flattened = 0;
+    int depth = 1;
+    xmlNode* node = root->children;
+    // From a node whose descendants are done: the next one at its level or above.
+    const auto after = [&](xmlNode* done) -> xmlNode* {
+        while (done && done != root && !done->next) {
+            done = done->parent;
+            --depth;
+        }
+        return done && done != root ? done->next : nullptr;
+    };
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            if (isVoidElement(node)) {
+                while (xmlNode* child = node->last) {
+                    xmlUnlinkNode(child);
+                    xmlAddNextSibling(node, child);
+                }
+            } else if (depth > MaxNesting) {
+                xmlNode* parent = node->parent;
+                ++flattened;
+                if (!(node = unwrap(node))) {
+                    --depth;
+                    node = after(parent);
+                }
+                continue;
+            }
+        }
+        if (node->children) {
+            node = node->children;
+            ++depth;
+        } else {
+            node = after(node);
+        }
+    }
+    return flattened;
+}
+
 } // namespace
 
-Document parse(const QByteArray& html, bool knownUtf8) {
+Document parse(const QByteArray& html, bool knownUtf8, int* flattened) {
     const char* encoding = knownUtf8 || isValidUtf8(html) ? "UTF-8" : nullptr;
-    return Document(htmlReadMemory(html.constData(), int(html.size()), nullptr, encoding,
-                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                       HTML_PARSE_NONET));
+    // The parser's own limits (a text of 10 MB, 256 levels of nesting) stop it in the middle of
+    // a page and lose the rest without a word; the page's size is bounded when it is read, and
+    // its nesting here.
+    Document doc(htmlReadMemory(html.constData(), int(html.size()), nullptr, encoding,
+                                HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                    HTML_PARSE_NONET | XML_PARSE_HUGE));
+    const int count = doc && doc->children ? settleTree(reinterpret_cast<xmlNode*>(doc.get())) : 0;
+    if (flattened)
+        *flattened = count;
+    return doc;
 }
 
 QString fromXml(const xmlChar* text) {
@@ -150,12 +210,22 @@ void remove(xmlNode* node) {
     xmlFreeNode(node);
 }
 
-void unwrap(xmlNode* element) {
+void removePicture(xmlNode* picture) {
+    const QString alt = attribute(picture, "alt").value_or(QString()).trimmed();
+    if (!alt.isEmpty())
+        xmlAddPrevSibling(picture, xmlNewDocText(picture->doc, asXml(alt.toUtf8().constData())));
+    remove(picture);
+}
+
+xmlNode* unwrap(xmlNode* element) {
+    xmlNode* before = element->prev;
+    xmlNode* parent = element->parent;
     while (xmlNode* child = element->children) {
         xmlUnlinkNode(child);
         xmlAddPrevSibling(element, child);
     }
     remove(element);
+    return before ? before->next : parent->children;
 }
 
 QByteArray serializeChildren(xmlDoc* doc, xmlNode* parent) {

@@ -17,10 +17,16 @@ struct DocumentFree {
 };
 using Document = std::unique_ptr<xmlDoc, DocumentFree>;
 
+// How deep a page's elements may nest; the browser that shows pages flattens deeper ones too.
+inline constexpr int MaxNesting = 512;
+
 // Reads a page the way browsers read it, broken markup included. `knownUtf8` says the bytes
 // are UTF-8 whatever the page declares; otherwise valid UTF-8 is read as such and anything
-// else by the page's own charset declaration.
-Document parse(const QByteArray& html, bool knownUtf8);
+// else by the page's own charset declaration. Nothing of its text is lost to the parser's
+// own limits: elements nested deeper than MaxNesting give up their tags and keep their text
+// (`flattened` counts them), and what the parser puts inside an element that holds nothing
+// in HTML (an `embed`, a `source`) is put back after it.
+Document parse(const QByteArray& html, bool knownUtf8, int* flattened = nullptr);
 
 inline const xmlChar* asXml(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
@@ -65,8 +71,12 @@ bool isPermalinkMark(const xmlNode* node);
 
 // Removes the node and everything in it.
 void remove(xmlNode* node);
-// Puts the element's children in its place and removes the element.
-void unwrap(xmlNode* element);
+// Removes a picture that cannot be shown; its words (its alt text) stay where it was.
+void removePicture(xmlNode* picture);
+// Puts the element's children in its place and removes the element; returns the node now in
+// its place (its first child, or what followed it), where a walk goes on. (A text moved
+// next to another text becomes one with it, so the children themselves may be gone.)
+xmlNode* unwrap(xmlNode* element);
 
 QByteArray serializeChildren(xmlDoc* doc, xmlNode* parent);
 

@@ -2,6 +2,7 @@
 
 #include "CodeHighlighter.h"
 #include "HeadingSlugs.h"
+#include "PageCleaner.h"
 #include "RawHtml.h"
 #include "SectionAnchor.h"
 
@@ -143,6 +144,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
     std::vector<cmark_node*> references; // links and pictures
     std::vector<cmark_node*> comments;
     RawHtml::Scan rawHtml;
+    bool unsafeAddress = false;
     forEachNode(document.get(), [&](cmark_node* node) {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_HEADING:
@@ -154,6 +156,13 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         case CMARK_NODE_LINK:
         case CMARK_NODE_IMAGE:
             references.push_back(node);
+            // An address a page may not hold ("javascript:", a data: page) is taken out by
+            // the cleaning, which reads the page as HTML.
+            if (!PageCleaner::allowsAddress(QString::fromUtf8(cmark_node_get_url(node)),
+                                            cmark_node_get_type(node) == CMARK_NODE_LINK
+                                                ? PageCleaner::AddressUse::Link
+                                                : PageCleaner::AddressUse::Picture))
+                unsafeAddress = true;
             break;
         case CMARK_NODE_HTML_BLOCK:
         case CMARK_NODE_HTML_INLINE:
@@ -207,7 +216,7 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         free(rendered);
         return html;
     };
-    if (!rawHtml.textMarkupOnly) {
+    if (!rawHtml.textMarkupOnly || unsafeAddress) {
         // HTML written into the page may hold links, pictures and headings of its own: the
         // page is read as HTML then, like any HTML page, and its rewrites happen there.
         // HTML that only marks up text (keys, superscripts, tables, named places) needs none
@@ -215,7 +224,9 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         QByteArray html("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>");
         html.append(render());
         html.append("</body></html>");
-        return mHtmlReader.fromHtml(html, true);
+        PageConverter::Page read = mHtmlReader.fromHtml(html, true);
+        read.plainCode = highlighter.keptPlain();
+        return read;
     }
 
     // Markdown without such HTML is finished on its own tree, which is several times quicker
@@ -234,5 +245,6 @@ PageConverter::Page MarkdownConverter::convert(const QByteArray& markdown) const
         cmark_node_free(comment);
     }
     page.content = render();
+    page.plainCode = highlighter.keptPlain();
     return page;
 }

@@ -5,6 +5,7 @@
 #include "GeneratedPages.h"
 #include "HtmlNodes.h"
 #include "MarkdownConverter.h"
+#include "PageCleaner.h"
 #include "SectionAnchor.h"
 
 #include <QSet>
@@ -27,43 +28,47 @@ void showFrameAsPicture(xmlNode* frame, const QString& address) {
     remove(frame);
 }
 
-// Gives h2 headings the anchors the viewer scrolls to and rewrites the addresses of links,
-// pictures and frames below `top`; the page then holds the serialised children of `top`.
-void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
-            PageConverter::Page& page) {
+// Titles the page by its first heading and gives h2 headings the anchors the viewer scrolls to.
+void anchorSections(xmlNode* top, PageConverter::Page& page) {
     QSet<QString> ids;
     for (xmlNode* node = top; node; node = nextInWalk(node, top))
         if (const xmlChar* id = valueInPlace(node, "id"))
             ids.insert(fromXml(id));
 
+    for (xmlNode* node = top; node; node = nextInWalk(node, top)) {
+        if (headingLevel(node) > 0 && page.title.isEmpty())
+            page.title = readerText(node);
+        if (headingLevel(node) != 2)
+            continue;
+        const QString key = readerText(node);
+        if (key.isEmpty() || page.sections.contains(key.toStdString()))
+            continue;
+        page.sections[key.toStdString()] = nlohmann::ordered_json::object();
+        const QString anchor = sectionAnchorId(key);
+        if (ids.contains(anchor))
+            continue;
+        ids.insert(anchor);
+        if (!attribute(node, "id")) {
+            setAttribute(node, "id", anchor);
+        } else {
+            // The heading keeps the id the page's own links use, and an empty mark inside it
+            // carries the one the viewer scrolls to.
+            xmlNode* mark = xmlNewDocNode(node->doc, nullptr, asXml("a"), nullptr);
+            setAttribute(mark, "id", anchor);
+            if (node->children)
+                xmlAddPrevSibling(node->children, mark);
+            else
+                xmlAddChild(node, mark);
+        }
+    }
+}
+
+// Rewrites the addresses of links, pictures and frames below `top`.
+void rewriteAddresses(xmlNode* top, const PageConverter::Rewrites& rewrites) {
     for (xmlNode* node = top; node;) {
         if (node->type != XML_ELEMENT_NODE) {
             node = nextInWalk(node, top);
             continue;
-        }
-        if (headingLevel(node) > 0 && page.title.isEmpty())
-            page.title = readerText(node);
-        if (headingLevel(node) == 2) {
-            const QString key = readerText(node);
-            if (!key.isEmpty() && !page.sections.contains(key.toStdString())) {
-                page.sections[key.toStdString()] = nlohmann::ordered_json::object();
-                const QString anchor = sectionAnchorId(key);
-                if (!ids.contains(anchor)) {
-                    ids.insert(anchor);
-                    if (!attribute(node, "id")) {
-                        setAttribute(node, "id", anchor);
-                    } else {
-                        // The heading keeps the id the page's own links use, and an empty
-                        // mark inside it carries the one the viewer scrolls to.
-                        xmlNode* mark = xmlNewDocNode(node->doc, nullptr, asXml("a"), nullptr);
-                        setAttribute(mark, "id", anchor);
-                        if (node->children)
-                            xmlAddPrevSibling(node->children, mark);
-                        else
-                            xmlAddChild(node, mark);
-                    }
-                }
-            }
         }
         const auto rewrite = [&](const char* name, const auto& rewriter) {
             if (!rewriter)
@@ -77,13 +82,8 @@ void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
         } else if (isElement(node, "img")) {
             if (const std::optional<QString> replaced = rewrite("src", rewrites.image)) {
                 if (replaced->isEmpty()) {
-                    // Left out: its words stay where the picture was.
-                    const QString alt = attribute(node, "alt").value_or(QString()).trimmed();
-                    if (!alt.isEmpty())
-                        xmlAddPrevSibling(
-                            node, xmlNewDocText(node->doc, asXml(alt.toUtf8().constData())));
                     xmlNode* next = nextInWalk(node, top, false);
-                    remove(node);
+                    removePicture(node);
                     node = next;
                     continue;
                 }
@@ -95,6 +95,14 @@ void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
                    isElement(node, "embed")) {
             const char* name = isElement(node, "object") ? "data" : "src";
             if (const std::optional<QString> replaced = rewrite(name, rewrites.frame)) {
+                if (replaced->isEmpty() && isElement(node, "object")) {
+                    // What a browser shows when the object cannot be: its fallback content.
+                    xmlNode* parent = node->parent;
+                    node = unwrap(node);
+                    if (!node)
+                        node = nextInWalk(parent, top, false);
+                    continue;
+                }
                 xmlNode* next = nextInWalk(node, top, false);
                 if (replaced->isEmpty())
                     remove(node);
@@ -106,7 +114,26 @@ void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
         }
         node = nextInWalk(node, top);
     }
+}
+
+// Rewrites the page's addresses, cleans it (PageCleaner) and anchors its sections; the page
+// then holds the serialised children of `top`.
+void finish(xmlDoc* doc, xmlNode* top, const PageConverter::Rewrites& rewrites,
+            PageConverter::Page& page) {
+    rewriteAddresses(top, rewrites);
+    // After the rewrites: a frame they turned into a picture of the folder is kept as one.
+    page.removed = PageCleaner::clean(top, rewrites.ownScheme);
+    // After the cleaning: only what stays is a section.
+    anchorSections(top, page);
     page.content = serializeChildren(doc, top);
+}
+
+void noteFlattened(int flattened, PageConverter::Page& page) {
+    if (flattened > 0)
+        page.bounds << QStringLiteral("its elements nest deeper than %1 levels; the %2 past that "
+                                      "are flattened, their text kept")
+                           .arg(MaxNesting)
+                           .arg(flattened);
 }
 
 } // namespace
@@ -118,10 +145,12 @@ bool looksLikeText(const QByteArray& bytes) {
 PageConverter::PageConverter(Rewrites rewrites) : mRewrites(std::move(rewrites)) {}
 
 PageConverter::Page PageConverter::fromHtml(const QByteArray& html, bool knownUtf8) const {
-    const Document doc = parse(html, knownUtf8);
+    int flattened = 0;
+    const Document doc = parse(html, knownUtf8, &flattened);
     Page page;
     if (!doc)
         return page;
+    noteFlattened(flattened, page);
     xmlNode* root = xmlDocGetRootElement(doc.get());
     xmlNode* body = findElement(root, [](xmlNode* node) { return isElement(node, "body"); });
     if (!body)
@@ -138,9 +167,11 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
         SiteGenerators::notDocumentationReason(page.generator, place.relativePath);
     if (!page.notDocumentation.isEmpty())
         return page;
-    const Document doc = parse(html, knownUtf8);
+    int flattened = 0;
+    const Document doc = parse(html, knownUtf8, &flattened);
     if (!doc)
         return page;
+    noteFlattened(flattened, page);
     xmlNode* root = xmlDocGetRootElement(doc.get());
     page.notDocumentation = GeneratedPages::reason(
         place.relativePath,

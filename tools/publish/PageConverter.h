@@ -32,6 +32,8 @@ public:
         std::function<std::optional<QString>(const QString& href)> link;
         std::function<std::optional<QString>(const QString& src)> image;
         std::function<std::optional<QString>(const QString& src)> frame;
+        // The scheme of the addresses these give for settling later, which the cleaning keeps.
+        QString ownScheme = {};
     };
 
     struct Page {
@@ -54,6 +56,12 @@ public:
         // The text of its <title>.
         QString documentTitle;
         std::vector<ContentsLink> contents;
+
+        // What the cleaning took out (PageCleaner::clean), and the bounds the page reached.
+        QStringList removed;
+        QStringList bounds;
+        // Code blocks left plain for their length (CodeHighlighter).
+        int plainCode = 0;
     };
 
     // Where a documentation page lies in its folder.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <mutex>
 #include <variant>
 
 std::optional<LocalReference> localReference(const QString& pageFolder, const QString& target) {
@@ -48,15 +47,12 @@ QString realPath(const QString& path) {
 
 namespace {
 
-// Markdown pages are converted one at a time: their code highlighter is not known to be
-// safe on several threads.
-std::mutex markdownLock;
-
 class PageJob {
 public:
-    PageJob(const QString& root, const SourcePage& source, const PendingAddresses& pending,
-            PictureEmbedder& pictures, const FurnitureSurvey* furniture)
-        : mRoot(root), mPending(pending), mPictures(pictures), mFurniture(furniture),
+    PageJob(const QString& root, const SourceFile::Folder& files, const SourcePage& source,
+            const PendingAddresses& pending, PictureEmbedder& pictures,
+            const FurnitureSurvey* furniture)
+        : mRoot(root), mFiles(files), mPending(pending), mPictures(pictures), mFurniture(furniture),
           mPath(QDir::cleanPath(root + QLatin1Char('/') + source.relativePath)),
           mFolder(QFileInfo(mPath).absolutePath()) {
         mPage.source = source;
@@ -80,7 +76,8 @@ private:
     }
 
     void convert() {
-        std::variant<QByteArray, QString> read = SourceFile::read(mPage.source.path);
+        std::variant<QByteArray, QString> read =
+            mFiles.read(mPage.source.relativePath, mPage.source.identity);
         if (const QString* problem = std::get_if<QString>(&read)) {
             skip(*problem);
             return;
@@ -96,11 +93,11 @@ private:
             [&](const QString& href) { return linkAddress(href, linkOrder); },
             [this](const QString& src) { return pictureAddress(src, false); },
             [this](const QString& src) { return pictureAddress(src, true); },
+            mPending.scheme(),
         });
         const bool markdown = SourceTree::isMarkdownFile(mPage.source.relativePath);
         PageConverter::Page page;
         if (markdown) {
-            const std::lock_guard<std::mutex> guard(markdownLock);
             page = converter.fromMarkdown(bytes);
         } else {
             PageConverter::PagePlace place{mPage.source.relativePath, mPage.source.index};
@@ -116,6 +113,21 @@ private:
                                  .arg(mPage.source.relativePath, page.notDocumentation);
             return;
         }
+        if (!page.removed.isEmpty())
+            mPage.details << QStringLiteral("Cleaned %1: left out what a release page may not "
+                                            "hold: %2.")
+                                 .arg(mPage.source.relativePath,
+                                      page.removed.join(QLatin1String(", ")));
+        for (const QString& bound : page.bounds)
+            mPage.messages << QStringLiteral("%1: %2.").arg(mPage.source.relativePath, bound);
+        if (page.plainCode > 0)
+            mPage.details
+                << QStringLiteral("%1: %2 too long to colour, shown plain.")
+                       .arg(mPage.source.relativePath,
+                            page.plainCode == 1
+                                ? QStringLiteral("1 code block is")
+                                : QStringLiteral("%1 code blocks are").arg(page.plainCode));
+        mPage.plainCode = page.plainCode;
         mPage.taken = true;
         mPage.title = page.title;
         mPage.headings = std::move(page.headings);
@@ -180,6 +192,7 @@ private:
     }
 
     const QString& mRoot;
+    const SourceFile::Folder& mFiles;
     const PendingAddresses& mPending;
     PictureEmbedder& mPictures;
     const FurnitureSurvey* mFurniture;
@@ -190,8 +203,8 @@ private:
 
 } // namespace
 
-ConvertedPage convertPage(const QString& root, const SourcePage& source,
-                          const PendingAddresses& pending, PictureEmbedder& pictures,
-                          const FurnitureSurvey* furniture) {
-    return PageJob(root, source, pending, pictures, furniture).run();
+ConvertedPage convertPage(const QString& root, const SourceFile::Folder& files,
+                          const SourcePage& source, const PendingAddresses& pending,
+                          PictureEmbedder& pictures, const FurnitureSurvey* furniture) {
+    return PageJob(root, files, source, pending, pictures, furniture).run();
 }

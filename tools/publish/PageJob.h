@@ -55,14 +55,15 @@ struct ConvertedPage {
     int skipped = 0;
     int notDocumentation = 0;
     int picturesLeftOut = 0;
+    int plainCode = 0;
     int furnitureTakenOut = 0;
     QStringList messages;
     QStringList details;
 };
 
 // Reads and converts the page; what cannot be read is reported in the result. `root` is the
-// documentation folder, as SourceTree::scan gives it; `furniture`, when given, is what the
-// survey of the tree learned of its site's furniture.
-ConvertedPage convertPage(const QString& root, const SourcePage& source,
-                          const PendingAddresses& pending, PictureEmbedder& pictures,
-                          const FurnitureSurvey* furniture = nullptr);
+// documentation folder, as SourceTree::scan gives it, and `files` reads in it; `furniture`,
+// when given, is what the survey of the tree learned of its site's furniture.
+ConvertedPage convertPage(const QString& root, const SourceFile::Folder& files,
+                          const SourcePage& source, const PendingAddresses& pending,
+                          PictureEmbedder& pictures, const FurnitureSurvey* furniture = nullptr);

@@ -14,6 +14,8 @@ public:
 
     QString link(qsizetype index) const { return address('l', index); }
     QString picture(qsizetype id) const { return address('p', id); }
+    // The scheme of these addresses: "lorebook-pending-RANDOM".
+    QString scheme() const { return QString::fromLatin1(mPrefix.chopped(1)); }
 
     // Calls settle(kind, number) for each waiting address of `content` and puts what it
     // returns in its place; an empty answer removes the whole attribute, so a link reads as

@@ -1,11 +1,13 @@
 #include "PictureEmbedder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
-PictureEmbedder::PictureEmbedder(const QString& root, qint64 budget)
-    : mRoot(QFileInfo(root).canonicalFilePath()), mBudget(budget) {}
+#include <variant>
+
+PictureEmbedder::PictureEmbedder(const QString& root, const SourceFile::Folder& files,
+                                 qint64 budget)
+    : mRoot(QFileInfo(root).canonicalFilePath()), mFiles(files), mBudget(budget) {}
 
 PictureEmbedder::Reference PictureEmbedder::refer(const QString& path) {
     const std::lock_guard<std::mutex> guard(mLock);
@@ -29,7 +31,8 @@ PictureEmbedder::Reference PictureEmbedder::refer(const QString& path) {
         reference.id = *same;
     else {
         reference.id = qsizetype(mPictures.size());
-        mPictures.push_back({real, {}, {}, false});
+        mPictures.push_back(
+            {real, real.mid(mRoot.size() + 1), SourceFile::identityOf(real), {}, {}, false});
         mByRealPath.insert(real, reference.id);
     }
     mByPath.insert(path, reference);
@@ -38,17 +41,13 @@ PictureEmbedder::Reference PictureEmbedder::refer(const QString& path) {
 
 void PictureEmbedder::load(Picture& picture) {
     picture.loaded = true;
-    QFile file(picture.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        picture.problem = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    std::variant<QByteArray, QString> read =
+        mFiles.read(picture.relativePath, picture.identity, MaxPictureBytes, false);
+    if (const QString* problem = std::get_if<QString>(&read)) {
+        picture.problem = QStringLiteral("it ") + *problem;
         return;
     }
-    const QByteArray bytes = file.read(MaxPictureBytes + 1);
-    if (bytes.size() > MaxPictureBytes) {
-        picture.problem = QStringLiteral("it is larger than %1")
-                              .arg(QLocale::c().formattedDataSize(MaxPictureBytes, 0));
-        return;
-    }
+    const QByteArray bytes = std::get<QByteArray>(std::move(read));
     const QString type = mMimeTypes.mimeTypeForFileNameAndData(picture.path, bytes).name();
     if (!type.startsWith(QLatin1String("image/"))) {
         picture.problem = QStringLiteral("it is not a picture (%1)").arg(type);

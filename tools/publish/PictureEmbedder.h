@@ -1,17 +1,20 @@
 #pragma once
 
+#include "SourceFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QString>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // Embeds the documentation folder's pictures in the pages as data addresses, so a page shows
 // them without the folder. Only regular files inside the folder are read (a link is followed
-// only while it stays inside): a page cannot pull another file of the machine into a
-// published release.
+// only while it stays inside, and the file is then read where it lies, through no link): a
+// page cannot pull another file of the machine into a published release.
 //
 // Pages name their pictures while they are converted, on several threads (refer); the data
 // goes in when the release is written, one page after the other (use). Each picture is read
@@ -21,8 +24,9 @@ class PictureEmbedder {
 public:
     inline static constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
 
-    // `root` is the documentation folder; `budget` bounds the bytes of all data addresses.
-    PictureEmbedder(const QString& root, qint64 budget);
+    // `root` is the documentation folder and `files` reads in it; `budget` bounds the bytes
+    // of all data addresses. `files` must outlive the embedder.
+    PictureEmbedder(const QString& root, const SourceFile::Folder& files, qint64 budget);
 
     struct Reference {
         // The picture's number for use(); -1 when it cannot be embedded.
@@ -47,6 +51,9 @@ public:
 private:
     struct Picture {
         QString path;
+        // Inside the folder, links resolved, and the file the name stood for when referred to.
+        QString relativePath;
+        std::optional<SourceFile::Identity> identity;
         QByteArray address;
         QString problem;
         bool loaded = false;
@@ -55,6 +62,7 @@ private:
     void load(Picture& picture);
 
     QString mRoot;
+    const SourceFile::Folder& mFiles;
     qint64 mBudget;
     qint64 mUsed = 0;
     bool mBudgetReached = false;

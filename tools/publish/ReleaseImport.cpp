@@ -52,10 +52,13 @@ QString counted(int count, const char* one, const char* many) {
 
 class Importer {
 public:
-    explicit Importer(const QString& folder) : mRoot(QFileInfo(folder).canonicalFilePath()) {}
+    explicit Importer(const QString& folder)
+        : mRoot(QFileInfo(folder).canonicalFilePath()), mFiles(mRoot) {}
 
-    ImportReport run(const QString& output) {
+    ImportReport run(const QString& output, const std::function<void()>& afterScan) {
         const SourceScan scan = SourceTree::scan(mRoot);
+        if (afterScan)
+            afterScan();
         for (const QString& skipped : scan.skipped)
             mReport.messages << QStringLiteral("Skipped ") + skipped;
         mReport.skipped += int(scan.skipped.size());
@@ -64,9 +67,9 @@ public:
         mReport.machineryFolders = scan.machineryFolders;
         mReport.otherForms = scan.otherForms;
 
-        mPictures.emplace(mRoot, std::max(MinPictureBudget, 2 * scan.bytes));
+        mPictures.emplace(mRoot, mFiles, std::max(MinPictureBudget, 2 * scan.bytes));
         xmlInitParser(); // once, before threads use the parser
-        const FurnitureSurvey furniture = SiteSurvey::furniture(mRoot, scan.pages);
+        const FurnitureSurvey furniture = SiteSurvey::furniture(mRoot, mFiles, scan.pages);
         convertAll(scan.pages, furniture);
         reportFurniture(furniture);
 
@@ -104,7 +107,7 @@ private:
     void convertAll(const std::vector<SourcePage>& sources, const FurnitureSurvey& furniture) {
         std::vector<ConvertedPage> converted(sources.size());
         onEveryCore(sources.size(), [&](size_t i) {
-            converted[i] = convertPage(mRoot, sources[i], mPending, *mPictures, &furniture);
+            converted[i] = convertPage(mRoot, mFiles, sources[i], mPending, *mPictures, &furniture);
         });
 
         for (ConvertedPage& page : converted) {
@@ -112,6 +115,7 @@ private:
             mReport.furnitureTakenOut += page.furnitureTakenOut;
             mReport.notDocumentation += page.notDocumentation;
             mReport.picturesLeftOut += page.picturesLeftOut;
+            mReport.plainCode += page.plainCode;
             mReport.messages += page.messages;
             mReport.details += page.details;
             page.messages.clear();
@@ -336,6 +340,7 @@ private:
     }
 
     QString mRoot;
+    SourceFile::Folder mFiles;
     PendingAddresses mPending;
     std::optional<PictureEmbedder> mPictures;
     std::vector<ConvertedPage> mPages;
@@ -350,13 +355,14 @@ private:
 
 } // namespace
 
-ImportReport importRelease(const QString& folder, const QString& output) {
+ImportReport importRelease(const QString& folder, const QString& output,
+                           const std::function<void()>& afterScan) {
     const QFileInfo info(folder);
     if (!info.isDir())
         throw IOError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
     if (!info.isReadable())
         throw IOError(QStringLiteral("the folder \"%1\" cannot be read.").arg(folder));
-    return Importer(folder).run(output);
+    return Importer(folder).run(output, afterScan);
 }
 
 QString importSummary(const ImportReport& report) {
@@ -385,6 +391,10 @@ QString importSummary(const ImportReport& report) {
     if (report.picturesLeftOut > 0)
         parts << QStringLiteral("%1 could not be embedded")
                      .arg(counted(report.picturesLeftOut, "picture", "pictures"));
+    if (report.plainCode > 0)
+        parts << QStringLiteral("%1 too long to colour %2 shown plain")
+                     .arg(counted(report.plainCode, "code block", "code blocks"),
+                          QLatin1String(report.plainCode == 1 ? "is" : "are"));
     if (report.furnitureTakenOut > 0)
         parts << QStringLiteral("took out %1 of the site's furniture (repeated across pages)")
                      .arg(counted(report.furnitureTakenOut, "block", "blocks"));

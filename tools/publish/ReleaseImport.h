@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // `lorebook-publish import`: a folder of documentation becomes one release database.
 struct ImportReport {
     int pages = 0;
@@ -26,6 +28,8 @@ struct ImportReport {
     // names most shared with their counts ("\"CSS nodes\" (43 pages)").
     int distinctNames = 0;
     QStringList sharedNames;
+    // Code blocks too long to colour in reasonable time, shown plain.
+    int plainCode = 0;
     // What the maker must know: files skipped, anything outside the folder, bounds reached.
     QStringList messages;
     // One line for every page left out, link left as text and picture left out, and examples
@@ -36,7 +40,10 @@ struct ImportReport {
 // Reads the tree under `folder` and writes the release to `output`, which is replaced only
 // once the new release is complete. Unreadable pages are skipped and reported; throws
 // IOError or DatabaseError (Errors.h) when the folder cannot be read or the release written.
-ImportReport importRelease(const QString& folder, const QString& output);
+// `afterScan` runs once the folder's files are listed and before any is read: what may change
+// the folder meanwhile (someone else writing into it) is played there.
+ImportReport importRelease(const QString& folder, const QString& output,
+                           const std::function<void()>& afterScan = {});
 
 // What `import` prints at its end, e.g. "Imported 12 pages in 3 categories; skipped 1 file."
 QString importSummary(const ImportReport& report);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
 
 DatabaseError writeFailure(const QString& target, const SQLite::Exception& failure) {
@@ -83,9 +85,12 @@ void ReleaseWriter::commit() {
     } catch (const SQLite::Exception& failure) {
         throw writeFailure(mTarget, failure);
     }
-    // A temporary file is private to its owner; a release is published for anyone to read.
-    QFile::setPermissions(mPartial.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // A temporary file is private to its owner; the release gets the mode any new file of the
+    // user gets (the umask says who else may read it). The mask is read by setting it back at
+    // once: nothing else creates files while the release is committed.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(mPartial.fileName()).constData(), 0666 & ~mask);
     // rename() replaces the target in one step: a reader sees the old release or the new one.
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(mPartial.fileName()).toStdString(),

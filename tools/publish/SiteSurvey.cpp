@@ -21,10 +21,11 @@ namespace SiteSurvey {
 namespace {
 
 // The page's blocks, or nothing when the page is not one the learned furniture applies to.
-std::optional<FurnitureSurvey::Signatures> surveyed(const QString& root, const SourcePage& page) {
+std::optional<FurnitureSurvey::Signatures>
+surveyed(const QString& root, const SourceFile::Folder& files, const SourcePage& page) {
     if (SourceTree::isMarkdownFile(page.relativePath))
         return std::nullopt;
-    std::variant<QByteArray, QString> read = SourceFile::read(page.path);
+    std::variant<QByteArray, QString> read = files.read(page.relativePath, page.identity);
     const QByteArray* bytes = std::get_if<QByteArray>(&read);
     if (!bytes || !looksLikeText(*bytes))
         return std::nullopt;
@@ -47,7 +48,8 @@ std::optional<FurnitureSurvey::Signatures> surveyed(const QString& root, const S
 
 } // namespace
 
-FurnitureSurvey furniture(const QString& root, const std::vector<SourcePage>& pages) {
+FurnitureSurvey furniture(const QString& root, const SourceFile::Folder& files,
+                          const std::vector<SourcePage>& pages) {
     QSet<QString> folders;
     QHash<QString, std::vector<std::size_t>> byFolder;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -69,7 +71,8 @@ FurnitureSurvey furniture(const QString& root, const std::vector<SourcePage>& pa
 
     FurnitureSurvey survey(folders);
     std::vector<std::optional<FurnitureSurvey::Signatures>> found(sample.size());
-    onEveryCore(sample.size(), [&](std::size_t i) { found[i] = surveyed(root, pages[sample[i]]); });
+    onEveryCore(sample.size(),
+                [&](std::size_t i) { found[i] = surveyed(root, files, pages[sample[i]]); });
     for (std::size_t i = 0; i < sample.size(); ++i)
         if (found[i])
             survey.count(pages[sample[i]].relativePath, *found[i]);

@@ -159,7 +159,12 @@ private:
                 otherForms[pageStem(name)] << relative;
                 continue;
             }
-            mScan.pages.push_back({path, relative, relativeFolder, isIndexPage(name)});
+            mScan.pages.push_back({path,
+                                   relative,
+                                   relativeFolder,
+                                   isIndexPage(name),
+                                   {},
+                                   SourceFile::identityOf(info.filePath())});
         }
         // Pages of sub-folders were added meanwhile; those of this folder have its path.
         for (size_t i = firstPage; i < mScan.pages.size(); ++i) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "SourceFile.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The documentation folder as the importer finds it: its pages (".html", ".htm" and ".md"
@@ -22,6 +25,8 @@ struct SourcePage {
     // Other files of the folder that are this page in another form (the HTML made from a
     // Markdown page), relative like relativePath: links to them lead here.
     QStringList otherForms = {};
+    // The file the scan found: the one that is read, or the page is skipped.
+    std::optional<SourceFile::Identity> identity = {};
 };
 
 struct SourceScan {

@@ -249,13 +249,15 @@ std::optional<quint16> StaticSiteServer::start(const QHostAddress& host, quint16
         {MHD_OPTION_END, 0, nullptr},
     };
     mConnections = std::make_unique<Connections>(mLimits.headTimeout, mLimits.connections);
-    MHD_Daemon* daemon = MHD_start_daemon(
-        flags, port, nullptr, nullptr, &Daemon::answer, this, MHD_OPTION_SOCK_ADDR, &address,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::size_t(mLimits.requestHeadBytes),
-        MHD_OPTION_CONNECTION_LIMIT, unsigned(mLimits.connections), MHD_OPTION_CONNECTION_TIMEOUT,
-        unsigned(mLimits.idleTimeout.count()), MHD_OPTION_NOTIFY_CONNECTION, &Daemon::notify,
-        mConnections.get(), MHD_OPTION_UNESCAPE_CALLBACK, &keepEscaped, nullptr, MHD_OPTION_ARRAY,
-        tlsOptions, MHD_OPTION_END);
+    MHD_Daemon* daemon =
+        MHD_start_daemon(flags, port, nullptr, nullptr, &Daemon::answer, this, MHD_OPTION_SOCK_ADDR,
+                         &address, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                         std::size_t(mLimits.requestHeadBytes), MHD_OPTION_CONNECTION_LIMIT,
+                         unsigned(mLimits.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                         unsigned(mLimits.connectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+                         unsigned(mLimits.idleTimeout.count()), MHD_OPTION_NOTIFY_CONNECTION,
+                         &Daemon::notify, mConnections.get(), MHD_OPTION_UNESCAPE_CALLBACK,
+                         &keepEscaped, nullptr, MHD_OPTION_ARRAY, tlsOptions, MHD_OPTION_END);
     if (!daemon) {
         mConnections.reset();
         return std::nullopt;

@@ -27,6 +27,11 @@ public:
         // connection closes the oldest one still sending its request, so half-sent requests
         // never lock the others out.
         unsigned connections = 256;
+        // Connections open at once from one client address; more are closed as they come. A
+        // browser opens six at a time to a host, and each answer here ends its connection, so
+        // a preview's users stay well under this, while one client that opens hundreds (and
+        // reads nothing) holds only this many of the slots above and can starve nobody else.
+        unsigned connectionsPerAddress = 32;
         // From connecting (the TLS handshake included) until the request's head has arrived,
         // however slowly its bytes come.
         std::chrono::milliseconds headTimeout{10'000};
