@@ -1,6 +1,8 @@
 #include "ArticleExtractor.h"
 
 #include "HtmlNodes.h"
+#include "KnownFurniture.h"
+#include "TitleBlock.h"
 
 #include <QSet>
 
@@ -34,8 +36,9 @@ bool isSiteMachinery(const xmlNode* node) {
 
 // Site furniture around the article on a page without a marked article.
 bool isFurniture(const xmlNode* node) {
-    return isAnyElement(node, {"nav", "header", "footer", "aside"}) ||
-           attributeIs(node, "role", "navigation");
+    return isAnyElement(node, {"nav", "footer", "aside"}) ||
+           (isElement(node, "header") && !TitleBlock::isSectionHeader(node)) ||
+           attributeIs(node, "role", "navigation") || KnownFurniture::isKnown(node);
 }
 
 void removeWhere(xmlNode* top, bool (*matches)(const xmlNode*)) {
@@ -104,6 +107,7 @@ xmlNode* doxygenArticle(xmlNode* body) {
                 xmlAddChild(heading, child);
             }
             xmlAddChild(article, heading);
+            TitleBlock::moveDoxygenLabels(heading);
         }
         if (xmlNode* summary = findByClass(header, "div", "summary")) {
             xmlUnlinkNode(summary);
@@ -226,7 +230,18 @@ std::vector<ContentsLink> navigationContents(xmlNode* body) {
 
 } // namespace
 
-Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage) {
+bool marksItsArticle(xmlDoc* doc, SiteGenerator generator) {
+    xmlNode* html = xmlDocGetRootElement(doc);
+    xmlNode* body = html ? findNamed(html, "body") : nullptr;
+    if (!body)
+        return false;
+    if (generator == SiteGenerator::Doxygen)
+        return findByClass(body, "div", "contents") != nullptr;
+    return markedArticle(body, generator) != nullptr;
+}
+
+Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
+                const LearnedFurniture& learned) {
     Article article;
     xmlNode* html = xmlDocGetRootElement(doc);
     if (!html)
@@ -244,12 +259,19 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage) {
     article.root = markedArticle(body, generator);
     if (!article.root) {
         article.root = body;
+        if (learned)
+            article.furnitureTakenOut = learned(body);
         removeWhere(body, isFurniture);
     }
     removeWhere(article.root, isSiteMachinery);
     unwrapHeadingBackLinks(article.root);
-    if (xmlNode* h1 = findNamed(article.root, "h1"))
-        article.heading = readerText(h1);
+    TitleBlock::readNameSeparators(article.root);
+    constexpr int headingsKept = 4;
+    for (xmlNode* node = article.root; node && article.headings.size() < headingsKept;
+         node = nextInWalk(node, article.root))
+        if (isElement(node, "h1"))
+            article.headings << readerText(node);
+    article.heading = article.headings.value(0);
 
     switch (generator) {
     case SiteGenerator::Sphinx:

@@ -2,6 +2,7 @@
 
 #include "ArticleExtractor.h"
 #include "ArticleLook.h"
+#include "GeneratedPages.h"
 #include "HtmlNodes.h"
 #include "MarkdownConverter.h"
 #include "PageCleaner.h"
@@ -171,11 +172,19 @@ PageConverter::Page PageConverter::fromDocumentationPage(const QByteArray& html,
     if (!doc)
         return page;
     noteFlattened(flattened, page);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    page.notDocumentation = GeneratedPages::reason(
+        place.relativePath,
+        root ? findElement(root, [](xmlNode* node) { return isElement(node, "body"); }) : nullptr);
+    if (!page.notDocumentation.isEmpty())
+        return page;
     // Before the article is taken out: a member's marks and titles may lie outside it.
     page.symbols = PageSymbols::fromDocument(doc.get(), page.generator, html);
-    ArticleExtractor::Article article =
-        ArticleExtractor::extract(doc.get(), page.generator, place.contentsPage);
+    ArticleExtractor::Article article = ArticleExtractor::extract(
+        doc.get(), page.generator, place.contentsPage, place.learnedFurniture);
     page.documentTitle = article.documentTitle;
+    page.headings = std::move(article.headings);
+    page.furnitureTakenOut = article.furnitureTakenOut;
     page.contents = std::move(article.contents);
     if (!article.root)
         return page;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+struct _xmlNode;
+
 // A link of a page's own table of contents, with the heading it stands under (a Sphinx page
 // that lists the pages of a folder names them there, e.g. "Properties on Targets").
 struct ContentsLink {
@@ -38,6 +40,10 @@ public:
     struct Page {
         // The text of the first heading; empty when the page has none.
         QString title;
+        // The texts of its first h1 headings, in order (fromDocumentationPage only).
+        QStringList headings;
+        // Blocks taken out as furniture the tree's other pages showed.
+        int furnitureTakenOut = 0;
         QByteArray content;
         // One member per h2, in page order, keyed by the heading's text. The page carries an
         // element whose id is the anchor the viewer derives from that key.
@@ -67,6 +73,9 @@ public:
         QString relativePath;
         // The folder's index page, whose links order a plain site's pages.
         bool contentsPage = false;
+        // Takes the furniture learned from the tree out of the page's body, when the
+        // generator marks no article; returns the number of blocks taken out.
+        std::function<int(_xmlNode* body)> learnedFurniture = {};
     };
 
     explicit PageConverter(Rewrites rewrites);

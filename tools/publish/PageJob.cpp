@@ -50,8 +50,9 @@ namespace {
 class PageJob {
 public:
     PageJob(const QString& root, const SourceFile::Folder& files, const SourcePage& source,
-            const PendingAddresses& pending, PictureEmbedder& pictures)
-        : mRoot(root), mFiles(files), mPending(pending), mPictures(pictures),
+            const PendingAddresses& pending, PictureEmbedder& pictures,
+            const FurnitureSurvey* furniture)
+        : mRoot(root), mFiles(files), mPending(pending), mPictures(pictures), mFurniture(furniture),
           mPath(QDir::cleanPath(root + QLatin1Char('/') + source.relativePath)),
           mFolder(QFileInfo(mPath).absolutePath()) {
         mPage.source = source;
@@ -99,8 +100,12 @@ private:
         if (markdown) {
             page = converter.fromMarkdown(bytes);
         } else {
-            page = converter.fromDocumentationPage(bytes, false,
-                                                   {mPage.source.relativePath, mPage.source.index});
+            PageConverter::PagePlace place{mPage.source.relativePath, mPage.source.index};
+            if (mFurniture)
+                place.learnedFurniture = [this](xmlNode* body) {
+                    return mFurniture->takeOut(body, mPath, mPage.source.relativePath);
+                };
+            page = converter.fromDocumentationPage(bytes, false, place);
         }
         if (!page.notDocumentation.isEmpty()) {
             ++mPage.notDocumentation;
@@ -125,6 +130,8 @@ private:
         mPage.plainCode = page.plainCode;
         mPage.taken = true;
         mPage.title = page.title;
+        mPage.headings = std::move(page.headings);
+        mPage.furnitureTakenOut = page.furnitureTakenOut;
         mPage.documentTitle = page.documentTitle;
         mPage.content = std::move(page.content);
         mPage.sections = std::move(page.sections);
@@ -189,6 +196,7 @@ private:
     const SourceFile::Folder& mFiles;
     const PendingAddresses& mPending;
     PictureEmbedder& mPictures;
+    const FurnitureSurvey* mFurniture;
     QString mPath;   // the page's path as found
     QString mFolder; // its folder, which its relative addresses start from
     ConvertedPage mPage;
@@ -198,6 +206,6 @@ private:
 
 ConvertedPage convertPage(const QString& root, const SourceFile::Folder& files,
                           const SourcePage& source, const PendingAddresses& pending,
-                          PictureEmbedder& pictures) {
-    return PageJob(root, files, source, pending, pictures).run();
+                          PictureEmbedder& pictures, const FurnitureSurvey* furniture) {
+    return PageJob(root, files, source, pending, pictures, furniture).run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FurnitureSurvey.h"
 #include "PageConverter.h"
 #include "PendingAddresses.h"
 #include "PictureEmbedder.h"
@@ -39,6 +40,8 @@ struct ConvertedPage {
     bool taken = false;
     SourcePage source;
     QString title;
+    // Its first h1 headings and its <title>, from which its name is chosen.
+    QStringList headings;
     QString documentTitle;
     QByteArray content;
     nlohmann::ordered_json sections;
@@ -55,12 +58,14 @@ struct ConvertedPage {
     int notDocumentation = 0;
     int picturesLeftOut = 0;
     int plainCode = 0;
+    int furnitureTakenOut = 0;
     QStringList messages;
     QStringList details;
 };
 
 // Reads and converts the page; what cannot be read is reported in the result. `root` is the
-// documentation folder, as SourceTree::scan gives it, and `files` reads in it.
+// documentation folder, as SourceTree::scan gives it, and `files` reads in it; `furniture`,
+// when given, is what the survey of the tree learned of its site's furniture.
 ConvertedPage convertPage(const QString& root, const SourceFile::Folder& files,
                           const SourcePage& source, const PendingAddresses& pending,
-                          PictureEmbedder& pictures);
+                          PictureEmbedder& pictures, const FurnitureSurvey* furniture = nullptr);

@@ -3,10 +3,12 @@
 #include "ContentStyle.h"
 #include "Errors.h"
 #include "PageJob.h"
+#include "PageNames.h"
+#include "ParallelWork.h"
 #include "PendingAddresses.h"
 #include "PictureEmbedder.h"
 #include "ReleaseWriter.h"
-#include "SiteTitles.h"
+#include "SiteSurvey.h"
 #include "SourceTree.h"
 #include "TreeShape.h"
 #include "symbols/IndexSymbols.h"
@@ -17,14 +19,11 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QThread>
 
 #include <libxml/parser.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -49,6 +48,10 @@ bool hasTextBeyond(const QByteArray& html, const QString& title) {
     return false;
 }
 
+QString counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
 class Importer {
 public:
     Importer(const QString& folder, const ImportOptions& options)
@@ -67,7 +70,10 @@ public:
         mReport.otherForms = scan.otherForms;
 
         mPictures.emplace(mRoot, mFiles, std::max(MinPictureBudget, 2 * scan.bytes));
-        convertAll(scan.pages);
+        xmlInitParser(); // once, before threads use the parser
+        const FurnitureSurvey furniture = SiteSurvey::furniture(mRoot, mFiles, scan.pages);
+        convertAll(scan.pages, furniture);
+        reportFurniture(furniture);
 
         indexPaths();
         leaveOutEmptyOrphans();
@@ -101,24 +107,15 @@ public:
 private:
     // Pages are read and converted on every core: each is a document of its own. Their
     // reports are gathered in the folder's order afterwards, so they read the same each run.
-    void convertAll(const std::vector<SourcePage>& sources) {
-        xmlInitParser(); // once, before threads use the parser
+    void convertAll(const std::vector<SourcePage>& sources, const FurnitureSurvey& furniture) {
         std::vector<ConvertedPage> converted(sources.size());
-        std::atomic<size_t> next{0};
-        const auto work = [&] {
-            for (size_t i; (i = next++) < sources.size();)
-                converted[i] = convertPage(mRoot, mFiles, sources[i], mPending, *mPictures);
-        };
-        const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
-        std::vector<std::thread> threads;
-        for (int i = 1; i < workers && size_t(i) < sources.size(); ++i)
-            threads.emplace_back(work);
-        work();
-        for (std::thread& thread : threads)
-            thread.join();
+        onEveryCore(sources.size(), [&](size_t i) {
+            converted[i] = convertPage(mRoot, mFiles, sources[i], mPending, *mPictures, &furniture);
+        });
 
         for (ConvertedPage& page : converted) {
             mReport.skipped += page.skipped;
+            mReport.furnitureTakenOut += page.furnitureTakenOut;
             mReport.notDocumentation += page.notDocumentation;
             mReport.picturesLeftOut += page.picturesLeftOut;
             mReport.plainCode += page.plainCode;
@@ -129,6 +126,13 @@ private:
             if (page.taken)
                 mPages.push_back(std::move(page));
         }
+    }
+
+    // What was taken out as furniture, the most frequent kinds first.
+    void reportFurniture(const FurnitureSurvey& furniture) {
+        for (const FurnitureSurvey::Example& example : furniture.examples(12))
+            mReport.details << QStringLiteral("Taken out of %1 as the site's furniture: \"%2\"")
+                                   .arg(counted(example.pages, "page", "pages"), example.text);
     }
 
     static QString asFound(const QString& root, const SourcePage& page) {
@@ -220,22 +224,24 @@ private:
         return input;
     }
 
-    // Names: the page's own title, else its <title> without the site's words, else its file
-    // name; a top node without a page has its name from the shape.
+    // Names: what the page says of itself (PageNames), else its folder's name for an index
+    // page, else its file name; a top node without a page has its name from the shape.
     void nameNodes(const std::vector<int>& kept) {
-        QStringList documentTitles;
-        for (int index : kept)
-            if (!mPages[index].documentTitle.isEmpty())
-                documentTitles << mPages[index].documentTitle;
-        const SiteTitles site(documentTitles);
+        std::vector<PageNames::Sources> sources;
+        sources.reserve(kept.size());
         for (int index : kept) {
             const ConvertedPage& page = mPages[index];
-            QString name = page.title;
-            if (name.isEmpty())
-                name = site.pageTitle(page.documentTitle);
-            // What Sphinx writes for a document without a title.
-            if (name == QLatin1String("<no title>"))
-                name.clear();
+            sources.push_back({page.headings.isEmpty() && !page.title.isEmpty()
+                                   ? QStringList{page.title}
+                                   : page.headings,
+                               page.documentTitle});
+        }
+        const PageNames names(sources);
+        QStringList chosen;
+        for (size_t at = 0; at < kept.size(); ++at) {
+            const int index = kept[at];
+            const ConvertedPage& page = mPages[index];
+            QString name = names.name(sources[at]);
             // An untitled index page is its folder's page: "index" would say nothing.
             if (name.isEmpty() && page.source.index)
                 name = SourceTree::readableFolderName(
@@ -246,7 +252,10 @@ private:
                 name = SourceTree::titleFromFileName(
                     page.source.relativePath.section(QLatin1Char('/'), -1), false);
             mNames.insert(index, name);
+            chosen << name;
         }
+        mReport.sharedNames = PageNames::mostShared(chosen);
+        mReport.distinctNames = int(QSet<QString>(chosen.begin(), chosen.end()).size());
     }
 
     void assignIds(const std::vector<TreeShape::Node>& nodes, const std::vector<int>& kept,
@@ -428,10 +437,6 @@ private:
     ImportReport mReport;
 };
 
-QString counted(int count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
 } // namespace
 
 ImportReport importRelease(const QString& folder, const QString& output,
@@ -477,5 +482,15 @@ QString importSummary(const ImportReport& report) {
         parts << QStringLiteral("%1 too long to colour %2 shown plain")
                      .arg(counted(report.plainCode, "code block", "code blocks"),
                           QLatin1String(report.plainCode == 1 ? "is" : "are"));
-    return parts.join(QLatin1String("; ")) + QLatin1Char('.');
+    if (report.furnitureTakenOut > 0)
+        parts << QStringLiteral("took out %1 of the site's furniture (repeated across pages)")
+                     .arg(counted(report.furnitureTakenOut, "block", "blocks"));
+    QString summary = parts.join(QLatin1String("; ")) + QLatin1Char('.');
+    if (!report.sharedNames.isEmpty())
+        summary += QStringLiteral("\nWarning: only %1 of the %2 pages have names of their own; "
+                                  "the most shared: %3.")
+                       .arg(report.distinctNames)
+                       .arg(report.pages)
+                       .arg(report.sharedNames.join(QLatin1String(", ")));
+    return summary;
 }

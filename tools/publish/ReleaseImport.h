@@ -22,6 +22,12 @@ struct ImportReport {
     int unresolvedLinks = 0;
     // Pictures and frames that could not be embedded, left out.
     int picturesLeftOut = 0;
+    // Blocks taken out of pages as the site's furniture, learned from the tree.
+    int furnitureTakenOut = 0;
+    // How many of the pages have names of their own; when fewer than nine in ten do, the
+    // names most shared with their counts ("\"CSS nodes\" (43 pages)").
+    int distinctNames = 0;
+    QStringList sharedNames;
     // Code blocks too long to colour in reasonable time, shown plain.
     int plainCode = 0;
     // Names indexed for the look-up by name, and what they were read from ("objects.inv",
@@ -30,7 +36,8 @@ struct ImportReport {
     QString symbolSource;
     // What the maker must know: files skipped, anything outside the folder, bounds reached.
     QStringList messages;
-    // One line for every page left out, link left as text and picture left out.
+    // One line for every page left out, link left as text and picture left out, and examples
+    // of the furniture taken out.
     QStringList details;
 };
 
