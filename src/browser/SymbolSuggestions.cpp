@@ -69,14 +69,16 @@ void SymbolSuggestions::paintEvent(QPaintEvent*) {
         const int room = width() - 2 * TextMargin;
         const QString detail = SearchResultRows::nameLine(
             hit.kind, hit.pageName, hit.otherRelease ? hit.releaseName : QString());
-        const int nameWidth = std::min(
-            nameMetrics.horizontalAdvance(hit.name),
+        // Elided to the room it may take, then measured as shown: eliding at the name's own
+        // advance would cut a name that fits, by the rounding of that advance.
+        const QString shownName = nameMetrics.elidedText(
+            hit.name, Qt::ElideMiddle,
             std::max(room / 2, room - ColumnGap - detailMetrics.horizontalAdvance(detail)));
+        const int nameWidth = nameMetrics.horizontalAdvance(shownName);
         g.setFont(nameFont);
         g.setPen(SearchResultRows::nameColour(chosen, mDark));
         g.drawText(QRect(band.left() + TextMargin, band.top(), nameWidth, RowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   nameMetrics.elidedText(hit.name, Qt::ElideMiddle, nameWidth));
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shownName);
         const int detailLeft = band.left() + TextMargin + nameWidth + ColumnGap;
         const int detailWidth = std::max(0, band.right() - TextMargin - detailLeft);
         g.setFont(detailFont);
