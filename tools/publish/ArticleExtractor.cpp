@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <initializer_list>
 
 using namespace HtmlNodes;
@@ -214,6 +215,31 @@ std::vector<ContentsLink> doxygenContents(xmlNode* article, bool frontPage) {
     return links;
 }
 
+// A book's own table of contents, as DocBook writes it on the book's front page and on every
+// part and chapter: nested lists ("dl") of entries ("dt"), each entry's link at the level of
+// its list. Only its first such table counts: a page lists its parts once.
+bool bookContents(xmlNode* article, std::vector<ContentsLink>& links) {
+    xmlNode* toc = findElement(article, [](xmlNode* node) {
+        return isElement(node, "div") && hasClass(node, "toc") &&
+               findElement(node, [](xmlNode* inner) { return isElement(inner, "dl"); });
+    });
+    if (!toc)
+        return false;
+    for (xmlNode* node = toc; node; node = nextInWalk(node, toc)) {
+        if (!isElement(node, "a"))
+            continue;
+        int lists = 0;
+        bool inEntry = false;
+        for (xmlNode* above = node->parent; above && above != toc; above = above->parent) {
+            lists += isElement(above, "dl");
+            inEntry = inEntry || isElement(above, "dt");
+        }
+        if (const std::optional<QString> href = attribute(node, "href"); href && inEntry)
+            links.push_back({*href, {}, std::max(0, lists - 1)});
+    }
+    return true;
+}
+
 // A site's navigation, as MkDocs writes it into every page.
 std::vector<ContentsLink> navigationContents(xmlNode* body) {
     std::vector<ContentsLink> links;
@@ -286,7 +312,7 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
             collectLinks(article.root, article.contents);
         break;
     case SiteGenerator::Plain:
-        if (contentsPage)
+        if (!bookContents(article.root, article.contents) && contentsPage)
             collectLinks(article.root, article.contents);
         break;
     }
