@@ -281,6 +281,10 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
     std::vector<ContentsLink> navigation;
     if (generator == SiteGenerator::MkDocs && contentsPage)
         navigation = navigationContents(body);
+    // Read before the furniture goes: a book's table of contents repeated on many of a small
+    // book's pages may be learned as furniture, and it still tells the book's structure.
+    std::vector<ContentsLink> book;
+    const bool hasBookContents = generator == SiteGenerator::Plain && bookContents(body, book);
 
     article.root = markedArticle(body, generator);
     if (!article.root) {
@@ -312,7 +316,9 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
             collectLinks(article.root, article.contents);
         break;
     case SiteGenerator::Plain:
-        if (!bookContents(article.root, article.contents) && contentsPage)
+        if (hasBookContents)
+            article.contents = std::move(book);
+        else if (contentsPage)
             collectLinks(article.root, article.contents);
         break;
     }

@@ -233,15 +233,20 @@ public:
             });
         std::vector<Node> result;
         for (int root : roots)
-            result.push_back(node(root, children));
+            if (std::optional<Node> made = node(root, children))
+                result.push_back(std::move(*made));
         return result;
     }
 
 private:
-    Node node(int slot, const std::vector<std::vector<int>>& children) const {
+    // An entry that names no page of its own is left out when nothing came to stand below it.
+    std::optional<Node> node(int slot, const std::vector<std::vector<int>>& children) const {
         Node made{mSlots[size_t(slot)].page, mSlots[size_t(slot)].name, {}};
         for (int child : children[size_t(slot)])
-            made.children.push_back(node(child, children));
+            if (std::optional<Node> below = node(child, children))
+                made.children.push_back(std::move(*below));
+        if (made.page == NoPage && made.children.empty())
+            return std::nullopt;
         return made;
     }
 
