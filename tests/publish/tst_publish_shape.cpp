@@ -269,8 +269,8 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("index.html"), QStringLiteral("  stray.html"),
                          QStringLiteral("overview.html"), QStringLiteral("[Classes]"),
                          QStringLiteral("  class.Widget.html"),
-                         QStringLiteral("    method.Widget.show.html"),
-                         QStringLiteral("    method.Widget.hide.html"), QStringLiteral("io.html"),
+                         QStringLiteral("    method.Widget.hide.html"),
+                         QStringLiteral("    method.Widget.show.html"), QStringLiteral("io.html"),
                          QStringLiteral("  io/c.html"), QStringLiteral("    io/c/fprintf.html")}));
     }
 

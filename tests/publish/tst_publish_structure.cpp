@@ -98,7 +98,7 @@ private Q_SLOTS:
         const QStringList expected = {
             QStringLiteral("Gadget Reference"), QStringLiteral("Overview"),
             QStringLiteral("Classes"),          QStringLiteral("  Widget"),
-            QStringLiteral("    show"),         QStringLiteral("    hide")};
+            QStringLiteral("    hide"),         QStringLiteral("    show")};
         ImportOptions options;
         options.devhelpBookFolders = {books};
         QCOMPARE(importedTree(tree, dir.filePath(QStringLiteral("folder.sqlite")), options),

@@ -20,8 +20,9 @@ constexpr int NoPage = -1;
 constexpr int NoSlot = -1;
 
 // How a node came to stand where it does, which orders it among its siblings: the source's
-// own contents first, in their order, then the pages that follow their chapter, in the order
-// the chapter links them, then what nothing placed.
+// own contents first, in their order, then the pages that follow their chapter, in the
+// folder's order (a chapter's first links are those its prose mentions, no order a reader
+// looks things up in), then what nothing placed.
 enum class Placed { ByContents, ByChapter, Left };
 
 struct Slot {
@@ -207,14 +208,8 @@ public:
                 continue;
             }
             patient = true;
-            for (const auto& [page, chapter] : chosen) {
-                const std::vector<int>& links = mPages[size_t(chapter)].links;
-                const auto at = std::find(links.begin(), links.end(), page);
-                // Pages the chapter links come in its order; those only its folder holds after.
-                const qsizetype key = at != links.end() ? qsizetype(at - links.begin())
-                                                        : qsizetype(links.size()) + page;
-                add(page, {}, slotOf(chapter), Placed::ByChapter, key);
-            }
+            for (const auto& [page, chapter] : chosen)
+                add(page, {}, slotOf(chapter), Placed::ByChapter, page);
         }
     }
 
