@@ -164,28 +164,6 @@ std::string_view geshi(std::string_view word, bool cLanguage) {
     return {};
 }
 
-bool isSpace(xmlChar c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// Calls `visit` with each word of the element's class attribute until it returns true.
-template <typename Visit> void forEachClass(const xmlNode* element, Visit visit) {
-    const xmlChar* value = valueInPlace(element, "class");
-    if (!value)
-        return;
-    for (const xmlChar* at = value; *at;) {
-        while (*at && isSpace(*at))
-            ++at;
-        const xmlChar* end = at;
-        while (*end && !isSpace(*end))
-            ++end;
-        if (end > at &&
-            visit(std::string_view(reinterpret_cast<const char*>(at), size_t(end - at))))
-            return;
-        at = end;
-    }
-}
-
 // The languages GeSHi writes their preprocessor lines as comments of the second kind for.
 bool isCLanguage(std::string_view language) {
     return language == "c"sv || language == "cpp"sv || language == "cpp-qt"sv ||
@@ -199,7 +177,7 @@ struct Code {
 
 // MediaWiki names the language a block is in "source-cpp".
 void readLanguage(const xmlNode* element, Code& code) {
-    forEachClass(element, [&](std::string_view word) {
+    anyClass(element, [&](std::string_view word) {
         if (!word.starts_with("source-"sv))
             return false;
         code.cLanguage = isCLanguage(word.substr(7));
@@ -209,7 +187,7 @@ void readLanguage(const xmlNode* element, Code& code) {
 
 Code codeOf(const xmlNode* element) {
     Code code;
-    forEachClass(element, [&](std::string_view word) {
+    anyClass(element, [&](std::string_view word) {
         if (word == "highlight"sv || word == "codehilite"sv || word == "mw-highlight"sv)
             code.family = Family::Pygments;
         else if (word == "fragment"sv)
@@ -250,7 +228,7 @@ std::string_view ours(const Code& code, std::string_view word) {
 // anything (a class, an id) and so stays.
 bool mapSpan(xmlNode* span, const Code& code) {
     std::string_view mapped;
-    forEachClass(span, [&](std::string_view word) {
+    anyClass(span, [&](std::string_view word) {
         mapped = ours(code, word);
         return !mapped.empty();
     });

@@ -27,6 +27,8 @@ constexpr char css[] =
     "border-bottom:1px solid var(--bs-border-color)}"
     // Code: monospaced, indentation kept, scrolled rather than wrapped.
     ".lorebook-page pre{white-space:pre;overflow-x:auto;font-size:.875em}"
+    // A highlighter's block inside a block of the page (gi-docgen's declarations) is one.
+    ".lorebook-page pre pre{font-size:1em;padding:0;margin:0}"
     ".lorebook-page div.fragment{font-family:var(--bs-font-monospace);font-size:.875em;"
     "background:var(--bs-secondary-bg);border-radius:var(--bs-border-radius);padding:.5em;"
     "margin-bottom:1rem;overflow-x:auto}"
