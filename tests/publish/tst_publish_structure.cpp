@@ -131,6 +131,38 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("C++"), QStringLiteral("  Z"), QStringLiteral("Y")}));
     }
 
+    // Two books of one tree (the C++ reference's C and C++ halves): each book's first page and
+    // then its chapters are roots, the books in the order the front page names them, so no
+    // root holds a whole half.
+    void severalBooksGiveTheirChaptersAsRoots() {
+        QTemporaryDir dir;
+        const QString tree = dir.filePath(QStringLiteral("tree"));
+        writeFile(
+            tree, QStringLiteral("en/index.html"),
+            page("Reference", "<p><a href=\"cpp.html\">C++</a> <a href=\"c.html\">C</a></p>"));
+        writeFile(tree, QStringLiteral("en/c.html"), page("C"));
+        writeFile(tree, QStringLiteral("en/c/io.html"), page("C input/output"));
+        writeFile(tree, QStringLiteral("en/c/io/printf.html"), page("printf"));
+        writeFile(tree, QStringLiteral("en/cpp.html"), page("C++"));
+        writeFile(tree, QStringLiteral("en/cpp/container.html"), page("Containers library"));
+        writeFile(tree, QStringLiteral("en/cpp/container/vector.html"), page("std::vector"));
+        const QString books = dir.filePath(QStringLiteral("books"));
+        writeFile(books, QStringLiteral("c/c.devhelp2"),
+                  book("title=\"C\" name=\"c\" link=\"en/c.html\" base=\"" + tree.toUtf8() + "\"",
+                       "<sub name=\"Input/output\" link=\"en/c/io.html\"/>"));
+        writeFile(
+            books, QStringLiteral("cpp/cpp.devhelp2"),
+            book("title=\"C++\" name=\"cpp\" link=\"en/cpp.html\" base=\"" + tree.toUtf8() + "\"",
+                 "<sub name=\"Containers\" link=\"en/cpp/container.html\"/>"));
+        ImportOptions options;
+        options.devhelpBookFolders = {books};
+        QCOMPARE(importedTree(tree, dir.filePath(QStringLiteral("release.sqlite")), options),
+                 (QStringList{QStringLiteral("Reference"), QStringLiteral("C++"),
+                              QStringLiteral("Containers library"), QStringLiteral("  std::vector"),
+                              QStringLiteral("C"), QStringLiteral("C input/output"),
+                              QStringLiteral("  printf")}));
+    }
+
     void bookProblems_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem");

@@ -275,6 +275,20 @@ std::vector<OutlineEntry> inFrontOrder(const std::vector<Page>& pages, int front
     return outline;
 }
 
+// The books in their order, each followed by its chapters as top entries of their own.
+std::vector<OutlineEntry> withBooksOpened(std::vector<OutlineEntry> outline) {
+    std::vector<OutlineEntry> opened;
+    for (OutlineEntry& entry : outline) {
+        std::vector<OutlineEntry> chapters;
+        if (entry.book)
+            chapters = std::exchange(entry.children, {});
+        opened.push_back(std::move(entry));
+        for (OutlineEntry& chapter : chapters)
+            opened.push_back(std::move(chapter));
+    }
+    return opened;
+}
+
 } // namespace
 
 int frontPage(const std::vector<Page>& pages) {
@@ -345,7 +359,7 @@ std::vector<Node> shapeByOutline(const std::vector<Page>& pages,
     Placement placement(pages);
     const int frontSlot =
         front == NoPage ? NoSlot : placement.add(front, {}, NoSlot, Placed::ByContents, 0);
-    placement.placeOutline(inFrontOrder(pages, front, outline), NoSlot);
+    placement.placeOutline(withBooksOpened(inFrontOrder(pages, front, outline)), NoSlot);
     // The front page's contents are not walked: the outline is its table of contents, and a
     // plain front page's "contents" are every link it has; its links still count below.
     for (int slot = 0; slot < placement.slotCount(); ++slot)

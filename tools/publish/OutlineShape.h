@@ -24,6 +24,10 @@ struct OutlineEntry {
     // Index into the page list; -1 when it names none of them.
     int page = -1;
     std::vector<OutlineEntry> children;
+    // A whole book among several that document the tree: its chapters become top entries
+    // after it, so the roots are the books' parts (the C++ reference's libraries), not one root
+    // per book holding thousands of pages.
+    bool book = false;
 };
 
 // The release never nests deeper than this: a page that would is placed beside its parent.

@@ -256,7 +256,7 @@ private:
             for (const BookChapter& chapter : list) {
                 const int page = chapter.path.isEmpty() ? -1 : pageOf(chapter.path);
                 TreeShape::OutlineEntry entry{chapter.name, position.value(page, -1),
-                                              self(self, chapter.children)};
+                                              self(self, chapter.children), chapter.book};
                 anyPage = anyPage || entry.page >= 0;
                 entries.push_back(std::move(entry));
             }

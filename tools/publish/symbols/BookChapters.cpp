@@ -82,8 +82,11 @@ BookChapters read(const QStringList& books, const QString& root, const SourceFil
         found.chapters.push_back({only.name, only.path, {}});
         for (BookChapter& chapter : only.children)
             found.chapters.push_back(std::move(chapter));
-    } else
+    } else {
+        for (BookChapter& book : perBook)
+            book.book = true;
         found.chapters = std::move(perBook);
+    }
     return found;
 }
 

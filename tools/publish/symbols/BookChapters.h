@@ -15,6 +15,8 @@ struct BookChapter {
     // another site.
     QString path;
     std::vector<BookChapter> children;
+    // A whole book among several (BookChapterReader::read).
+    bool book = false;
 };
 
 struct BookChapters {
@@ -29,8 +31,8 @@ namespace BookChapterReader {
 
 // The chapters of `books` (TreeIndexFiles::devhelpBooks). One book's first page and its
 // chapters are the top entries; of several books, each is an entry of its own (its title, its first
-// page) with its chapters below it. `root` is the tree (canonical) and `tree` the import's handle
-// on it.
+// page, marked as a book) with its chapters below it, until their order is known. `root` is the
+// tree (canonical) and `tree` the import's handle on it.
 BookChapters read(const QStringList& books, const QString& root, const SourceFile::Folder& tree);
 
 // The folder, relative to `root`, that every chapter's page but the books' first pages lies in
