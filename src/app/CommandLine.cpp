@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ApplicationIdentity.h"
+#include "EngineSwitches.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -122,7 +123,7 @@ std::variant<Request, QString> parse(const QStringList& arguments) {
 }
 
 Request read() {
-    auto parsed = parse(QCoreApplication::arguments());
+    auto parsed = parse(EngineSwitches::programArguments(QCoreApplication::arguments()));
     if (const QString* problem = std::get_if<QString>(&parsed)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(*problem));

@@ -2,6 +2,7 @@
 #include "AppIdentity.h"
 #include "ApplicationIdentity.h"
 #include "CommandLine.h"
+#include "EngineSwitches.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
 #include "ReleaseScheme.h"
@@ -18,6 +19,7 @@
 #include <QSGRendererInterface>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,32 @@ bool answerUnknownRelease(const CommandLine::Request& request) {
     return false;
 }
 
+// The arguments the application object is made with: the program's own, then the web engine's
+// switches. They must live as long as the application.
+struct ApplicationArguments {
+    QList<QByteArray> texts;
+    std::vector<char*> pointers;
+    int count = 0;
+};
+
+void addEngineSwitches(int argc, char** argv, ApplicationArguments& made) {
+    QList<QByteArray> arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QByteArray(argv[index]);
+    std::optional<QByteArray> userFlags;
+    if (qEnvironmentVariableIsSet(EngineSwitches::EnvironmentVariable))
+        userFlags = qgetenv(EngineSwitches::EnvironmentVariable);
+    EngineSwitches::Start start =
+        EngineSwitches::withSwitches(arguments, EngineSwitches::lightProcesses(), userFlags);
+    if (start.environment)
+        qputenv(EngineSwitches::EnvironmentVariable, *start.environment);
+    made.texts = std::move(start.arguments);
+    for (QByteArray& text : made.texts)
+        made.pointers.push_back(text.data());
+    made.pointers.push_back(nullptr);
+    made.count = int(made.texts.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +126,9 @@ int main(int argc, char** argv) {
     // The web engine learns its schemes before anything of it starts.
     ReleaseScheme::registerScheme();
     const bool withoutOpenGl = chooseWebViewRendering();
-    QApplication application(argc, argv);
+    ApplicationArguments arguments;
+    addEngineSwitches(argc, argv, arguments);
+    QApplication application(arguments.count, arguments.pointers.data());
     // Programs this one starts choose for themselves.
     if (withoutOpenGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
