@@ -3,6 +3,7 @@
 #include "ApplicationIdentity.h"
 #include "CommandLine.h"
 #include "EngineSwitches.h"
+#include "HeapSettings.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
 #include "ReleaseScheme.h"
@@ -121,6 +122,7 @@ void addEngineSwitches(int argc, char** argv, ApplicationArguments& made) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HeapSettings::keepFreedMemorySmall();
     StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
     // The web engine learns its schemes before anything of it starts.
