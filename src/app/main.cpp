@@ -6,7 +6,7 @@
 #include "HeapSettings.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
-#include "ReleaseScheme.h"
+#include "PageEngine.h"
 #include "StartupMarks.h"
 #include "System.h"
 
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     HeapSettings::keepFreedMemorySmall();
     StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
-    // The web engine learns its schemes before anything of it starts.
-    ReleaseScheme::registerScheme();
+    // The web engine learns its schemes and switches before anything of it starts.
+    PageEngine::prepare();
     const bool withoutOpenGl = chooseWebViewRendering();
     ApplicationArguments arguments;
     addEngineSwitches(argc, argv, arguments);
