@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include "ApplicationIdentity.h"
-#include "EngineSwitches.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -123,7 +122,7 @@ std::variant<Request, QString> parse(const QStringList& arguments) {
 }
 
 Request read() {
-    auto parsed = parse(EngineSwitches::programArguments(QCoreApplication::arguments()));
+    auto parsed = parse(QCoreApplication::arguments());
     if (const QString* problem = std::get_if<QString>(&parsed)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(*problem));

@@ -33,8 +33,7 @@ void answerInformationRequests(int argc, char** argv);
 std::variant<Request, QString> parse(const QStringList& arguments);
 
 // What the command line asks for, once the application object exists and has taken Qt's own
-// options (-platform and the like) out of the arguments; the web engine's switches, which the
-// program adds after the marker, are the engine's alone. A command line that cannot be
+// options (-platform and the like) out of the arguments. A command line that cannot be
 // followed (an option the program does not know, a malformed search) is reported on the
 // terminal and ends the process.
 Request read();

@@ -2,7 +2,6 @@
 #include "AppIdentity.h"
 #include "ApplicationIdentity.h"
 #include "CommandLine.h"
-#include "EngineSwitches.h"
 #include "HeapSettings.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
@@ -20,7 +19,6 @@
 #include <QSGRendererInterface>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -93,32 +91,6 @@ bool answerUnknownRelease(const CommandLine::Request& request) {
     return false;
 }
 
-// The arguments the application object is made with: the program's own, then the web engine's
-// switches. They must live as long as the application.
-struct ApplicationArguments {
-    QList<QByteArray> texts;
-    std::vector<char*> pointers;
-    int count = 0;
-};
-
-void addEngineSwitches(int argc, char** argv, ApplicationArguments& made) {
-    QList<QByteArray> arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments << QByteArray(argv[index]);
-    std::optional<QByteArray> userFlags;
-    if (qEnvironmentVariableIsSet(EngineSwitches::EnvironmentVariable))
-        userFlags = qgetenv(EngineSwitches::EnvironmentVariable);
-    EngineSwitches::Start start =
-        EngineSwitches::withSwitches(arguments, EngineSwitches::lightProcesses(), userFlags);
-    if (start.environment)
-        qputenv(EngineSwitches::EnvironmentVariable, *start.environment);
-    made.texts = std::move(start.arguments);
-    for (QByteArray& text : made.texts)
-        made.pointers.push_back(text.data());
-    made.pointers.push_back(nullptr);
-    made.count = int(made.texts.size());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,9 +100,7 @@ int main(int argc, char** argv) {
     // The web engine learns its schemes and switches before anything of it starts.
     PageEngine::prepare();
     const bool withoutOpenGl = chooseWebViewRendering();
-    ApplicationArguments arguments;
-    addEngineSwitches(argc, argv, arguments);
-    QApplication application(arguments.count, arguments.pointers.data());
+    QApplication application(argc, argv);
     // Programs this one starts choose for themselves.
     if (withoutOpenGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");

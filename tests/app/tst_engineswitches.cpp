@@ -1,7 +1,6 @@
-// The web engine's switches reach it whichever way it reads them, and never become the
-// program's own arguments.
-#include "CommandLine.h"
-#include "EngineSwitches.h"
+// The web engine's switches: in the order that lets the user's override the light ones but never
+// the offline ones, and read by the real program's engine.
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
 #include "TestMain.h"
 
@@ -9,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -35,48 +36,39 @@ QStringList commandLinesBelow(qint64 pid) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QByteArray>)
-
 class EngineSwitchesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void switchesReachTheEngine_data() {
-        QTest::addColumn<QList<QByteArray>>("arguments");
-        QTest::addColumn<std::optional<QByteArray>>("userFlags");
-        QTest::addColumn<QList<QByteArray>>("expectedArguments");
-        QTest::addColumn<std::optional<QByteArray>>("expectedFlags");
-
-        const QList<QByteArray> program{"lorebook", "--new-instance", "a.sqlite"};
-        const QList<QByteArray> given =
-            program + QList<QByteArray>{"--webEngineArgs", "--a", "--b=c d"};
-        QTest::newRow("no variable: after the marker, the variable left unset")
-            << program << std::optional<QByteArray>() << given << std::optional<QByteArray>();
-        QTest::newRow("the user's variable is read alone: ours join it, the user's last")
-            << program << std::optional<QByteArray>("--force-dark-mode") << given
-            << std::optional<QByteArray>("--a \"--b=c d\" --force-dark-mode");
-        QTest::newRow("a variable set empty still replaces the arguments")
-            << program << std::optional<QByteArray>("") << given
-            << std::optional<QByteArray>("--a \"--b=c d\"");
-        QTest::newRow("the user's own marker stays in the program's part")
-            << QList<QByteArray>{"lorebook", "--webEngineArgs", "--remote-debugging-port=9"}
-            << std::optional<QByteArray>() << QList<QByteArray>{"lorebook",
-                                                                "--webEngineArgs",
-                                                                "--remote-debugging-port=9",
-                                                                "--webEngineArgs",
-                                                                "--a",
-                                                                "--b=c d"}
-            << std::optional<QByteArray>();
+    void theUsersSwitchesComeBetweenTheLightAndTheOfflineOnes_data() {
+        QTest::addColumn<QByteArray>("userFlags");
+        QTest::addColumn<QStringList>("userSwitches");
+        QTest::newRow("none") << QByteArray() << QStringList();
+        QTest::newRow("the user's, one quoted")
+            << QByteArrayLiteral("--force-dark-mode \"--js-flags=--max-lazy --stack-size=900\"")
+            << QStringList{u"--force-dark-mode"_qs, u"--js-flags=--max-lazy --stack-size=900"_qs};
+        QTest::newRow("blank") << QByteArrayLiteral("  ") << QStringList();
     }
-    void switchesReachTheEngine() {
-        QFETCH(QList<QByteArray>, arguments);
-        QFETCH(std::optional<QByteArray>, userFlags);
-        QFETCH(QList<QByteArray>, expectedArguments);
-        QFETCH(std::optional<QByteArray>, expectedFlags);
-        const EngineSwitches::Start start =
-            EngineSwitches::withSwitches(arguments, {"--a", "--b=c d"}, userFlags);
-        QCOMPARE(start.arguments, expectedArguments);
-        QCOMPARE(start.environment, expectedFlags);
+    void theUsersSwitchesComeBetweenTheLightAndTheOfflineOnes() {
+        QFETCH(QByteArray, userFlags);
+        QFETCH(QStringList, userSwitches);
+        const std::optional<QByteArray> before =
+            qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")
+                ? std::optional(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                : std::nullopt;
+        const auto restore = qScopeGuard([&] {
+            if (before)
+                qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *before);
+            else
+                qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        });
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", userFlags);
+        PageEngine::prepare();
+        // Split as the engine splits the variable: at spaces, except within quotes.
+        const QStringList read =
+            QProcess::splitCommand(QString::fromUtf8(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+        // A later switch of the same name replaces an earlier one.
+        QCOMPARE(read, PageEngine::lightSwitches() + userSwitches + PageEngine::offlineSwitches());
     }
 
     // The real program, a release open: the engine's processes show that it read the switches
@@ -94,10 +86,9 @@ private Q_SLOTS:
         const QString release = QDir::temp().filePath(QStringLiteral("Engine.sqlite"));
         writeReleaseRows(release, {{1, std::nullopt, "Welcome", "<p>Welcome page</p>"}});
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QString::fromLatin1(EngineSwitches::EnvironmentVariable));
+        environment.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs);
         if (!userFlags.isEmpty())
-            environment.insert(QString::fromLatin1(EngineSwitches::EnvironmentVariable),
-                               QString::fromLatin1(userFlags));
+            environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, QString::fromLatin1(userFlags));
         QProcess lorebook;
         lorebook.setProcessEnvironment(environment);
         lorebook.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -120,28 +111,6 @@ private Q_SLOTS:
         const QStringList engine = commandLinesBelow(lorebook.processId());
         QVERIFY2(engine.filter(QStringLiteral("--no-zygote-sandbox")).isEmpty(),
                  qPrintable(engine.join(u'\n')));
-    }
-
-    // The program reads its own arguments as it was started with them; a marker the user typed
-    // is no way round the program's options (the parse refuses it as before).
-    void theProgramReadsOnlyItsOwnPart() {
-        QStringList started;
-        for (const QByteArray& argument :
-             EngineSwitches::withSwitches({"lorebook", "--new-instance", "a.sqlite"},
-                                          EngineSwitches::lightProcesses(), std::nullopt)
-                 .arguments)
-            started << QString::fromUtf8(argument);
-        const auto parsed = CommandLine::parse(EngineSwitches::programArguments(started));
-        QVERIFY(std::holds_alternative<CommandLine::Request>(parsed));
-        QCOMPARE(std::get<CommandLine::Request>(parsed).releaseFiles, QStringList{u"a.sqlite"_qs});
-        QVERIFY(std::get<CommandLine::Request>(parsed).newInstance);
-
-        const QStringList typed{u"lorebook"_qs, u"--webEngineArgs"_qs, u"--no-sandbox"_qs,
-                                u"--webEngineArgs"_qs, u"--no-unsandboxed-zygote"_qs};
-        QVERIFY(std::holds_alternative<QString>(
-            CommandLine::parse(EngineSwitches::programArguments(typed))));
-        QCOMPARE(EngineSwitches::programArguments({u"lorebook"_qs, u"a.sqlite"_qs}),
-                 (QStringList{u"lorebook"_qs, u"a.sqlite"_qs}));
     }
 };
 
