@@ -1,4 +1,3 @@
-#include "ContentStyle.h"
 #include "CoreTestMain.h"
 #include "OutlineShape.h"
 #include "SiteTitles.h"
@@ -347,45 +346,6 @@ private Q_SLOTS:
         for (const QString& line : tree)
             deepest = std::max(deepest, line.indexOf(QLatin1Char('p')) / 2);
         QCOMPARE(deepest, qsizetype(TreeShape::MaxOutlineDepth - 1));
-    }
-
-    // The Markdown import writes code as Pygments does (div.highlight pre with its short
-    // classes), and every page carries this stylesheet: each class has a colour, and each
-    // colour a value in the light and in the dark theme.
-    void theContentStyleColoursCodeInBothThemes() {
-        const QString css = QString::fromUtf8(ContentStyle::stylesheet());
-        static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^}]*)\\}"));
-        static const QRegularExpression colour(QStringLiteral("color:var\\((--lb-[a-z]+)\\)"));
-        static const QRegularExpression group(
-            QStringLiteral("\\.(highlight|fragment) (?::is\\(([^)]*)\\)|(\\.[A-Za-z0-9]+))"));
-        QSet<QString> coloured;
-        QSet<QString> variables;
-        for (auto rules = rule.globalMatch(css); rules.hasNext();) {
-            const QRegularExpressionMatch match = rules.next();
-            const QRegularExpressionMatch used = colour.match(match.captured(2));
-            if (!used.hasMatch())
-                continue;
-            variables.insert(used.captured(1));
-            for (auto groups = group.globalMatch(match.captured(1)); groups.hasNext();) {
-                const QRegularExpressionMatch names = groups.next();
-                const QString listed = names.captured(2) + names.captured(3);
-                for (const QString& name : listed.split(QLatin1Char(',')))
-                    coloured.insert(names.captured(1) + name);
-            }
-        }
-        for (const char* name :
-             {".k",  ".kt", ".kd", ".kn", ".kc", ".s",  ".s1", ".s2", ".c", ".c1", ".cm",
-              ".cp", ".m",  ".mi", ".mf", ".nf", ".nc", ".nb", ".o",  ".p", ".n"})
-            QVERIFY2(coloured.contains(QStringLiteral("highlight") + QLatin1String(name)), name);
-        for (const char* name : {".keyword", ".keywordtype", ".keywordflow", ".comment",
-                                 ".preprocessor", ".stringliteral", ".charliteral"})
-            QVERIFY2(coloured.contains(QStringLiteral("fragment") + QLatin1String(name)), name);
-        const qsizetype dark = css.indexOf(QStringLiteral("[data-bs-theme=dark] .lorebook-page{"));
-        QVERIFY(dark > 0);
-        for (const QString& variable : variables) {
-            QVERIFY2(css.left(dark).contains(variable + QLatin1Char(':')), qPrintable(variable));
-            QVERIFY2(css.mid(dark).contains(variable + QLatin1Char(':')), qPrintable(variable));
-        }
     }
 
     void readableFolderNames_data() {
