@@ -1,5 +1,6 @@
 #include "DocumentationPage.h"
 
+#include "PageEngine.h"
 #include "PageRequestGuard.h"
 #include "ReleaseLink.h"
 #include "WebLink.h"
@@ -49,6 +50,8 @@ bool isLeavePageQuestion(const QString& message) {
 } // namespace
 
 DocumentationPage::DocumentationPage(QObject* parent) : QWebEnginePage(parent) {
+    // The engine runs by now, with the switches it was given.
+    PageEngine::engineStarted();
     PageRequestGuard::installOn(profile());
     QWebEngineScript clickedLink;
     clickedLink.setName(QStringLiteral("lorebook-clicked-link"));

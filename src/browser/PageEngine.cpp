@@ -9,6 +9,17 @@ namespace PageEngine {
 namespace {
 // Where the engine reads its command line when it starts.
 constexpr char ChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// The variable's own value before prepare(), until the engine has read prepare()'s.
+struct Saved {
+    bool pending = false;
+    bool wasSet = false;
+    QByteArray value;
+};
+Saved& saved() {
+    static Saved own;
+    return own;
+}
 } // namespace
 
 QStringList offlineSwitches() {
@@ -39,10 +50,22 @@ void prepare() {
             flags << (flag.contains(u' ') ? '"' + flag.toUtf8() + '"' : flag.toUtf8());
     };
     add(lightSwitches());
-    if (const QByteArray user = qgetenv(ChromiumFlags).trimmed(); !user.isEmpty())
+    saved() = {true, qEnvironmentVariableIsSet(ChromiumFlags), qgetenv(ChromiumFlags)};
+    if (const QByteArray user = saved().value.trimmed(); !user.isEmpty())
         flags << user;
     add(offlineSwitches());
     qputenv(ChromiumFlags, flags.join(' '));
+}
+
+void engineStarted() {
+    Saved& own = saved();
+    if (!own.pending)
+        return;
+    own.pending = false;
+    if (own.wasSet)
+        qputenv(ChromiumFlags, own.value);
+    else
+        qunsetenv(ChromiumFlags);
 }
 
 } // namespace PageEngine

@@ -11,6 +11,12 @@ namespace PageEngine {
 // them, so ours win.
 void prepare();
 
+// Gives the variable prepare() wrote for the engine back its own value (or none), once the
+// engine has read it: the programs this one starts (the browser a link opens, perhaps one
+// built on the same engine) must not inherit a proxy that leads nowhere. The page's
+// constructor (DocumentationPage) calls it; later calls change nothing.
+void engineStarted();
+
 // The engine switches that keep its processes light. Pages are the releases' documentation,
 // light on script: every page process runs its scripts in the interpreter alone, without the
 // optimising compilers, the code they would keep and WebAssembly (about 8 MB less after a

@@ -310,6 +310,15 @@ private Q_SLOTS:
         QVERIFY(WebViewTesting::bodyText(viewer(*window)).contains(name));
     }
 
+    // The switches that keep pages off the network were the engine's alone: once it runs,
+    // the programs this one starts see the variable as the user left it, and the peer
+    // connection's row above shows that the engine had read them first.
+    void programsStartedLaterDoNotInheritTheEngineSwitches() {
+        const QByteArray inherited = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        for (const QString& flag : PageEngine::offlineSwitches() + PageEngine::lightSwitches())
+            QVERIFY2(!inherited.contains(flag.toUtf8()), qPrintable(flag));
+    }
+
     // The viewer's request guard holds on its own, for a page without the composer's policy
     // and with the engine's own settings: nothing it asks for reaches the network, and no file
     // but the page itself loads (here a picture beside it).
