@@ -3,6 +3,7 @@
 #include "Anchors.h"
 #include "BrowserNavigator.h"
 #include "DocumentationObject.h"
+#include "ReadingTab.h"
 #include "SettingsMenu.h"
 #include "System.h"
 
@@ -108,8 +109,19 @@ private:
     void updateColorMode();
     // The toolkit's parts follow the mode too: scroll bars, the menu bar, boxes and menus.
     void applyChrome();
+    // Tabs (windowMain_tabs.cpp). The window routes to the tab in front; it keeps no copy of
+    // a tab's state.
+    ReadingTab& tab() const { return *mTabs[size_t(mCurrentTab)]; }
+    BrowserNavigator& navigator() const { return tab().navigator(); }
+    // A new tab at `position`, behind the others.
+    ReadingTab& addTab(int position);
+    // Stores the places of the tabs for the next time the release opens.
+    void saveTabs();
+    // The header shows what the tab in front says of itself (ReadingTab::Header).
+    void showHeader();
+    void showPageHeader(const DocumentationObject& node, bool printable);
     // Navigation: the navigator decides, the window carries out its commands in order.
-    void navigateTo(const DocumentationObjectPtr& node) { carryOut(mNavigator.navigateTo(node)); }
+    void navigateTo(const DocumentationObjectPtr& node) { carryOut(navigator().navigateTo(node)); }
     void carryOut(const BrowserNavigator::Commands& commands);
     void carryOut(const BrowserNavigator::Command& command);
     void startPanelSwitch(const BrowserNavigator::Target& target);
@@ -328,8 +340,9 @@ private:
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
 
-    // Where pages, sections, links, back and forward and search results lead; the history.
-    BrowserNavigator mNavigator;
+    // The reading places of the window, and the one in front, which the view shows.
+    std::vector<std::unique_ptr<ReadingTab>> mTabs;
+    int mCurrentTab = 0;
     FindBar* mFindBar = nullptr;
     SidebarHandle* mSidebarHandle = nullptr;
     PointerGestures* mGestures = nullptr;

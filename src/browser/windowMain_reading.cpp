@@ -14,6 +14,7 @@
 #include "TesselMaterialIconsButton.h"
 #include "ViewerZoom.h"
 
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -47,7 +48,7 @@ void windowMain::setUpReading() {
     mHeaderAnchors.add(buttonForward, {38, 9, 24, 24}, Qt::LeftEdge | Qt::TopEdge);
     connect(buttonBack, &TesselMaterialIconsButton::Pressed, this, &windowMain::goBack);
     connect(buttonForward, &TesselMaterialIconsButton::Pressed, this, &windowMain::goForward);
-    updateHistoryButtons();
+    showHeader();
 
     const auto addKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
         QList<QKeySequence> distinct;
@@ -113,7 +114,7 @@ void windowMain::showReleaseLink(const QUrl& url) {
                   qUtf8Printable(url.toDisplayString()));
         return;
     }
-    carryOut(mNavigator.linkFollowed(node, target->anchor));
+    carryOut(navigator().linkFollowed(node, target->anchor));
 }
 
 // Back and forward.
@@ -126,29 +127,36 @@ double windowMain::pageScrollOffset() const {
 }
 
 void windowMain::goBack() {
-    carryOut(mNavigator.goBack());
+    carryOut(navigator().goBack());
 }
 
 void windowMain::goForward() {
-    carryOut(mNavigator.goForward());
+    carryOut(navigator().goForward());
 }
 
 void windowMain::updateHistoryButtons() {
+    tab().updateHistory();
+}
+
+void windowMain::showHeader() {
+    const ReadingTab::Header& header = tab().header();
+    labelBreadcrumb->setText(header.breadcrumb);
+    buttonPrint->setVisible(header.printable);
     // A button with nowhere to go fades into the header and takes no clicks.
     const bool dark = isDarkDrawing();
     const auto update = [dark](TesselMaterialIconsButton* button, bool enabled) {
         button->setEnabled(enabled);
         BrowserPalette::styleHeaderButton(*button, enabled, dark);
     };
-    update(buttonBack, mNavigator.canGoBack());
-    update(buttonForward, mNavigator.canGoForward());
+    update(buttonBack, header.canGoBack);
+    update(buttonForward, header.canGoForward);
 }
 
 void windowMain::startHistory() {
     const auto place = ReadingPlaces::load(settings, path);
     const DocumentationObjectPtr node =
         place && ddb ? ReleaseNodes::findById(ddb->Items(), place->node) : nullptr;
-    carryOut(mNavigator.start(node, node ? place->section : QString()));
+    carryOut(navigator().start(node, node ? place->section : QString()));
 }
 
 // Find in page.

@@ -78,17 +78,17 @@ void windowMain::HomeSearch1_EnterPressed() {
         // A field on its way to take the caret searches once it is there, as a first search.
         if (!mSearchWhenDocked) {
             mSearchWhenDocked = true;
-            carryOut(mNavigator.searchEntered(Entry::FieldDocks));
+            carryOut(navigator().searchEntered(Entry::FieldDocks));
         }
         HomeSearch1->isChanged = false;
         return;
     }
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
-        carryOut(mNavigator.searchEntered(
+        carryOut(navigator().searchEntered(
             HomeSearch1->isChanged || !resultsShow ? Entry::ShowResults : Entry::ResultsShown));
     } else {
-        carryOut(mNavigator.searchEntered(Entry::FieldDocks));
+        carryOut(navigator().searchEntered(Entry::FieldDocks));
         dockSearchField();
     }
     HomeSearch1->isChanged = false;
@@ -182,7 +182,7 @@ void windowMain::HomeSearch1_TextChanged() {
 }
 
 void windowMain::onSearchTextChanged() {
-    carryOut(mNavigator.queryEdited());
+    carryOut(navigator().queryEdited());
 }
 
 bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int) {
@@ -252,5 +252,5 @@ void windowMain::listSearchResults_SelectionChanged() {
     if (!node)
         return;
     // Opened at the section the match is in, as a result of another release is.
-    carryOut(mNavigator.openSearchResult(node, resultSection(row, *node)));
+    carryOut(navigator().openSearchResult(node, resultSection(row, *node)));
 }

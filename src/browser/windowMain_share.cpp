@@ -21,7 +21,7 @@ void windowMain::setUpPageMenu() {
 }
 
 void windowMain::viewer_ContextMenu(const QPoint& at) {
-    const DocumentationObjectPtr node = mNavigator.shownNode();
+    const DocumentationObjectPtr node = navigator().shownNode();
     if (!node || pages->currentIndex() != PanelViewer)
         return;
     const QPoint global = viewer->mapToGlobal(at);
@@ -33,7 +33,7 @@ void windowMain::viewer_ContextMenu(const QPoint& at) {
                                   [self, node, global, hasSelection](const QVariant& answer) {
                                       // The reader may have moved on, or closed the window,
                                       // meanwhile.
-                                      if (self && self->mNavigator.shownNode() == node)
+                                      if (self && self->navigator().shownNode() == node)
                                           self->showPageMenu(node, global, hasSelection,
                                                              answer.toString());
                                   });

@@ -140,7 +140,7 @@ void windowMain::updateColorMode() {
     if (mFindBar)
         mFindBar->setDark(dark);
     // A history button with nowhere to go fades into the header of this mode.
-    updateHistoryButtons();
+    showHeader();
     runPageScript(PageComposer::themeScript(QLatin1String(colours.pageTheme)));
     applyChrome();
 }
