@@ -244,6 +244,7 @@ void windowMain::createControls() {
     setUpSearchEverywhere();
     setUpSidebar();
     setUpNameSearch();
+    setUpTabs();
     mControlsMade = true;
 }
 
@@ -255,7 +256,8 @@ void windowMain::createViewer() {
     viewer->setObjectName(QStringLiteral("viewer"));
     auto* page = new DocumentationPage(viewer);
     page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
-    page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
+    page->setFollowReleaseLink(
+        [this](const QUrl& url, bool inNewTab) { followReleaseLink(url, inNewTab); });
     viewer->setPage(page);
     StartupMarks::note("webEngineStarted");
     QWebEngineSettings* web = viewer->settings();

@@ -30,6 +30,7 @@ class QPainter;
 class QPrinter;
 class QProgressBar;
 class QStackedWidget;
+class QTabBar;
 class QWebEngineView;
 class TesselAnimatorContainer;
 class TesselAnimatorControl;
@@ -113,10 +114,31 @@ private:
     // a tab's state.
     ReadingTab& tab() const { return *mTabs[size_t(mCurrentTab)]; }
     BrowserNavigator& navigator() const { return tab().navigator(); }
-    // A new tab at `position`, behind the others.
+    // A new tab at `position`, behind the others (the tab in front stays in front).
     ReadingTab& addTab(int position);
+    void setUpTabs();
+    // Ctrl+T: a tab at home, in front.
+    void newTab();
+    // Ctrl+W: the tab goes; the window with its last tab.
+    void closeTab(int index);
+    void showTab(int index);
+    void cycleTab(int steps);
+    // The tab in front goes behind, keeping its place; `index` comes to the front.
+    void leaveTab();
+    void enterTab(int index);
+    // A tab behind the one in front, opening at the node's page at `anchor` when it is shown.
+    void openBehind(const DocumentationObjectPtr& node, const QString& anchor);
+    // A middle click or Ctrl+click on a row of the tree opens it behind; true when taken.
+    bool listCategories_OpenBehind(QEvent* event);
+    // The tabs the release was left with come back, the tab in front at the returned place.
+    std::optional<ReadingPlaces::Place> restoreTabs();
+    ReadingTab::Header headerFor(const DocumentationObjectPtr& node) const;
+    // The tab bar shows while there are several tabs, each named after its page.
+    void updateTabBar();
     // Stores the places of the tabs for the next time the release opens.
     void saveTabs();
+    // The window's contents below the menu bar and, while it shows, the tab bar.
+    QRect contentArea() const;
     // The header shows what the tab in front says of itself (ReadingTab::Header).
     void showHeader();
     void showPageHeader(const DocumentationObject& node, bool printable);
@@ -256,13 +278,15 @@ private:
     void setUpPageMenu();
     void viewer_ContextMenu(const QPoint& at);
     // `section`: the anchor of the heading above the place clicked; empty for none.
+    // `link`: the link between pages of the release under the pointer; none for no link.
     void showPageMenu(const DocumentationObjectPtr& node, const QPoint& global, bool hasSelection,
-                      const QString& section);
+                      const QString& section, const QUrl& link);
     // Reading comfort (windowMain_reading.cpp).
     void setUpReading();
     void setUpViewerReading();
-    void followReleaseLink(const QUrl& url);
-    void showReleaseLink(const QUrl& url);
+    void followReleaseLink(const QUrl& url, bool inNewTab);
+    // `behind`: in a new tab behind the one in front.
+    void showReleaseLink(const QUrl& url, bool behind = false);
     void goBack();
     void goForward();
     void updateHistoryButtons();
@@ -343,6 +367,9 @@ private:
     // The reading places of the window, and the one in front, which the view shows.
     std::vector<std::unique_ptr<ReadingTab>> mTabs;
     int mCurrentTab = 0;
+    // The tabs opened behind the tab in front since it came there.
+    int mOpenedBehind = 0;
+    QTabBar* tabBar = nullptr;
     FindBar* mFindBar = nullptr;
     SidebarHandle* mSidebarHandle = nullptr;
     PointerGestures* mGestures = nullptr;

@@ -68,9 +68,18 @@ void windowMain::setUpReading() {
     addKeys({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(QKeySequence::Forward)},
             &windowMain::goForward);
     addKeys({QKeySequence(QKeySequence::Find)}, &windowMain::openFindBar);
-    // Closes the window (a tab, once there are tabs), as in every other reading program.
+    // Closes the tab (the window with its last tab), as in every other reading program.
     addKeys({QKeySequence(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W)},
-            &QWidget::close);
+            [this] { closeTab(mCurrentTab); });
+    addKeys({QKeySequence(QKeySequence::AddTab), QKeySequence(Qt::CTRL | Qt::Key_T)},
+            &windowMain::newTab);
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            [this] { cycleTab(1); });
+    // Shift turns Tab into Backtab.
+    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            [this] { cycleTab(-1); });
     // Ctrl and "+" is Ctrl+Shift+"=" on most keyboards, so the unshifted key zooms in too.
     addKeys({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal),
              QKeySequence(QKeyCombination(KeypadControl, Qt::Key_Plus))},
@@ -100,12 +109,12 @@ void windowMain::setUpViewerReading() {
 
 // Links between pages.
 
-void windowMain::followReleaseLink(const QUrl& url) {
+void windowMain::followReleaseLink(const QUrl& url, bool inNewTab) {
     // Told from within the engine's callbacks; the page changes once they have returned.
-    QTimer::singleShot(0, this, [this, url] { showReleaseLink(url); });
+    QTimer::singleShot(0, this, [this, url, inNewTab] { showReleaseLink(url, inNewTab); });
 }
 
-void windowMain::showReleaseLink(const QUrl& url) {
+void windowMain::showReleaseLink(const QUrl& url, bool behind) {
     const std::optional<ReleaseLink::Target> target = ReleaseLink::parse(url);
     const DocumentationObjectPtr node =
         target && ddb ? ReleaseNodes::findById(ddb->Items(), target->id) : nullptr;
@@ -114,7 +123,10 @@ void windowMain::showReleaseLink(const QUrl& url) {
                   qUtf8Printable(url.toDisplayString()));
         return;
     }
-    carryOut(navigator().linkFollowed(node, target->anchor));
+    if (behind)
+        openBehind(node, target->anchor);
+    else
+        carryOut(navigator().linkFollowed(node, target->anchor));
 }
 
 // Back and forward.
@@ -153,7 +165,7 @@ void windowMain::showHeader() {
 }
 
 void windowMain::startHistory() {
-    const auto place = ReadingPlaces::load(settings, path);
+    const auto place = restoreTabs();
     const DocumentationObjectPtr node =
         place && ddb ? ReleaseNodes::findById(ddb->Items(), place->node) : nullptr;
     carryOut(navigator().start(node, node ? place->section : QString()));

@@ -111,7 +111,7 @@ void windowMain::dockSearchField(bool animated) {
     // switch leaves it. The anchors learn it now, before the panel is animated there, so a
     // later resize keeps it.
     pages->setGeometry(docked.panel);
-    mAnchors.rebase(pages, contentsRect());
+    mAnchors.rebase(pages, contentArea());
 
     if (!animated || system.isReducedMotion()) {
         HomeSearch1->setGeometry(docked.field);
@@ -161,7 +161,7 @@ void windowMain::dockSearchField(bool animated) {
 void windowMain::anchorSearchField() {
     // From now on the field follows the window's right edge, like the breadcrumb above it.
     mAnchors.add(HomeSearch1, HomeSearch1->geometry(), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    mAnchors.rebase(HomeSearch1, contentsRect());
+    mAnchors.rebase(HomeSearch1, contentArea());
 }
 
 void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
