@@ -1,4 +1,5 @@
-// lorebook-bench search FILE QUERY: the release search on a loaded release, against grep.
+// lorebook-bench search FILE QUERY: the release search on a loaded release, against grep, and
+// its first ten rows.
 // lorebook-bench search --all FOLDER QUERY: one search over every release of a versions
 // folder, against the sum of searching each of them on its own.
 #include "AllReleasesSearch.h"
@@ -144,6 +145,10 @@ int runSearch(const QStringList& arguments) {
     }
     out << "search: " << results << " results, " << QString::number(medianOf(searchTimes), 'f', 2)
         << " ms\n";
+    // The rows a reader sees first, to tell where the page they want ranks.
+    const std::vector<ReleaseSearch::Result> ranked = ReleaseSearch::run(loader.Items(), query);
+    for (std::size_t at = 0; at < std::min<std::size_t>(ranked.size(), 10); ++at)
+        out << "  " << at + 1 << ". " << ranked[at].node->Name << '\n';
 
     QTemporaryFile text;
     if (!writeSearchedText(loader.Items(), text)) {

@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
-#include "ReleaseScheme.h"
+#include "PageEngine.h"
 #include "StartupMarks.h"
 #include "System.h"
 
@@ -95,8 +95,8 @@ bool answerUnknownRelease(const CommandLine::Request& request) {
 int main(int argc, char** argv) {
     StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
-    // The web engine learns its schemes before anything of it starts.
-    ReleaseScheme::registerScheme();
+    // The web engine learns its schemes and switches before anything of it starts.
+    PageEngine::prepare();
     const bool withoutOpenGl = chooseWebViewRendering();
     QApplication application(argc, argv);
     // Programs this one starts choose for themselves.

@@ -14,8 +14,8 @@
 #include "LocalReleases.h"
 #include "LoopbackServer.h"
 #include "MainMenuBar.h"
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "SearchScopeSwitch.h"
 #include "TesselBadge.h"
 #include "TesselSettings.h"
@@ -797,5 +797,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(AppTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(AppTest, PageEngine::prepare())
 #include "tst_app.moc"

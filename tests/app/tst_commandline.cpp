@@ -137,6 +137,20 @@ private Q_SLOTS:
         row("a link with an unknown part", {u"lorebook:open?release=G&node=1&run=rm"_qs},
             "part \"run\"");
         row("a link with a host", {u"lorebook://open?release=G&node=1"_qs}, "nothing Lorebook");
+        row("a link to another path", {u"lorebook:opened?release=G&node=1"_qs},
+            "nothing Lorebook knows");
+        row("a link with an empty release", {u"lorebook:open?release=&node=1"_qs},
+            "names no release");
+        row("a link whose node has a sign", {u"lorebook:open?release=G&node=%2B1"_qs},
+            "not a number");
+        row("a link to a section with a control character",
+            {u"lorebook:open?release=G&node=1#a%07b"_qs}, "a space or a control character");
+        row("a link to a section too long",
+            {u"lorebook:open?release=G&node=1#"_qs + QString(257, QLatin1Char('s'))},
+            "longer than 256");
+        row("a link too long",
+            {u"lorebook:open?release=G&node=1&x="_qs + QString(4096, QLatin1Char('x'))},
+            "longer than 4096");
         row("a link and a file", {u"lorebook:open?release=G&node=1"_qs, u"a.sqlite"_qs},
             "not both");
         row("an address with a host", {u"lorebook://search?q=x"_qs}, "nothing Lorebook knows");

@@ -14,8 +14,8 @@
 #include "WidgetTesting.h"
 #include "windowMain.h"
 
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "SidebarHandle.h"
 
 #include <QApplication>
@@ -984,5 +984,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowMainTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowMainTest, PageEngine::prepare())
 #include "tst_windowmain.moc"

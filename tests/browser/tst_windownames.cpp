@@ -4,10 +4,10 @@
 #include "BrowserWindowTesting.h"
 #include "ElidedLabel.h"
 #include "HomeSearch.h"
+#include "PageEngine.h"
 #include "ReadingPlaces.h"
 #include "ReleaseFixtures.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "SymbolSuggestions.h"
 #include "TestMain.h"
 
@@ -274,5 +274,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowNamesTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowNamesTest, PageEngine::prepare())
 #include "tst_windownames.moc"

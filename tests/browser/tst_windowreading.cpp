@@ -6,8 +6,8 @@
 #include "CategoryRows.h"
 #include "Clock.h"
 #include "ListBox.h"
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "TestSystem.h"
@@ -670,6 +670,6 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowReadingTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowReadingTest, PageEngine::prepare())
 
 #include "tst_windowreading.moc"

@@ -6,8 +6,8 @@
 #include "Clock.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "SearchResultRows.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
@@ -503,5 +503,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowSearchTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowSearchTest, PageEngine::prepare())
 #include "tst_windowsearch.moc"

@@ -6,8 +6,8 @@
 #include "CategoryRows.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "ResultsNotice.h"
 #include "SearchResultRows.h"
 #include "SearchScopeSwitch.h"
@@ -253,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowSearchAllTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowSearchAllTest, PageEngine::prepare())
 #include "tst_windowsearchall.moc"

@@ -1,14 +1,14 @@
 // A release's pages are untrusted content: shown in a real window with the real web view,
 // whatever a page's HTML tries reaches no network address (a loopback listener stands for the
-// network), hands nothing to the desktop without the reader's click, and shows no dialog. Each
-// trick ends in an event the test can wait for (the page's own marker after the trick failed,
-// or the window's report of the refusal), and a control connection to the listener afterwards
-// shows that nothing came before it.
+// network, for connections and datagrams), hands nothing to the desktop without the reader's click,
+// and shows no dialog. Each trick ends in an event the test can wait for (the page's own marker
+// after the trick failed, or the window's report of the refusal), and a control connection to the
+// listener afterwards shows that nothing came before it.
 #include "BrowserWindowTesting.h"
 #include "Clock.h"
 #include "DocumentationPage.h"
+#include "PageEngine.h"
 #include "ReleaseGenerator.h"
-#include "ReleaseScheme.h"
 #include "TestMain.h"
 #include "TestSystem.h"
 #include "windowMain.h"
@@ -17,8 +17,10 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -35,7 +37,8 @@ enum class Evidence { PageMarker, Report };
 
 struct Trick {
     const char* name;
-    // HTML with %1 for the listener's host and port and %2 for a page of the release.
+    // HTML with %1 for the listener's host and port, %2 for a page of the release and %3 for
+    // the listener's datagram host and port.
     const char* html;
     Evidence evidence;
 };
@@ -79,16 +82,31 @@ const Trick Tricks[] = {
      Evidence::Report},
     {"a refresh to a release page",
      "<meta http-equiv=\"refresh\" content=\"0;url=lorebook:node/%2\">", Evidence::Report},
+    // A peer connection gathers its candidates through a relay and a STUN server on the
+    // listeners, and through the host's own addresses; its data channel makes it want them.
+    {"a peer connection",
+     "<script>try { const peer = new RTCPeerConnection({iceServers: [{urls:"
+     " ['turn:%1?transport=tcp', 'turn:%3?transport=udp', 'stun:%3'],"
+     " username: 'user', credential: 'secret'}]});"
+     " peer.createDataChannel('channel');"
+     " peer.onicegatheringstatechange = () => {"
+     " if (peer.iceGatheringState === 'complete') window.trickDone = true; };"
+     " peer.createOffer().then((offer) => peer.setLocalDescription(offer))"
+     ".catch(() => { window.trickDone = true; }); }"
+     " catch (refused) { window.trickDone = true; }</script>",
+     Evidence::PageMarker},
     {"location to a release page",
      "<script>addEventListener('load', () => setTimeout(() => {"
      " location.href = 'lorebook:node/%2'; }));</script>",
      Evidence::Report},
 };
 
-QByteArray trickPage(const Trick& trick, quint16 port) {
+QByteArray trickPage(const Trick& trick, quint16 port, quint16 datagramPort) {
     const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
     QString html = QString::fromLatin1(trick.html);
-    html.replace(QLatin1String("%1"), host).replace(QLatin1String("%2"), QString::number(TargetId));
+    html.replace(QLatin1String("%1"), host)
+        .replace(QLatin1String("%2"), QString::number(TargetId))
+        .replace(QLatin1String("%3"), QStringLiteral("127.0.0.1:%1").arg(datagramPort));
     return QStringLiteral("<p>Trick %1</p>").arg(QLatin1String(trick.name)).toUtf8() +
            html.toUtf8();
 }
@@ -148,7 +166,7 @@ private:
 };
 
 // A listener on loopback that stands for the network: it notes the peer port of every
-// connection it accepts.
+// connection it accepts, and the sender port of every datagram it receives.
 class Listener {
 public:
     Listener() {
@@ -157,30 +175,46 @@ public:
             while (QTcpSocket* socket = mServer.nextPendingConnection())
                 mPeers.append(socket->peerPort());
         });
+        mDatagrams.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&mDatagrams, &QUdpSocket::readyRead, &mDatagrams, [this] {
+            while (mDatagrams.hasPendingDatagrams())
+                mSenders.append(mDatagrams.receiveDatagram().senderPort());
+        });
     }
     quint16 port() const { return mServer.serverPort(); }
-    const QList<quint16>& peers() const { return mPeers; }
+    quint16 datagramPort() const { return mDatagrams.localPort(); }
 
-    // Connects to itself as a control and waits until the connection arrives: true when it
-    // is the only connection there has been, so nothing of a page came before it.
+    // Connects to itself and sends itself a datagram as controls, and waits until both
+    // arrive: true when they are all there has been, so nothing of a page came before them.
     [[nodiscard]] bool onlyTheControlArrives() {
         QTcpSocket control;
         control.connectToHost(QHostAddress::LocalHost, port());
         if (!control.waitForConnected(10000))
             return false;
+        QUdpSocket datagramControl;
+        datagramControl.bind(QHostAddress::LocalHost, 0);
+        datagramControl.writeDatagram("control", QHostAddress::LocalHost, datagramPort());
         const quint16 controlPort = control.localPort();
-        if (!EventWaits::until([&] { return mPeers.contains(controlPort); }))
+        const quint16 datagramControlPort = datagramControl.localPort();
+        if (!EventWaits::until([&] {
+                return mPeers.contains(controlPort) && mSenders.contains(datagramControlPort);
+            }))
             return false;
-        const bool alone = mPeers == QList<quint16>{controlPort};
+        const bool alone = mPeers == QList<quint16>{controlPort} &&
+                           mSenders == QList<quint16>{datagramControlPort};
         if (!alone)
-            qWarning("the listener had %lld connections", qlonglong(mPeers.size()));
+            qWarning("the listener had %lld connections and %lld datagrams",
+                     qlonglong(mPeers.size()), qlonglong(mSenders.size()));
         mPeers.clear();
+        mSenders.clear();
         return alone;
     }
 
 private:
     QTcpServer mServer;
     QList<quint16> mPeers;
+    QUdpSocket mDatagrams;
+    QList<quint16> mSenders;
 };
 
 } // namespace
@@ -221,7 +255,7 @@ private Q_SLOTS:
         qint64 id = 1;
         for (const Trick& trick : Tricks) {
             rows.push_back({id, std::nullopt, "Node " + QByteArray::number(id),
-                            trickPage(trick, listener->port())});
+                            trickPage(trick, listener->port(), listener->datagramPort())});
             ++id;
         }
         rows.push_back({TargetId, std::nullopt, "Node 90", "<p>Target page</p>"});
@@ -377,6 +411,6 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN_WITH(WindowUntrustedTest, ReleaseScheme::registerScheme())
+LOREBOOK_TEST_MAIN_WITH(WindowUntrustedTest, PageEngine::prepare())
 
 #include "tst_windowuntrusted.moc"

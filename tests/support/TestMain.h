@@ -9,7 +9,7 @@
 #define LOREBOOK_TEST_MAIN(TestObject) LOREBOOK_TEST_MAIN_WITH(TestObject, (void)0)
 
 // The same, running `beforeApplication` before the application object exists: what the web
-// engine must know before it starts (the release link scheme, ReleaseScheme::registerScheme).
+// engine must know before it starts (PageEngine::prepare).
 #define LOREBOOK_TEST_MAIN_WITH(TestObject, beforeApplication)                                     \
     int main(int argc, char** argv) {                                                              \
         TestSupport::IsolatedEnvironment environment;                                              \
