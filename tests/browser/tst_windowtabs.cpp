@@ -4,6 +4,7 @@
 #include "BrowserWindowTesting.h"
 #include "Clock.h"
 #include "ListBox.h"
+#include "PageEngine.h"
 #include "ReadingPlaces.h"
 #include "ReleaseGenerator.h"
 #include "TesselSettings.h"
@@ -300,6 +301,6 @@ private Q_SLOTS:
     }
 };
 
-LOREBOOK_TEST_MAIN(WindowTabsTest)
+LOREBOOK_TEST_MAIN_WITH(WindowTabsTest, PageEngine::prepare())
 
 #include "tst_windowtabs.moc"
