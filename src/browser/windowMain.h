@@ -43,9 +43,10 @@ class TesselSettings;
 // page viewer, search results) filling the rest. Its methods are spread over files by concern:
 // windowMain.cpp (controls, opening, closing), windowMain_state.cpp (bounds, colour mode,
 // settings menu, logo), windowMain_tree.cpp, windowMain_page.cpp, windowMain_navigation.cpp
-// windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place).
-// Where a choice, a link, back and forward or a search result leads is BrowserNavigator's
-// decision; the window carries out the commands it answers with (windowMain_navigation.cpp).
+// windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place),
+// windowMain_tabs.cpp (the tabs). Where a choice, a link, back and forward or a search result
+// leads is the navigator's decision, of the tab in front (ReadingTab); the window carries out
+// the commands it answers with (windowMain_navigation.cpp).
 class windowMain : public QWidget {
     Q_OBJECT
 
