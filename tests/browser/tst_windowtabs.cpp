@@ -3,6 +3,7 @@
 // Driven by keys and the mouse, as a reader does; controls are found by their names.
 #include "BrowserWindowTesting.h"
 #include "Clock.h"
+#include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageEngine.h"
 #include "ReadingPlaces.h"
@@ -14,6 +15,7 @@
 #include "windowMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QWebEngineView>
@@ -266,6 +268,35 @@ private Q_SLOTS:
         QVERIFY(showsPage(*window, "Alpha page"));
         key(*window, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(showsHome(*window));
+    }
+
+    // Each tab has its own search: its query, and its results when it was left on them.
+    void eachTabKeepsItsSearch() {
+        // The field docks at once.
+        fixture->desktop->reducedMotion = true;
+        auto window = loadedWindow();
+        QVERIFY(window);
+        auto* search = WidgetTesting::control<HomeSearch>(*window, "HomeSearch1");
+        QTest::keyClicks(search->fieldSearch(), QStringLiteral("beta"));
+        QTest::keyClick(search->fieldSearch(), Qt::Key_Return);
+        QVERIFY(runAnimations(*clock));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelSearchResults));
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        QVERIFY(results->rowCount() > 0);
+
+        key(*window, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(showsHome(*window));
+        QCOMPARE(search->SearchText(), QString());
+        QTest::keyClicks(search->fieldSearch(), QStringLiteral("delta"));
+
+        key(*window, Qt::Key_PageUp, Qt::ControlModifier);
+        QVERIFY(runAnimations(*clock));
+        QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelSearchResults));
+        QCOMPARE(search->SearchText(), QStringLiteral("beta"));
+        QVERIFY(breadcrumb(*window).contains(QLatin1String("beta")));
+        QVERIFY(results->rowCount() > 0);
+        key(*window, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(search->SearchText(), QStringLiteral("delta"));
     }
 
     // The tabs a release was left with come back when it opens again, the same one in front.
