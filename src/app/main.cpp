@@ -2,6 +2,7 @@
 #include "AppIdentity.h"
 #include "ApplicationIdentity.h"
 #include "CommandLine.h"
+#include "HeapSettings.h"
 #include "InstanceChannel.h"
 #include "LaterStarts.h"
 #include "PageEngine.h"
@@ -93,6 +94,7 @@ bool answerUnknownRelease(const CommandLine::Request& request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HeapSettings::keepFreedMemorySmall();
     StartupMarks::note("main");
     CommandLine::answerInformationRequests(argc, argv);
     // The web engine learns its schemes and switches before anything of it starts.

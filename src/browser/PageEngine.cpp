@@ -21,15 +21,28 @@ QStringList offlineSwitches() {
     };
 }
 
+QStringList lightSwitches() {
+    // Saying that WebAssembly is off keeps the script engine from warning on the terminal
+    // that it turned it off.
+    return {
+        QStringLiteral("--js-flags=--lite-mode --no-expose-wasm"),
+        QStringLiteral("--no-unsandboxed-zygote"),
+    };
+}
+
 void prepare() {
     ReleaseScheme::registerScheme();
-    QByteArray flags = qgetenv(ChromiumFlags);
-    for (const QString& flag : offlineSwitches()) {
-        if (!flags.isEmpty())
-            flags += ' ';
-        flags += flag.toUtf8();
-    }
-    qputenv(ChromiumFlags, flags);
+    QList<QByteArray> flags;
+    // The engine splits the variable at spaces, except within quotes.
+    const auto add = [&flags](const QStringList& switches) {
+        for (const QString& flag : switches)
+            flags << (flag.contains(u' ') ? '"' + flag.toUtf8() + '"' : flag.toUtf8());
+    };
+    add(lightSwitches());
+    if (const QByteArray user = qgetenv(ChromiumFlags).trimmed(); !user.isEmpty())
+        flags << user;
+    add(offlineSwitches());
+    qputenv(ChromiumFlags, flags.join(' '));
 }
 
 } // namespace PageEngine

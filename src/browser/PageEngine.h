@@ -6,9 +6,19 @@
 // everything that shows pages call prepare() first, before the application object exists.
 namespace PageEngine {
 
-// Registers the release link scheme (ReleaseScheme.h) and adds offlineSwitches() to the
-// engine's command line, after any switches the user gave it, so ours win.
+// Registers the release link scheme (ReleaseScheme.h) and gives the engine its switches:
+// lightSwitches() before any the user gave it, so the user's win, and offlineSwitches() after
+// them, so ours win.
 void prepare();
+
+// The engine switches that keep its processes light. Pages are the releases' documentation,
+// light on script: every page process runs its scripts in the interpreter alone, without the
+// optimising compilers, the code they would keep and WebAssembly (about 8 MB less after a
+// page, and no memory both writable and executable). The engine draws inside the program and
+// its network service runs there too, so the zygote kept ready to fork helper processes
+// without a sandbox would only hold some 50 MB waiting; the rare helper of that kind is
+// started on its own instead. The sandboxed zygote, which starts every page process, stays.
+QStringList lightSwitches();
 
 // The engine switches that keep a page's peer connections (WebRTC) off the network. Such a
 // connection opens its own sockets, below every request check and content policy: with UDP

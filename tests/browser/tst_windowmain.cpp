@@ -15,6 +15,7 @@
 #include "windowMain.h"
 
 #include "PageEngine.h"
+#include "PrintedPages.h"
 #include "ReleaseGenerator.h"
 #include "SidebarHandle.h"
 
@@ -981,6 +982,37 @@ private Q_SLOTS:
         WidgetTesting::click(printButton, clock);
         window.reset();
         QVERIFY(QFileInfo(fixture->desktop->printToFile).size() > 1000);
+    }
+
+    // Paper is white whatever the window's mode; the page on screen takes its mode back.
+    void aDarkWindowPrintsOnWhite() {
+        fixture->settings->setValue(QStringLiteral("colorMode"), QStringLiteral("Dark"));
+        const auto automatic = qScopeGuard([&] {
+            fixture->settings->setValue(QStringLiteral("colorMode"), QStringLiteral("Auto"));
+        });
+        auto window = loadedWindow();
+        QVERIFY(window);
+        ManualClock clock;
+        tree(*window)->setSelectedRow(0);
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Alpha page")));
+        const auto theme = [&] {
+            return WebViewTesting::evaluate(
+                viewer(*window), QStringLiteral("document.documentElement.dataset.bsTheme"));
+        };
+        QCOMPARE(theme(), QVariant(QStringLiteral("dark")));
+        fixture->desktop->printToFile = folder.filePath(QStringLiteral("dark.pdf"));
+        QSignalSpy finished(viewer(*window), &QWebEngineView::printFinished);
+        WidgetTesting::click(
+            WidgetTesting::control<TesselMaterialIconsButton>(*window, "buttonPrint"), clock);
+        QVERIFY(finished.wait(30000));
+        QFile printed(fixture->desktop->printToFile);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const std::vector<QImage> sheets = PrintedPages::pictures(printed.readAll());
+        QVERIFY(!sheets.empty());
+        for (const QImage& sheet : sheets)
+            QVERIFY2(PrintedPages::meanLightness(sheet) > 200,
+                     qPrintable(QString::number(PrintedPages::meanLightness(sheet))));
+        QVERIFY(EventWaits::until([&] { return theme() == QVariant(QStringLiteral("dark")); }));
     }
 };
 

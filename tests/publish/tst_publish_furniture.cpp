@@ -2,6 +2,7 @@
 #include "ReleaseImport.h"
 #include "TestMain.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -221,6 +222,51 @@ void writeSharedHeadingSite(const QString& root) {
               plainPage("Index", "<h1>Index</h1><p><a href=\"one.html\">one</a></p>"));
 }
 
+// A site whose style sheet hides drop-down menus until the pointer is on their heading, and
+// other things in ways that hide nothing or leave words a script would unfold. Each page's
+// menu is its own, so nothing of it repeats for the learned furniture to find.
+constexpr char HidingStyleSheet[] = "/* .words { display: none } is only a comment */\n"
+                                    "@import url(\"more.css\");\n"
+                                    ".menu { position: absolute; display: none }\n"
+                                    ".head:hover > .menu { display: block }\n"
+                                    "#quick-links, .run-code { DISPLAY: NONE !important }\n"
+                                    ".folded { display: none }\n"
+                                    "@media print { .screen-links { display: none } }\n"
+                                    "ul.later { display: none }\n"
+                                    "@media screen { .later { display: block } }\n";
+
+QByteArray hidingPage(const QByteArray& name, const QByteArray& styleSheets) {
+    const QByteArray self = name.toLower() + ".html";
+    return "<html><head><title>Page " + name + "</title>" + styleSheets +
+           "</head><body><div class=\"head\"><a href=\"index.html\">Guide</a>"
+           "<div class=\"menu\"><ul><li><a href=\"" +
+           self + "#one\">Menu of " + name + ": one</a></li><li><a href=\"" + self +
+           "#two\">Menu of " + name + ": two</a></li><li>Page " + name +
+           "</li></ul></div></div><h1>Page " + name + "</h1><p>Words of page " + name +
+           ".</p><p id=\"quick-links\">Quick links of " + name +
+           ": <a href=\"index.html\">the index of the whole guide</a></p><p class=\"run-code\"><a "
+           "href=\"" +
+           self + "\">Run the code of " + name +
+           "</a></p><div class=\"folded\"><p>Folded words of " + name +
+           ", which a script unfolds, with <a href=\"index.html\">one link</a> among many "
+           "words.</p></div><p class=\"screen-links\"><a href=\"" +
+           self + "\">Screen link of " + name + "</a></p><ul class=\"later\"><li><a href=\"" +
+           self + "\">Later link of " + name + "</a></li></ul><p class=\"outer\"><a href=\"" +
+           self + "\">Outer link of " + name + "</a></p></body></html>\n";
+}
+
+void writeHidingSite(const QString& root) {
+    writeFile(root, QStringLiteral("style.css"), HidingStyleSheet);
+    // Beside the tree, not in it: never read.
+    writeFile(QFileInfo(root).path(), QStringLiteral("outside.css"), ".outer { display: none }");
+    const QByteArray linked = "<link rel=\"stylesheet\" href=\"style.css\">"
+                              "<link rel=\"stylesheet\" href=\"../outside.css\">";
+    writeFile(root, QStringLiteral("index.html"), hidingPage("Index", linked));
+    for (const char* name : {"A", "B", "C"})
+        writeFile(root, QStringLiteral("%1.html").arg(QLatin1String(name).toString().toLower()),
+                  hidingPage(name, linked));
+}
+
 struct Import {
     ImportReport report;
     std::vector<ReleaseRow> rows;
@@ -237,7 +283,8 @@ private Q_SLOTS:
         const std::pair<const char*, void (*)(const QString&)> sites[] = {
             {"sphinx", writeThemedSphinxSite}, {"gidocgen", writeGiDocgenSite},
             {"docbook", writeDocBookSite},     {"wiki", writeWikiSite},
-            {"doxygen", writeDoxygenTitles},   {"shared", writeSharedHeadingSite}};
+            {"doxygen", writeDoxygenTitles},   {"shared", writeSharedHeadingSite},
+            {"hiding", writeHidingSite}};
         for (const auto& [name, write] : sites) {
             const QString source = mDir.filePath(QLatin1String(name));
             write(source);
@@ -287,6 +334,16 @@ private Q_SLOTS:
         row("category links on one page", "wiki", "std::vector",
             {QStringLiteral("Todo with reason"), QStringLiteral("Category")},
             {QStringLiteral("<p>Output:</p>")});
+        row("a drop-down menu the style sheet hides", "hiding", "Page A",
+            {QStringLiteral("Menu of A")}, {QStringLiteral("Words of page A.")});
+        row("links hidden by their id or a class among others", "hiding", "Page B",
+            {QStringLiteral("Quick links of B"), QStringLiteral("Run the code of B")},
+            {QStringLiteral("Words of page B.")});
+        row("words a script unfolds, links hidden on paper or shown again", "hiding", "Page C", {},
+            {QStringLiteral("Folded words of C"), QStringLiteral("Screen link of C"),
+             QStringLiteral("Later link of C")});
+        row("a style sheet outside the tree hides nothing", "hiding", "Page A", {},
+            {QStringLiteral("Outer link of A")});
         row("gi-docgen's title block stays, its sidebar goes", "gidocgen", "Gtk.Button",
             {QStringLiteral("API Version")},
             {QStringLiteral("<h3>Class</h3>"), QStringLiteral("Gtk</a>.Button</h1>"),

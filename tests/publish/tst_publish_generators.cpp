@@ -388,8 +388,8 @@ private Q_SLOTS:
         QVERIFY(
             regex.content.contains(QStringLiteral("class=\"admonition note alert alert-info\"")));
         // Code keeps its highlighting and its indentation.
-        QVERIFY(regex.content.contains(QStringLiteral(
-            "\n    <span class=\"k\">return</span> <span class=\"n\">compile</span>")));
+        QVERIFY(regex.content.contains(
+            QStringLiteral("\n    <span class=\"k\">return</span> compile")));
         QCOMPARE(regex.sections, QStringLiteral(R"({"Functions":{}})"));
         QVERIFY(rowNamed(mSphinx.rows, QStringLiteral("Glossary"))
                     .content.contains(QStringLiteral("class=\"docutils align-default table "
@@ -480,7 +480,7 @@ private Q_SLOTS:
         const ReleaseRow& source = rowNamed(mDoxygen.rows, QStringLiteral("gadget.h"));
         QVERIFY(source.content.contains(
             QStringLiteral("<span class=\"lineno\">    2</span>    <span "
-                           "class=\"keywordtype\">int</span> size; <span class=\"comment\">")));
+                           "class=\"kt\">int</span> size; <span class=\"c\">")));
         QVERIFY(ContentStyleCarriesDoxygenCode(source.content));
     }
 
@@ -521,7 +521,8 @@ private Q_SLOTS:
 
 private:
     static bool ContentStyleCarriesDoxygenCode(const QString& content) {
-        return content.contains(QStringLiteral(".fragment :is(.keyword,.keywordflow)")) &&
+        return content.contains(QStringLiteral("<div class=\"fragment highlight\">")) &&
+               content.contains(QStringLiteral(".highlight .k{")) &&
                content.contains(QStringLiteral("div.fragment div.line{white-space:pre"));
     }
 

@@ -1,5 +1,5 @@
-#include "ContentStyle.h"
 #include "CoreTestMain.h"
+#include "OutlineShape.h"
 #include "SiteTitles.h"
 #include "SourceTree.h"
 #include "TreeShape.h"
@@ -9,17 +9,28 @@
 
 using TreeShape::ContentsEntry;
 using TreeShape::Node;
+using TreeShape::OutlineEntry;
 using TreeShape::Page;
 
 namespace {
 
-// Pages written as "folder/name.html", with the names of the pages their contents list;
-// index pages are named "index".
+// Pages written as "folder/name.html", with the names of the pages their contents list
+// ("path|heading|level", the last two optional) and of those they link to; index pages are
+// named "index".
 struct Sketch {
     QString path;
     QStringList contents = {};
     SiteGenerator generator = SiteGenerator::Sphinx;
+    QStringList links = {};
 };
+
+int sketchAt(const std::vector<Sketch>& sketches, const QString& path) {
+    const auto target = std::find_if(sketches.begin(), sketches.end(),
+                                     [&](const Sketch& sketch) { return sketch.path == path; });
+    if (target == sketches.end())
+        qFatal("no page %s", qPrintable(path));
+    return int(target - sketches.begin());
+}
 
 std::vector<Page> pagesOf(const std::vector<Sketch>& sketches) {
     std::vector<Page> pages;
@@ -33,18 +44,25 @@ std::vector<Page> pagesOf(const std::vector<Sketch>& sketches) {
         page.generator = sketch.generator;
         pages.push_back(page);
     }
-    for (size_t i = 0; i < sketches.size(); ++i)
+    for (size_t i = 0; i < sketches.size(); ++i) {
         for (const QString& listed : sketches[i].contents) {
-            const QString path = listed.section(QLatin1Char('|'), 0, 0);
-            const auto target =
-                std::find_if(sketches.begin(), sketches.end(),
-                             [&](const Sketch& sketch) { return sketch.path == path; });
-            if (target == sketches.end())
-                qFatal("no page %s", qPrintable(path));
-            pages[i].contents.push_back(
-                {int(target - sketches.begin()), listed.section(QLatin1Char('|'), 1)});
+            const QString level = listed.section(QLatin1Char('|'), 2);
+            pages[i].contents.push_back({sketchAt(sketches, listed.section(QLatin1Char('|'), 0, 0)),
+                                         listed.section(QLatin1Char('|'), 1, 1),
+                                         level.isEmpty() ? -1 : level.toInt()});
         }
+        for (const QString& linked : sketches[i].links)
+            pages[i].links.push_back(sketchAt(sketches, linked));
+    }
     return pages;
+}
+
+// An outline entry for the page at `path`, or, written "[Name]", one that names no page.
+OutlineEntry entry(const std::vector<Sketch>& sketches, const QString& path,
+                   std::vector<OutlineEntry> children = {}) {
+    if (path.startsWith(QLatin1Char('[')))
+        return {path.mid(1, path.size() - 2), -1, std::move(children)};
+    return {{}, sketchAt(sketches, path), std::move(children)};
 }
 
 // The tree as indented lines of page paths; a node without a page shows its name in [].
@@ -63,6 +81,14 @@ QStringList lines(const std::vector<Node>& nodes, const std::vector<Sketch>& ske
 QStringList shaped(const std::vector<Sketch>& sketches,
                    const QString& folder = QStringLiteral("docs")) {
     return lines(TreeShape::shape(pagesOf(sketches), folder), sketches);
+}
+
+// Shaped by the outline given, or, when none is, by the one the front page's contents carry.
+QStringList outlined(const std::vector<Sketch>& sketches, std::vector<OutlineEntry> outline = {}) {
+    const std::vector<Page> pages = pagesOf(sketches);
+    if (outline.empty())
+        outline = TreeShape::bookOutline(pages);
+    return lines(TreeShape::shapeByOutline(pages, outline, QStringLiteral("docs")), sketches);
 }
 
 } // namespace
@@ -200,43 +226,126 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("a.html"), QStringLiteral("  b.html")}));
     }
 
-    // The Markdown import writes code as Pygments does (div.highlight pre with its short
-    // classes), and every page carries this stylesheet: each class has a colour, and each
-    // colour a value in the light and in the dark theme.
-    void theContentStyleColoursCodeInBothThemes() {
-        const QString css = QString::fromUtf8(ContentStyle::stylesheet());
-        static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^}]*)\\}"));
-        static const QRegularExpression colour(QStringLiteral("color:var\\((--lb-[a-z]+)\\)"));
-        static const QRegularExpression group(
-            QStringLiteral("\\.(highlight|fragment) (?::is\\(([^)]*)\\)|(\\.[A-Za-z0-9]+))"));
-        QSet<QString> coloured;
-        QSet<QString> variables;
-        for (auto rules = rule.globalMatch(css); rules.hasNext();) {
-            const QRegularExpressionMatch match = rules.next();
-            const QRegularExpressionMatch used = colour.match(match.captured(2));
-            if (!used.hasMatch())
-                continue;
-            variables.insert(used.captured(1));
-            for (auto groups = group.globalMatch(match.captured(1)); groups.hasNext();) {
-                const QRegularExpressionMatch names = groups.next();
-                const QString listed = names.captured(2) + names.captured(3);
-                for (const QString& name : listed.split(QLatin1Char(',')))
-                    coloured.insert(names.captured(1) + name);
-            }
-        }
-        for (const char* name :
-             {".k",  ".kt", ".kd", ".kn", ".kc", ".s",  ".s1", ".s2", ".c", ".c1", ".cm",
-              ".cp", ".m",  ".mi", ".mf", ".nf", ".nc", ".nb", ".o",  ".p", ".n"})
-            QVERIFY2(coloured.contains(QStringLiteral("highlight") + QLatin1String(name)), name);
-        for (const char* name : {".keyword", ".keywordtype", ".keywordflow", ".comment",
-                                 ".preprocessor", ".stringliteral", ".charliteral"})
-            QVERIFY2(coloured.contains(QStringLiteral("fragment") + QLatin1String(name)), name);
-        const qsizetype dark = css.indexOf(QStringLiteral("[data-bs-theme=dark] .lorebook-page{"));
-        QVERIFY(dark > 0);
-        for (const QString& variable : variables) {
-            QVERIFY2(css.left(dark).contains(variable + QLatin1Char(':')), qPrintable(variable));
-            QVERIFY2(css.mid(dark).contains(variable + QLatin1Char(':')), qPrintable(variable));
-        }
+    // The outline's entries are the roots; the pages it does not list follow the chapter that
+    // their folder is named after or that links to them, whichever shares most of their name;
+    // what nothing claims joins the front page.
+    void pagesFollowTheirChapters() {
+        const std::vector<Sketch> sketches = {
+            {QStringLiteral("class.Widget.html"),
+             {},
+             SiteGenerator::Plain,
+             {QStringLiteral("method.Widget.show.html"),
+              QStringLiteral("method.Widget.hide.html")}},
+            {QStringLiteral("index.html"), {}, SiteGenerator::Plain, {QStringLiteral("io.html")}},
+            {QStringLiteral("io.html"),
+             {},
+             SiteGenerator::Plain,
+             {QStringLiteral("io/c/fprintf.html")}},
+            {QStringLiteral("io/c.html")},
+            {QStringLiteral("io/c/fprintf.html")},
+            {QStringLiteral("method.Widget.hide.html")},
+            {QStringLiteral("method.Widget.show.html")},
+            // Links to a method before its class does, sharing no word of its name.
+            {QStringLiteral("overview.html"),
+             {},
+             SiteGenerator::Plain,
+             {QStringLiteral("method.Widget.show.html")}},
+            {QStringLiteral("stray.html")},
+        };
+        const std::vector<OutlineEntry> outline = {
+            entry(sketches, QStringLiteral("overview.html")),
+            entry(sketches, QStringLiteral("[Classes]"),
+                  {entry(sketches, QStringLiteral("class.Widget.html"))}),
+            entry(sketches, QStringLiteral("io.html")),
+            // Names no page, and nothing below it does.
+            entry(sketches, QStringLiteral("[Nothing]"),
+                  {entry(sketches, QStringLiteral("[Gone]"))}),
+        };
+        // io/c/fprintf.html waits for io/c.html, which its folder is named after, though
+        // io.html links to it.
+        QCOMPARE(
+            outlined(sketches, outline),
+            (QStringList{QStringLiteral("index.html"), QStringLiteral("  stray.html"),
+                         QStringLiteral("overview.html"), QStringLiteral("[Classes]"),
+                         QStringLiteral("  class.Widget.html"),
+                         QStringLiteral("    method.Widget.hide.html"),
+                         QStringLiteral("    method.Widget.show.html"), QStringLiteral("io.html"),
+                         QStringLiteral("  io/c.html"), QStringLiteral("    io/c/fprintf.html")}));
+    }
+
+    // Books found apart from each other (the C and the C++ half of one reference) take the
+    // order the front page names them in; entries it does not all name keep their own.
+    void topEntriesFollowTheFrontPageWhenItNamesThemAll() {
+        const std::vector<Sketch> sketches = {
+            {QStringLiteral("c.html")},
+            {QStringLiteral("cpp.html")},
+            {QStringLiteral("index.html"),
+             {},
+             SiteGenerator::Plain,
+             {QStringLiteral("cpp.html"), QStringLiteral("c.html")}},
+            {QStringLiteral("other.html")},
+        };
+        QCOMPARE(outlined(sketches, {entry(sketches, QStringLiteral("c.html")),
+                                     entry(sketches, QStringLiteral("cpp.html"))}),
+                 (QStringList{QStringLiteral("index.html"), QStringLiteral("  other.html"),
+                              QStringLiteral("cpp.html"), QStringLiteral("c.html")}));
+        QCOMPARE(outlined(sketches, {entry(sketches, QStringLiteral("other.html")),
+                                     entry(sketches, QStringLiteral("c.html")),
+                                     entry(sketches, QStringLiteral("cpp.html"))}),
+                 (QStringList{QStringLiteral("index.html"), QStringLiteral("other.html"),
+                              QStringLiteral("c.html"), QStringLiteral("cpp.html")}));
+    }
+
+    // A DocBook book: the front page's contents nest parts and chapters, and each part and
+    // chapter lists its own, deeper entries included.
+    void bookContentsNestByTheirLevels() {
+        const std::vector<Sketch> sketches = {
+            {QStringLiteral("index.html"),
+             {QStringLiteral("preface.html||0"), QStringLiteral("intro.html||1"),
+              QStringLiteral("tutorial.html||0"), QStringLiteral("start.html||1"),
+              QStringLiteral("sql.html||1")},
+             SiteGenerator::Plain},
+            {QStringLiteral("intro.html")},
+            {QStringLiteral("legal.html")},
+            {QStringLiteral("preface.html"), {QStringLiteral("intro.html||0")}},
+            {QStringLiteral("sql.html")},
+            {QStringLiteral("start-install.html")},
+            {QStringLiteral("start.html"), {QStringLiteral("start-install.html||0")}},
+            // The part lists its chapters' sections too: they stay under their chapter.
+            {QStringLiteral("tutorial.html"),
+             {QStringLiteral("start.html||0"), QStringLiteral("start-install.html||1"),
+              QStringLiteral("sql.html||0")}},
+        };
+        QCOMPARE(
+            outlined(sketches),
+            (QStringList{QStringLiteral("index.html"), QStringLiteral("  legal.html"),
+                         QStringLiteral("preface.html"), QStringLiteral("  intro.html"),
+                         QStringLiteral("tutorial.html"), QStringLiteral("  start.html"),
+                         QStringLiteral("    start-install.html"), QStringLiteral("  sql.html")}));
+        // Contents that are a plain list of links are no book's.
+        QVERIFY(TreeShape::bookOutline(pagesOf({{QStringLiteral("index.html"),
+                                                 {QStringLiteral("a.html")},
+                                                 SiteGenerator::Plain},
+                                                {QStringLiteral("a.html")}}))
+                    .empty());
+    }
+
+    // However long a chain of contents, every page is placed and none deeper than the bound.
+    void theOutlineNestsNoDeeperThanItsBound() {
+        std::vector<Sketch> sketches;
+        const int chain = TreeShape::MaxOutlineDepth + 10;
+        for (int i = 0; i < chain; ++i)
+            sketches.push_back(
+                {QStringLiteral("p%1.html").arg(i, 3, 10, QLatin1Char('0')),
+                 i + 1 < chain
+                     ? QStringList{QStringLiteral("p%1.html").arg(i + 1, 3, 10, QLatin1Char('0'))}
+                     : QStringList{}});
+        const QStringList tree = outlined(sketches, {entry(sketches, QStringLiteral("p000.html"))});
+        QCOMPARE(tree.size(), chain);
+        qsizetype deepest = 0;
+        for (const QString& line : tree)
+            deepest = std::max(deepest, line.indexOf(QLatin1Char('p')) / 2);
+        QCOMPARE(deepest, qsizetype(TreeShape::MaxOutlineDepth - 1));
     }
 
     void readableFolderNames_data() {

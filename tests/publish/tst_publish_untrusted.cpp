@@ -121,6 +121,11 @@ private Q_SLOTS:
             "background=\"http://127.0.0.1:9/b.png\"><tr><td>Kept words</td></tr></table>"
             "<video poster=\"http://127.0.0.1:9/p.png\"></video>\n",
             {u"127.0.0.1"_s}, {u"<table"_s, text});
+        // A wiki marks its links to the web "nofollow"; a relation that hands the opened page
+        // something of this one goes, with its link kept.
+        row("a relation that gives the opened page its opener", "p.html",
+            "<h1>T</h1><a rel=\"nofollow opener\" href=\"https://example.com/\">Kept words</a>",
+            {u"rel="_s}, {u"href=\"https://example.com/\""_s, text});
         row("a data page as a picture", "p.html",
             "<h1>T</h1><img src=\"data:text/html,<b>x</b>\" alt=\"Kept words\">",
             {u"data:text"_s, u"<img"_s}, {text});
@@ -132,14 +137,15 @@ private Q_SLOTS:
             "<svg viewBox=\"0 0 10 10\"><defs><linearGradient id=\"g\"/></defs><path d=\"M0 0\" "
             "fill=\"url(#g)\"/><use xlink:href=\"#g\"/></svg>\n\n"
             "## Part <a id=\"mark\"></a>\n\n[to the part](#part) "
-            "<a href=\"https://example.com/x\" title=\"web\">web</a>\n\n"
+            "<a href=\"https://example.com/x\" title=\"web\" rel=\"nofollow noopener\">web</a>\n\n"
             "```js\nconst a = 1;\n```\n",
             {u"<script"_s},
             {u"<th scope=\"col\">Head</th>"_s, u"<details><summary>More</summary>"_s,
              u"<img src=\"data:image/png;base64,AAAA\" alt=\"pic\">"_s,
              u"<svg viewbox=\"0 0 10 10\">"_s, u"fill=\"url(#g)\""_s, u"xlink:href=\"#g\""_s,
              u"<h2 id=\"part-\"><a id=\"part\"></a>Part <a id=\"mark\"></a></h2>"_s,
-             u"href=\"#part\""_s, u"href=\"https://example.com/x\" title=\"web\""_s,
+             u"href=\"#part\""_s,
+             u"href=\"https://example.com/x\" title=\"web\" rel=\"nofollow noopener\""_s,
              u"<span class=\"k\">const</span>"_s});
     }
     void onlyWhatIsAllowedReachesTheRelease() {

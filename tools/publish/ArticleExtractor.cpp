@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <initializer_list>
 
 using namespace HtmlNodes;
@@ -214,6 +215,31 @@ std::vector<ContentsLink> doxygenContents(xmlNode* article, bool frontPage) {
     return links;
 }
 
+// A book's own table of contents, as DocBook writes it on the book's front page and on every
+// part and chapter: nested lists ("dl") of entries ("dt"), each entry's link at the level of
+// its list. Only its first such table counts: a page lists its parts once.
+bool bookContents(xmlNode* article, std::vector<ContentsLink>& links) {
+    xmlNode* toc = findElement(article, [](xmlNode* node) {
+        return isElement(node, "div") && hasClass(node, "toc") &&
+               findElement(node, [](xmlNode* inner) { return isElement(inner, "dl"); });
+    });
+    if (!toc)
+        return false;
+    for (xmlNode* node = toc; node; node = nextInWalk(node, toc)) {
+        if (!isElement(node, "a"))
+            continue;
+        int lists = 0;
+        bool inEntry = false;
+        for (xmlNode* above = node->parent; above && above != toc; above = above->parent) {
+            lists += isElement(above, "dl");
+            inEntry = inEntry || isElement(above, "dt");
+        }
+        if (const std::optional<QString> href = attribute(node, "href"); href && inEntry)
+            links.push_back({*href, {}, std::max(0, lists - 1)});
+    }
+    return true;
+}
+
 // A site's navigation, as MkDocs writes it into every page.
 std::vector<ContentsLink> navigationContents(xmlNode* body) {
     std::vector<ContentsLink> links;
@@ -255,6 +281,10 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
     std::vector<ContentsLink> navigation;
     if (generator == SiteGenerator::MkDocs && contentsPage)
         navigation = navigationContents(body);
+    // Read before the furniture goes: a book's table of contents repeated on many of a small
+    // book's pages may be learned as furniture, and it still tells the book's structure.
+    std::vector<ContentsLink> book;
+    const bool hasBookContents = generator == SiteGenerator::Plain && bookContents(body, book);
 
     article.root = markedArticle(body, generator);
     if (!article.root) {
@@ -286,7 +316,9 @@ Article extract(xmlDoc* doc, SiteGenerator generator, bool contentsPage,
             collectLinks(article.root, article.contents);
         break;
     case SiteGenerator::Plain:
-        if (contentsPage)
+        if (hasBookContents)
+            article.contents = std::move(book);
+        else if (contentsPage)
             collectLinks(article.root, article.contents);
         break;
     }

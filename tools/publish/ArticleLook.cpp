@@ -1,5 +1,6 @@
 #include "ArticleLook.h"
 
+#include "CodeClasses.h"
 #include "HtmlNodes.h"
 
 #include <QByteArray>
@@ -83,14 +84,33 @@ xmlNode* foldWithoutScript(xmlNode* header) {
     return details;
 }
 
+// The C++ reference lists names that belong together ("begin", "cbegin") as the spans of one
+// span, which its own stylesheet shows one under the other; without it they run together into
+// one long word that widens its table past the page.
+void showAsLines(xmlNode* lines) {
+    for (xmlNode* line = lines->children; line; line = line->next)
+        if (isElement(line, "span"))
+            addClasses(line, "d-block");
+}
+
 } // namespace
 
 namespace ArticleLook {
 
 void apply(xmlNode* article) {
-    for (xmlNode* node = article; node; node = nextInWalk(node, article)) {
+    bool enter = true;
+    for (xmlNode* node = article; node; node = nextInWalk(node, article, enter)) {
+        enter = true;
         if (node->type != XML_ELEMENT_NODE)
             continue;
+        if (CodeClasses::mapHighlightedCode(node)) {
+            enter = false;
+            continue;
+        }
+        if (isElement(node, "span") && hasClass(node, "t-lines")) {
+            showAsLines(node);
+            continue;
+        }
         if (const char* alert = alertFor(node)) {
             addClasses(node, (QByteArray("alert ") + alert).constData());
             continue;

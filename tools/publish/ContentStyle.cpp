@@ -27,6 +27,8 @@ constexpr char css[] =
     "border-bottom:1px solid var(--bs-border-color)}"
     // Code: monospaced, indentation kept, scrolled rather than wrapped.
     ".lorebook-page pre{white-space:pre;overflow-x:auto;font-size:.875em}"
+    // A highlighter's block inside a block of the page (gi-docgen's declarations) is one.
+    ".lorebook-page pre pre{font-size:1em;padding:0;margin:0}"
     ".lorebook-page div.fragment{font-family:var(--bs-font-monospace);font-size:.875em;"
     "background:var(--bs-secondary-bg);border-radius:var(--bs-border-radius);padding:.5em;"
     "margin-bottom:1rem;overflow-x:auto}"
@@ -36,21 +38,24 @@ constexpr char css[] =
     "margin-right:.75em;border-right:1px solid var(--bs-border-color)}"
     ".lorebook-page .highlighttable td{padding:0;vertical-align:top}"
     ".lorebook-page .highlight .hll{background:var(--bs-warning-bg-subtle)}"
-    // Pygments' classes (Sphinx, MkDocs, Markdown) and Doxygen's.
-    ".highlight :is(.k,.kc,.kd,.kn,.kp,.kr,.ow),.fragment :is(.keyword,.keywordflow)"
-    "{color:var(--lb-kw)}"
-    ".highlight :is(.kt,.nc,.nn,.ne,.nv,.vc,.vg,.vi),.fragment .keywordtype{color:var(--lb-ty)}"
-    ".highlight :is(.s,.s1,.s2,.sa,.sb,.sc,.sd,.se,.sh,.sx,.dl),"
-    ".fragment :is(.stringliteral,.charliteral){color:var(--lb-st)}"
-    ".highlight :is(.c,.c1,.cm,.cs,.ch),.fragment .comment{color:var(--lb-co);font-style:italic}"
-    ".highlight :is(.cp,.cpf),.fragment .preprocessor{color:var(--lb-pp)}"
-    ".highlight :is(.m,.mi,.mf,.mh,.mo,.mb,.il,.nb,.bp,.na,.si,.ss,.no){color:var(--lb-nu)}"
-    ".highlight :is(.nf,.fm,.nd){color:var(--lb-fn)}"
+    // Code a page carries inline (a wiki's declarations) reads as code; a paragraph the wiki
+    // put inside it only breaks its lines.
+    ".lorebook-page span.highlight{font-family:var(--bs-font-monospace);font-size:.875em}"
+    ".lorebook-page span.highlight p{margin:0}"
+    // The token classes of our highlighter, onto which the import maps every other
+    // highlighter's (CodeClasses.h).
+    ".highlight .k{color:var(--lb-kw)}"
+    ".highlight :is(.kt,.nc,.nv){color:var(--lb-ty)}"
+    ".highlight :is(.s,.se){color:var(--lb-st)}"
+    ".highlight :is(.c,.cs){color:var(--lb-co);font-style:italic}"
+    ".highlight .cp{color:var(--lb-pp)}"
+    ".highlight :is(.m,.nb,.na,.si,.ss){color:var(--lb-nu)}"
+    ".highlight :is(.nf,.nd,.nl){color:var(--lb-fn)}"
     ".highlight :is(.nt,.sr,.gi){color:var(--lb-tg)}"
-    ".highlight :is(.o,.go){color:var(--lb-op)}"
-    ".highlight :is(.p,.n,.nx,.w){color:var(--lb-tx)}"
-    ".highlight :is(.gp,.gh,.gu){color:var(--lb-co);font-weight:600}"
-    ".highlight :is(.gd,.err){color:var(--lb-kw)}.highlight .ge{font-style:italic}"
+    ".highlight .o{color:var(--lb-op)}"
+    ".highlight .p{color:var(--lb-tx)}"
+    ".highlight .gu{color:var(--lb-co);font-weight:600}"
+    ".highlight :is(.gd,.gr){color:var(--lb-kw)}.highlight .ge{font-style:italic}"
     ".highlight .gs{font-weight:600}"
     // API signatures (Sphinx) and member blocks (Doxygen).
     ".lorebook-page dt.sig{font-family:var(--bs-font-monospace);font-size:.9em;"

@@ -4,9 +4,9 @@
 #include <QByteArrayView>
 
 // The look every imported page carries in its content: a margin around the page, and the
-// styles of what documentation tools write (highlighted code from Pygments, which Sphinx,
-// MkDocs and our Markdown import use, and from Doxygen; line numbers set apart; API
-// signatures; Doxygen's member tables). Colours come in a light and a dark set, picked by the
+// styles of what documentation tools write (highlighted code, in the classes of our own
+// highlighter, onto which the import maps the classes of the others; line numbers set apart;
+// API signatures; Doxygen's member tables). Colours come in a light and a dark set, picked by the
 // page's Bootstrap theme; everything else follows Bootstrap's own variables.
 namespace ContentStyle {
 

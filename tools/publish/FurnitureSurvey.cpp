@@ -358,8 +358,13 @@ void FurnitureSurvey::settle() {
 
 int FurnitureSurvey::takeOut(xmlNode* body, const QString& pagePath,
                              const QString& relativePath) const {
+    const int hidden = HiddenLinks::takeOut(body, mHidden, [this](xmlNode* node) {
+        const quint64 kind = hashOf(fromXml(valueInPlace(node, "class")) + QLatin1Char('#') +
+                                    fromXml(valueInPlace(node, "id")));
+        noteExample(kind, node);
+    });
     if (mFrequent.isEmpty())
-        return 0;
+        return hidden;
     const std::vector<quint64> folders = folderKeys(relativePath);
     qsizetype pageBytes = 0;
     std::vector<Block> blocks = blocksOf(body, pagePath, &pageBytes);
@@ -386,15 +391,17 @@ int FurnitureSurvey::takeOut(xmlNode* body, const QString& pagePath,
         }
     }
     for (const auto& [node, signature] : furniture) {
-        {
-            const std::lock_guard<std::mutex> guard(*mExamplesLock);
-            Example& example = mExamples[signature];
-            if (example.pages++ == 0)
-                example.text = shortened(described(node));
-        }
+        noteExample(signature, node);
         remove(node);
     }
-    return int(furniture.size());
+    return hidden + int(furniture.size());
+}
+
+void FurnitureSurvey::noteExample(quint64 kind, xmlNode* node) const {
+    const std::lock_guard<std::mutex> guard(*mExamplesLock);
+    Example& example = mExamples[kind];
+    if (example.pages++ == 0)
+        example.text = shortened(described(node));
 }
 
 std::vector<FurnitureSurvey::Example> FurnitureSurvey::examples(int most) const {

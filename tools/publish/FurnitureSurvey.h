@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HiddenLinks.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -28,7 +30,8 @@
 //   heading ("Retrieved from <address of the page>");
 // - the set of pages it links to with the page itself, when it links to four or more: a menu
 //   of a set of pages shows on each of them, where the page's own entry is no link.
-// A block that holds most of the page's words outside links is never furniture.
+// A block that holds most of the page's words outside links is never furniture. Links the
+// site's style sheets hide go too (HiddenLinks.h).
 class FurnitureSurvey {
 public:
     // A page's blocks as the survey counts them.
@@ -47,6 +50,8 @@ public:
     void count(const QString& relativePath, const Signatures& signatures);
     // Decides, once every page is counted, which signatures are furniture.
     void settle();
+    // What the site's style sheets hide, taken out with the rest (HiddenLinks.h).
+    void hideAsTheSiteDoes(const HiddenLinks::Rules& hidden) { mHidden = hidden; }
 
     // Takes the learned furniture out of the page; returns the number of blocks taken out.
     // Safe on several threads at once.
@@ -66,6 +71,7 @@ public:
 
 private:
     std::vector<quint64> folderKeys(const QString& relativePath) const;
+    void noteExample(quint64 kind, xmlNode* node) const;
 
     QSet<QString> mFolders;
     // Per folder: its pages, and on how many of them each signature stands.
@@ -73,6 +79,7 @@ private:
     QHash<quint64, QHash<quint64, int>> mCounts;
     // Folder and signature, combined.
     QSet<quint64> mFrequent;
+    HiddenLinks::Rules mHidden;
 
     std::unique_ptr<std::mutex> mExamplesLock = std::make_unique<std::mutex>();
     mutable QHash<quint64, Example> mExamples;

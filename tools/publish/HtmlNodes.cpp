@@ -18,10 +18,6 @@ bool isValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-bool isSpace(xmlChar c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // Elements that never hold anything in HTML. The parser knows some of them only as elements
 // that may omit their end tag, and puts all that follows into them.
 bool isVoidElement(const xmlNode* node) {
@@ -134,21 +130,8 @@ std::optional<QString> attribute(xmlNode* node, const char* name) {
 }
 
 bool hasClass(const xmlNode* node, const char* name) {
-    const xmlChar* value = valueInPlace(node, "class");
-    if (!value)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const xmlChar* at = value; *at;) {
-        while (*at && isSpace(*at))
-            ++at;
-        const xmlChar* end = at;
-        while (*end && !isSpace(*end))
-            ++end;
-        if (size_t(end - at) == length && std::memcmp(at, name, length) == 0)
-            return true;
-        at = end;
-    }
-    return false;
+    const std::string_view wanted(name);
+    return anyClass(node, [wanted](std::string_view word) { return word == wanted; });
 }
 
 bool hasAttribute(const xmlNode* node, const char* name) {

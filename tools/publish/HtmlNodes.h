@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // Small helpers over libxml2's HTML tree, shared by the importer's readers of pages. Names of
 // elements and attributes are given in lower case: the parser writes them so.
@@ -43,6 +44,28 @@ std::optional<QString> attribute(xmlNode* node, const char* name);
 // read in place, without a copy: these run on every element of every page.
 const xmlChar* valueInPlace(const xmlNode* node, const char* name);
 bool attributeIs(const xmlNode* node, const char* name, const char* value);
+// Calls `visit` with each word of the element's class attribute until it returns true;
+// returns whether one did.
+template <typename Visit> bool anyClass(const xmlNode* node, Visit visit) {
+    const xmlChar* value = valueInPlace(node, "class");
+    if (!value)
+        return false;
+    const auto space = [](xmlChar c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    };
+    for (const xmlChar* at = value; *at;) {
+        while (*at && space(*at))
+            ++at;
+        const xmlChar* end = at;
+        while (*end && !space(*end))
+            ++end;
+        if (end > at &&
+            visit(std::string_view(reinterpret_cast<const char*>(at), size_t(end - at))))
+            return true;
+        at = end;
+    }
+    return false;
+}
 // Whether the element's class attribute holds `name` as one of its words (letter case
 // counts, as it does for browsers).
 bool hasClass(const xmlNode* node, const char* name);

@@ -217,6 +217,16 @@ const Names& linkSchemes() {
     return names;
 }
 
+// What a link may say of the page it leads to (a wiki marks every link to the web "nofollow"):
+// words that only describe, or that take from the page opened (its opener, its referrer).
+const Names& linkRelations() {
+    static const Names names = {
+        "author"sv,   "bookmark"sv, "external"sv,   "help"sv, "license"sv, "next"sv,
+        "nofollow"sv, "noopener"sv, "noreferrer"sv, "prev"sv, "tag"sv,
+    };
+    return names;
+}
+
 // Data addresses of pictures a browser shows as pictures and nothing else.
 const QRegularExpression& pictureData() {
     static const QRegularExpression data(
@@ -229,6 +239,15 @@ const QRegularExpression& pictureData() {
 
 bool isNamed(const Names& names, const xmlChar* name) {
     return names.count(std::string_view(reinterpret_cast<const char*>(name))) > 0;
+}
+
+// Whether every word of a link's rel attribute is one of linkRelations().
+bool allowsRelation(const QString& value) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    for (const QString& word : value.toLower().split(space, Qt::SkipEmptyParts))
+        if (linkRelations().count(word.toStdString()) == 0)
+            return false;
+    return true;
 }
 
 // The address as a browser resolves it: white space and control characters dropped (they
@@ -366,6 +385,8 @@ private:
             return PageCleaner::allowsAddress(value, PageCleaner::AddressUse::Link, mOwnScheme);
         if (attr == "usemap"sv)
             return compacted(value).startsWith(QLatin1Char('#'));
+        if (attr == "rel"sv)
+            return (isElement(element, "a") || isElement(element, "area")) && allowsRelation(value);
         if (attr.starts_with("aria-"sv))
             return true;
         if (!isNamed(plainAttributes(), name))

@@ -20,6 +20,9 @@ struct _xmlNode;
 struct ContentsLink {
     QString href;
     QString heading;
+    // How deep it stands in a book's nested table of contents (DocBook's parts, chapters and
+    // sections): 0 at its top; -1 in a plain list of links.
+    int level = -1;
 };
 
 // Turns one documentation page into what a release row holds: the body as an HTML fragment,

@@ -141,12 +141,12 @@ private:
             // A Markdown index page orders its folder by its links.
             if (mPage.source.index)
                 for (const LocalReference& link : linkOrder)
-                    mPage.contents.push_back({link, QString()});
+                    mPage.contents.push_back({link, QString(), -1});
         } else {
             for (const ContentsLink& link : page.contents)
                 if (const std::optional<LocalReference> reference =
                         localReference(mFolder, link.href))
-                    mPage.contents.push_back({*reference, link.heading});
+                    mPage.contents.push_back({*reference, link.heading, link.level});
         }
     }
 

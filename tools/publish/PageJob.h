@@ -28,6 +28,13 @@ std::optional<LocalReference> localReference(const QString& pageFolder, const QS
 // The file a reference names with links resolved, or its plain path when it does not exist.
 QString realPath(const QString& path);
 
+// An entry of a page's own table of contents (ContentsLink), its link resolved.
+struct ContentsReference {
+    LocalReference target;
+    QString heading;
+    int level = -1;
+};
+
 // A link to another file of the folder, settled once every page's id is known.
 struct PendingLink {
     LocalReference target;
@@ -47,7 +54,7 @@ struct ConvertedPage {
     nlohmann::ordered_json sections;
     SiteGenerator generator = SiteGenerator::Plain;
     // The pages its own table of contents lists, as written.
-    std::vector<std::pair<LocalReference, QString>> contents;
+    std::vector<ContentsReference> contents;
     std::vector<PendingLink> links;
     // Pictures whose data goes in when the page is written: their numbers, as written.
     std::vector<std::pair<qsizetype, QString>> pictures;

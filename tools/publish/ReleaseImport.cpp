@@ -2,6 +2,7 @@
 
 #include "ContentStyle.h"
 #include "Errors.h"
+#include "OutlineShape.h"
 #include "PageJob.h"
 #include "PageNames.h"
 #include "ParallelWork.h"
@@ -11,6 +12,8 @@
 #include "SiteSurvey.h"
 #include "SourceTree.h"
 #include "TreeShape.h"
+#include "symbols/BookChapters.h"
+#include "symbols/DevhelpBook.h"
 #include "symbols/IndexSymbols.h"
 #include "symbols/TreeIndexes.h"
 
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -58,9 +62,16 @@ public:
         : mRoot(QFileInfo(folder).canonicalFilePath()), mFiles(mRoot), mOptions(options) {}
 
     ImportReport run(const QString& output, const std::function<void()>& afterScan) {
-        const SourceScan scan = SourceTree::scan(mRoot);
+        SourceScan scan = SourceTree::scan(mRoot);
         if (afterScan)
             afterScan();
+        mIndexFiles = TreeIndexes::find(mRoot, mOptions.devhelpBookFolders);
+        if (!mOptions.book.isEmpty())
+            mIndexFiles.devhelpBooks = QStringList{mOptions.book};
+        BookChapters books = BookChapterReader::read(mIndexFiles.devhelpBooks, mRoot, mFiles);
+        mReport.messages += books.problems;
+        if (!mOptions.book.isEmpty())
+            keepBookPages(scan, books);
         for (const QString& skipped : scan.skipped)
             mReport.messages << QStringLiteral("Skipped ") + skipped;
         mReport.skipped += int(scan.skipped.size());
@@ -83,8 +94,18 @@ public:
         for (int i = 0; i < int(mPages.size()); ++i)
             if (mPages[i].taken)
                 kept.push_back(i);
-        const std::vector<TreeShape::Node> roots = TreeShape::shape(
-            shapeInput(kept), SourceTree::readableFolderName(QFileInfo(mRoot).fileName()));
+        std::vector<TreeShape::Page> input = shapeInput(kept);
+        std::vector<TreeShape::OutlineEntry> outline = outlineOf(books.chapters, kept);
+        if (outline.empty())
+            outline = TreeShape::bookOutline(input);
+        const QString folderName = SourceTree::readableFolderName(QFileInfo(mRoot).fileName());
+        std::vector<TreeShape::Node> roots;
+        if (outline.empty()) {
+            roots = TreeShape::shape(input, folderName);
+        } else {
+            addLinks(input, kept);
+            roots = TreeShape::shapeByOutline(input, outline, folderName);
+        }
         nameNodes(kept);
         qint64 nextId = 1;
         assignIds(roots, kept, nextId);
@@ -183,8 +204,8 @@ private:
             for (const PendingLink& link : mPages[i].links)
                 if (const int target = pageOf(link.target.path); target >= 0 && target != i)
                     linkedTo[target] = true;
-            for (const auto& [reference, heading] : mPages[i].contents)
-                if (const int target = pageOf(reference.path); target >= 0)
+            for (const ContentsReference& entry : mPages[i].contents)
+                if (const int target = pageOf(entry.target.path); target >= 0)
                     linkedTo[target] = true;
         }
         for (int i = 0; i < int(mPages.size()); ++i) {
@@ -201,6 +222,67 @@ private:
         }
     }
 
+    // A book's pages: those in the folder its chapters share (the C++ half of a reference that
+    // holds both C and C++), and its chapters' own.
+    void keepBookPages(SourceScan& scan, const BookChapters& books) const {
+        const QString folder = BookChapterReader::sharedFolder(books, mRoot);
+        if (folder.isEmpty())
+            return;
+        QSet<QString> named;
+        const auto collect = [&](auto& self, const std::vector<BookChapter>& list) -> void {
+            for (const BookChapter& chapter : list) {
+                named.insert(chapter.path);
+                self(self, chapter.children);
+            }
+        };
+        collect(collect, books.chapters);
+        std::erase_if(scan.pages, [&](const SourcePage& page) {
+            return !page.relativePath.startsWith(folder + QLatin1Char('/')) &&
+                   !named.contains(page.path) && !named.contains(asFound(mRoot, page));
+        });
+    }
+
+    // The books' chapters as the shape takes them: their pages by position among the kept.
+    std::vector<TreeShape::OutlineEntry> outlineOf(const std::vector<BookChapter>& chapters,
+                                                   const std::vector<int>& kept) const {
+        QHash<int, int> position;
+        for (int i = 0; i < int(kept.size()); ++i)
+            position.insert(kept[i], i);
+        bool anyPage = false;
+        const auto convert =
+            [&](auto& self,
+                const std::vector<BookChapter>& list) -> std::vector<TreeShape::OutlineEntry> {
+            std::vector<TreeShape::OutlineEntry> entries;
+            for (const BookChapter& chapter : list) {
+                const int page = chapter.path.isEmpty() ? -1 : pageOf(chapter.path);
+                TreeShape::OutlineEntry entry{chapter.name, position.value(page, -1),
+                                              self(self, chapter.children), chapter.book};
+                anyPage = anyPage || entry.page >= 0;
+                entries.push_back(std::move(entry));
+            }
+            return entries;
+        };
+        std::vector<TreeShape::OutlineEntry> outline = convert(convert, chapters);
+        return anyPage ? outline : std::vector<TreeShape::OutlineEntry>{};
+    }
+
+    // The pages each page links to, for pages to follow their chapters.
+    void addLinks(std::vector<TreeShape::Page>& input, const std::vector<int>& kept) const {
+        QHash<int, int> position;
+        for (int i = 0; i < int(kept.size()); ++i)
+            position.insert(kept[i], i);
+        for (int at = 0; at < int(kept.size()); ++at) {
+            QSet<int> seen;
+            for (const PendingLink& link : mPages[kept[at]].links) {
+                const int target = position.value(pageOf(link.target.path), -1);
+                if (target >= 0 && target != at && !seen.contains(target)) {
+                    seen.insert(target);
+                    input[at].links.push_back(target);
+                }
+            }
+        }
+    }
+
     std::vector<TreeShape::Page> shapeInput(const std::vector<int>& kept) const {
         QHash<int, int> position;
         for (int i = 0; i < int(kept.size()); ++i)
@@ -214,10 +296,10 @@ private:
                                    page.source.index,
                                    page.generator,
                                    {}};
-            for (const auto& [reference, heading] : page.contents) {
-                const int target = pageOf(reference.path);
+            for (const ContentsReference& entry : page.contents) {
+                const int target = pageOf(entry.target.path);
                 if (target >= 0 && target != index)
-                    shaped.contents.push_back({position.value(target), heading});
+                    shaped.contents.push_back({position.value(target), entry.heading, entry.level});
             }
             input.push_back(std::move(shaped));
         }
@@ -345,9 +427,10 @@ private:
     // The names of the tree's own indexes, or else those its pages document, each at its
     // node and, when the anchor is on the page as written, at its anchor.
     void writeSymbols(ReleaseWriter& writer) {
-        IndexSymbols fromIndexes = IndexSymbolReader::read(
-            TreeIndexes::find(mRoot, mOptions.devhelpBookFolders), mRoot, mFiles);
-        mReport.messages += fromIndexes.problems;
+        IndexSymbols fromIndexes = IndexSymbolReader::read(mIndexFiles, mRoot, mFiles);
+        for (const QString& problem : fromIndexes.problems)
+            if (!mReport.messages.contains(problem))
+                mReport.messages << problem;
         QSet<QString> written;
         int unplaced = 0;
         const auto write = [&](int page, const QString& name, const QString& kind,
@@ -424,6 +507,7 @@ private:
     QString mRoot;
     SourceFile::Folder mFiles;
     ImportOptions mOptions;
+    TreeIndexFiles mIndexFiles;
     QHash<int, QSet<QString>> mElementIds;
     PendingAddresses mPending;
     std::optional<PictureEmbedder> mPictures;
@@ -442,6 +526,29 @@ private:
 ImportReport importRelease(const QString& folder, const QString& output,
                            const ImportOptions& options) {
     const QFileInfo info(folder);
+    if (info.isFile() && TreeIndexes::isBookFile(info.fileName())) {
+        const QString book = info.canonicalFilePath();
+        const std::variant<QByteArray, QString> bytes =
+            SourceFile::readBesideTree(book, IndexSymbolReader::MaxIndexBytes);
+        if (const QString* problem = std::get_if<QString>(&bytes))
+            throw IOError(QStringLiteral("the book \"%1\" %2.").arg(folder, *problem));
+        const std::variant<DevhelpBook, QString> head =
+            DevhelpBook::readHead(std::get<QByteArray>(bytes));
+        if (const QString* problem = std::get_if<QString>(&head))
+            throw IOError(QStringLiteral("\"%1\" %2.").arg(folder, *problem));
+        const QString base = std::get<DevhelpBook>(head).base();
+        const QString bookFolder = info.absolutePath();
+        const QString tree = base.isEmpty()
+                                 ? bookFolder
+                                 : QFileInfo(QDir(bookFolder).filePath(base)).canonicalFilePath();
+        if (tree.isEmpty() || !QFileInfo(tree).isDir())
+            throw IOError(QStringLiteral("the folder \"%1\" that the book \"%2\" documents "
+                                         "is not there.")
+                              .arg(base, folder));
+        ImportOptions fromBook = options;
+        fromBook.book = book;
+        return importRelease(tree, output, fromBook);
+    }
     if (!info.isDir())
         throw IOError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
     if (!info.isReadable())

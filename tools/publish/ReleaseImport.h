@@ -45,14 +45,19 @@ struct ImportOptions {
     // Where Devhelp books of the system lie (TreeIndexes::systemBookFolders()): a book there
     // whose base is the folder gives its names. None by default: the tree alone decides.
     QStringList devhelpBookFolders;
+    // Set by importRelease when it is given a Devhelp book: that book alone gives the
+    // release's structure and names, and its pages are those of the folder its chapters share.
+    QString book;
     // Runs once the folder's files are listed and before any is read: what may change the
     // folder meanwhile (someone else writing into it) is played there by the tests.
     std::function<void()> afterScan;
 };
 
 // Reads the tree under `folder` and writes the release to `output`, which is replaced only
-// once the new release is complete. Unreadable pages are skipped and reported; throws
-// IOError or DatabaseError (Errors.h) when the folder cannot be read or the release written.
+// once the new release is complete. `folder` may also be a Devhelp book ("gtk4.devhelp2"): the
+// tree is then the folder its `base` names, or the one it lies in. Unreadable pages are
+// skipped and reported; throws IOError or DatabaseError (Errors.h) when the folder or book
+// cannot be read or the release written.
 ImportReport importRelease(const QString& folder, const QString& output,
                            const ImportOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include "ArticleExtractor.h"
 #include "HtmlNodes.h"
 #include "PageConverter.h"
+#include "PageJob.h"
 #include "ParallelWork.h"
 #include "SiteGenerator.h"
 #include "SourceFile.h"
@@ -20,9 +21,33 @@ namespace SiteSurvey {
 
 namespace {
 
+// What the survey reads of one page.
+struct SurveyedPage {
+    FurnitureSurvey::Signatures signatures;
+    // The style sheets it links to inside the tree, relative to the documentation folder.
+    QStringList styleSheets;
+};
+
+QStringList styleSheetsOf(xmlNode* html, const QString& pageFolder) {
+    QStringList found;
+    for (xmlNode* node = html; node; node = nextInWalk(node, html)) {
+        if (!isElement(node, "link") || !attributeIs(node, "rel", "stylesheet"))
+            continue;
+        const std::optional<QString> href = attribute(node, "href");
+        const std::optional<LocalReference> target =
+            href ? localReference(pageFolder.isEmpty() ? QStringLiteral(".") : pageFolder, *href)
+                 : std::nullopt;
+        // A style sheet outside the tree is not read.
+        if (target && !target->path.startsWith(QLatin1String("../")) &&
+            !target->path.startsWith(QLatin1Char('/')) && target->path != QLatin1String(".."))
+            found << target->path;
+    }
+    return found;
+}
+
 // The page's blocks, or nothing when the page is not one the learned furniture applies to.
-std::optional<FurnitureSurvey::Signatures>
-surveyed(const QString& root, const SourceFile::Folder& files, const SourcePage& page) {
+std::optional<SurveyedPage> surveyed(const QString& root, const SourceFile::Folder& files,
+                                     const SourcePage& page) {
     if (SourceTree::isMarkdownFile(page.relativePath))
         return std::nullopt;
     std::variant<QByteArray, QString> read = files.read(page.relativePath, page.identity);
@@ -42,8 +67,26 @@ surveyed(const QString& root, const SourceFile::Folder& files, const SourcePage&
         html ? findElement(html, [](xmlNode* node) { return isElement(node, "body"); }) : nullptr;
     if (!body)
         return std::nullopt;
-    return FurnitureSurvey::signaturesOf(
-        body, QDir::cleanPath(root + QLatin1Char('/') + page.relativePath));
+    return SurveyedPage{FurnitureSurvey::signaturesOf(
+                            body, QDir::cleanPath(root + QLatin1Char('/') + page.relativePath)),
+                        styleSheetsOf(html, page.folder)};
+}
+
+// What the style sheets hide, each read once; one that cannot be read hides nothing.
+HiddenLinks::Rules hiddenByStyleSheets(const SourceFile::Folder& files,
+                                       const QSet<QString>& styleSheets) {
+    const std::vector<QString> paths(styleSheets.begin(), styleSheets.end());
+    std::vector<HiddenLinks::Rules> rules(paths.size());
+    onEveryCore(paths.size(), [&](std::size_t i) {
+        std::variant<QByteArray, QString> read =
+            files.read(paths[i], std::nullopt, MaxStyleSheetBytes);
+        if (const QByteArray* css = std::get_if<QByteArray>(&read))
+            rules[i] = HiddenLinks::hiddenBy(*css);
+    });
+    HiddenLinks::Rules hidden;
+    for (const HiddenLinks::Rules& sheet : rules)
+        hidden.add(sheet);
+    return hidden;
 }
 
 } // namespace
@@ -70,13 +113,18 @@ FurnitureSurvey furniture(const QString& root, const SourceFile::Folder& files,
     std::sort(sample.begin(), sample.end());
 
     FurnitureSurvey survey(folders);
-    std::vector<std::optional<FurnitureSurvey::Signatures>> found(sample.size());
+    std::vector<std::optional<SurveyedPage>> found(sample.size());
     onEveryCore(sample.size(),
                 [&](std::size_t i) { found[i] = surveyed(root, files, pages[sample[i]]); });
+    QSet<QString> styleSheets;
     for (std::size_t i = 0; i < sample.size(); ++i)
-        if (found[i])
-            survey.count(pages[sample[i]].relativePath, *found[i]);
+        if (found[i]) {
+            survey.count(pages[sample[i]].relativePath, found[i]->signatures);
+            for (const QString& styleSheet : std::as_const(found[i]->styleSheets))
+                styleSheets.insert(styleSheet);
+        }
     survey.settle();
+    survey.hideAsTheSiteDoes(hiddenByStyleSheets(files, styleSheets));
     return survey;
 }
 

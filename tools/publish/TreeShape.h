@@ -22,6 +22,9 @@ namespace TreeShape {
 struct ContentsEntry {
     int page = -1; // index into the page list
     QString heading;
+    // How deep the entry stands in a book's nested table of contents (DocBook's parts,
+    // chapters and sections): 0 at its top; -1 in a plain list of pages.
+    int level = -1;
 };
 
 struct Page {
@@ -32,6 +35,9 @@ struct Page {
     SiteGenerator generator = SiteGenerator::Plain;
     // The pages its own table of contents lists, in its order.
     std::vector<ContentsEntry> contents;
+    // The pages it links to, in the order of their first link; read only by the shape of a
+    // tree that ships its table of contents.
+    std::vector<int> links = {};
 };
 
 struct Node {

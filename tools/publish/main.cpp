@@ -17,7 +17,7 @@ namespace {
 
 const char* const usage =
     "usage:\n"
-    "  lorebook-publish import DIR -o RELEASE.sqlite [--verbose]\n"
+    "  lorebook-publish import DIR|BOOK.devhelp2 -o RELEASE.sqlite [--verbose]\n"
     "  lorebook-publish build MANIFEST -o SITE --base-url URL\n"
     "  lorebook-publish serve SITE [--host 127.0.0.1] [--port N] [--tls-cert F --tls-key F]\n";
 

@@ -85,12 +85,8 @@ public:
     bool found() const { return !mFound.symbols.empty(); }
 
 private:
-    // A file of the tree is read as its pages are, through the tree's own handle; a book of the
-    // system's from its own folder.
     std::variant<QByteArray, QString> readIndex(const QString& file) const {
-        if (isInsideRoot(file))
-            return mTree.read(QDir(mRoot).relativeFilePath(file), std::nullopt, MaxIndexBytes);
-        return SourceFile::readBesideTree(file, MaxIndexBytes);
+        return readIndexFile(file, mRoot, mTree);
     }
 
     QString shown(const QString& file) const {
@@ -106,6 +102,13 @@ private:
 };
 
 } // namespace
+
+std::variant<QByteArray, QString> readIndexFile(const QString& file, const QString& root,
+                                                const SourceFile::Folder& tree) {
+    if (file.startsWith(root + QLatin1Char('/')))
+        return tree.read(QDir(root).relativeFilePath(file), std::nullopt, MaxIndexBytes);
+    return SourceFile::readBesideTree(file, MaxIndexBytes);
+}
 
 IndexSymbols read(const TreeIndexFiles& files, const QString& root,
                   const SourceFile::Folder& tree) {
@@ -150,26 +153,19 @@ IndexSymbols read(const TreeIndexFiles& files, const QString& root,
     if (reader.found())
         return reader.take();
 
-    reader.readAll(
-        files.devhelpBooks, QStringLiteral("Devhelp books"),
-        [&](const QString& file, const QByteArray& bytes) -> std::optional<QString> {
-            auto book = DevhelpBook::read(bytes);
-            if (const QString* problem = std::get_if<QString>(&book))
-                return *problem;
-            const DevhelpBook& read = std::get<DevhelpBook>(book);
-            // A base that is not the tree (a book copied with its pages) leaves
-            // the links to the book's own folder.
-            const QString bookFolder = QFileInfo(file).absolutePath();
-            const QString folder =
-                !read.base().isEmpty() &&
-                        TreeIndexes::bookDocuments(read.base(), bookFolder, canonicalRoot)
-                    ? QFileInfo(QDir(bookFolder).filePath(read.base())).canonicalFilePath()
-                    : bookFolder;
-            for (const DevhelpBook::Keyword& keyword : read.keywords())
-                reader.add(keywordName(keyword), SymbolKind::normalized(keyword.type), folder,
-                           keyword.link);
-            return std::nullopt;
-        });
+    reader.readAll(files.devhelpBooks, QStringLiteral("Devhelp books"),
+                   [&](const QString& file, const QByteArray& bytes) -> std::optional<QString> {
+                       auto book = DevhelpBook::read(bytes);
+                       if (const QString* problem = std::get_if<QString>(&book))
+                           return *problem;
+                       const DevhelpBook& read = std::get<DevhelpBook>(book);
+                       const QString folder =
+                           TreeIndexes::bookLinkFolder(read.base(), file, canonicalRoot);
+                       for (const DevhelpBook::Keyword& keyword : read.keywords())
+                           reader.add(keywordName(keyword), SymbolKind::normalized(keyword.type),
+                                      folder, keyword.link);
+                       return std::nullopt;
+                   });
     return reader.take();
 }
 

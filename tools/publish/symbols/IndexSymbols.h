@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
 #include <vector>
 
 // A name an index file gives, with the file it is documented in.
@@ -30,6 +31,11 @@ namespace IndexSymbolReader {
 
 // Each index file is bounded like a page.
 inline constexpr qint64 MaxIndexBytes = 64 * 1024 * 1024;
+
+// An index file's bytes: a file of the tree is read as its pages are, through the tree's own
+// handle (`root` canonical); a book of the system's from its own folder.
+std::variant<QByteArray, QString> readIndexFile(const QString& file, const QString& root,
+                                                const SourceFile::Folder& tree);
 
 // The names of the tree's indexes. The kinds of index describe the same tree, so the first
 // that yields names is taken and the others are not read: Sphinx inventories (the most exact),

@@ -20,13 +20,6 @@ constexpr qint64 MaxBookBytes = 64 * 1024 * 1024;
 // Deeper than any documentation tree; keeps a walk of a strange one bounded.
 constexpr int MaxDepth = 32;
 
-bool isBookFile(const QString& name) {
-    for (const char* suffix : {".devhelp2", ".devhelp2.gz", ".devhelp", ".devhelp.gz"})
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 bool isTagFile(const QString& name) {
     return name.endsWith(QLatin1String(".tag"), Qt::CaseInsensitive) ||
            name.endsWith(QLatin1String(".tag.xml"), Qt::CaseInsensitive);
@@ -66,6 +59,20 @@ void walk(const QString& folder, int depth, TreeIndexFiles& found) {
 }
 
 } // namespace
+
+bool isBookFile(const QString& name) {
+    for (const char* suffix : {".devhelp2", ".devhelp2.gz", ".devhelp", ".devhelp.gz"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString bookLinkFolder(const QString& base, const QString& bookFile, const QString& root) {
+    const QString bookFolder = QFileInfo(bookFile).absolutePath();
+    return !base.isEmpty() && bookDocuments(base, bookFolder, root)
+               ? QFileInfo(QDir(bookFolder).filePath(base)).canonicalFilePath()
+               : bookFolder;
+}
 
 QStringList systemBookFolders() {
     return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,

@@ -23,6 +23,14 @@ QStringList systemBookFolders();
 // folder it lies in.
 TreeIndexFiles find(const QString& root, const QStringList& bookFolders);
 
+// Whether the file's name is a Devhelp book's: ".devhelp2", ".devhelp", each also ".gz".
+bool isBookFile(const QString& name);
+
+// The folder a book's links are relative to: the one its `base` names when that is the tree,
+// a folder in it or a folder it lies in; otherwise (a book copied with its pages) the folder
+// the book lies in. `root` canonical.
+QString bookLinkFolder(const QString& base, const QString& bookFile, const QString& root);
+
 // Whether a book lying in `bookFolder` with that `base` attribute documents the tree, or part
 // of it.
 bool bookDocuments(const QString& base, const QString& bookFolder, const QString& root);
