@@ -311,6 +311,35 @@ BrowserNavigator::Commands BrowserNavigator::start(const DocumentationObjectPtr&
     return out;
 }
 
+BrowserNavigator::Commands BrowserNavigator::resume(Panel panel, double offset) {
+    Commands out;
+    mSwitchTarget.reset();
+    mPendingScroll = {};
+    mPendingPage = {};
+    mScrollTarget.clear();
+    mToSearchPanel = false;
+    out.push_back(DismissFindBar{});
+    std::optional<QByteArray> content;
+    if (panel == Panel::Viewer && mShown)
+        content = mWindow.readPage(*mShown);
+    if (content) {
+        mPendingScroll = {mShown, offset, {}};
+        out.push_back(SelectRow{mShown});
+        out.push_back(loadPage(mShown, std::move(*content)));
+    } else if (panel == Panel::SearchResults) {
+        out.push_back(SelectRow{nullptr});
+        out.push_back(ShowPanel{panel});
+        out.push_back(RunSearch{});
+    } else {
+        // Home, or a page the release can no longer give (the reader has been told why).
+        mShown = nullptr;
+        out.push_back(SelectRow{nullptr});
+        out.push_back(ShowHome{nullptr});
+    }
+    out.push_back(HistoryMoved{});
+    return out;
+}
+
 BrowserNavigator::Commands BrowserNavigator::pageLoaded(quint64 load) {
     Commands out;
     // The engine also reports the end of loads it abandoned (the refused load of a release

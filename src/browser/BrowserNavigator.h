@@ -147,6 +147,10 @@ public:
     // The release is there: the history starts at `place`, the node the reader left the
     // release at (none: home), scrolled to `section`.
     Commands start(const DocumentationObjectPtr& place, const QString& section);
+    // The tab comes to the front again with what it showed when it went behind: `panel`, and
+    // the page chosen last scrolled to `offset` (page pixels) when that was the page's panel.
+    // Shown at once, without a switch; nothing under way before goes on.
+    Commands resume(Panel panel, double offset);
     // The viewer finished the load numbered `load` (LoadPage::load). The end of any other
     // load (one abandoned or replaced meanwhile) scrolls nothing: the scroll waits for its page.
     Commands pageLoaded(quint64 load);

@@ -96,29 +96,32 @@ QWebEnginePage* DocumentationPage::createWindow(WebWindowType) {
 
 void DocumentationPage::handleNewWindow(QWebEngineNewWindowRequest& request) {
     const QUrl url = request.requestedUrl();
+    using Destination = QWebEngineNewWindowRequest::DestinationType;
+    const bool inNewTab = request.destination() == Destination::InNewTab ||
+                          request.destination() == Destination::InNewBackgroundTab;
     if (request.isUserInitiated() && (ReleaseLink::isReleaseLink(url) || isWebLink(url)))
-        followIfClicked(url);
+        followIfClicked(url, inNewTab);
     else
         report(Refused::Window, url);
 }
 
-void DocumentationPage::followIfClicked(const QUrl& url) {
+void DocumentationPage::followIfClicked(const QUrl& url, bool inNewTab) {
     const QPointer<DocumentationPage> page(this);
     runJavaScript(QString::fromLatin1(TakeClickedLink), QWebEngineScript::ApplicationWorld,
-                  [page, url](const QVariant& clicked) {
+                  [page, url, inNewTab](const QVariant& clicked) {
                       if (!page)
                           return;
                       if (QUrl(clicked.toString()) == url)
-                          page->follow(url);
+                          page->follow(url, inNewTab);
                       else
                           page->report(Refused::ScriptNavigation, url);
                   });
 }
 
-void DocumentationPage::follow(const QUrl& url) {
+void DocumentationPage::follow(const QUrl& url, bool inNewTab) {
     if (ReleaseLink::isReleaseLink(url)) {
         if (mFollowReleaseLink)
-            mFollowReleaseLink(url);
+            mFollowReleaseLink(url, inNewTab);
     } else if (mCancelLoad) {
         mCancelLoad(url);
     }

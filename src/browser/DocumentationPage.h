@@ -21,8 +21,9 @@ public:
     using CancelLoad = std::function<bool(const QUrl& url)>;
 
     // Told of a link between pages of the release ("lorebook:...") that the reader clicked; the
-    // engine never loads one.
-    using FollowReleaseLink = std::function<void(const QUrl& url)>;
+    // engine never loads one. `inNewTab`: the reader asked for it in a new tab (a middle click
+    // or Ctrl+click).
+    using FollowReleaseLink = std::function<void(const QUrl& url, bool inNewTab)>;
 
     explicit DocumentationPage(QObject* parent = nullptr);
     void setCancelLoad(CancelLoad cancelLoad) { mCancelLoad = std::move(cancelLoad); }
@@ -57,8 +58,8 @@ private:
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     // Follows a link once the page confirms that the reader's last click was on a link to
     // exactly this address; refuses it as a script's doing otherwise.
-    void followIfClicked(const QUrl& url);
-    void follow(const QUrl& url);
+    void followIfClicked(const QUrl& url, bool inNewTab = false);
+    void follow(const QUrl& url, bool inNewTab);
 
     CancelLoad mCancelLoad;
     FollowReleaseLink mFollowReleaseLink;

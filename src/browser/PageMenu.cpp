@@ -9,16 +9,21 @@
 namespace PageMenu {
 
 QList<Item> items(const Place& place) {
-    return {
-        {QStringLiteral("Copy"), place.hasSelection, Action::Copy},
-        {QStringLiteral("Select All"), true, Action::SelectAll},
-        {QStringLiteral("-"), true, Action::None},
-        {QStringLiteral("Copy Link to This Section"), place.hasSection, Action::CopySectionLink},
-        {QStringLiteral("Copy Link to Page"), true, Action::CopyPageLink},
-        {QStringLiteral("-"), true, Action::None},
-        {QStringLiteral("Find"), true, Action::Find},
-        {QStringLiteral("Print"), true, Action::Print},
-    };
+    QList<Item> shown;
+    if (place.onReleaseLink)
+        shown = {{QStringLiteral("Open Link in New Tab"), true, Action::OpenLinkInNewTab},
+                 {QStringLiteral("-"), true, Action::None}};
+    return shown + QList<Item>{
+                       {QStringLiteral("Copy"), place.hasSelection, Action::Copy},
+                       {QStringLiteral("Select All"), true, Action::SelectAll},
+                       {QStringLiteral("-"), true, Action::None},
+                       {QStringLiteral("Copy Link to This Section"), place.hasSection,
+                        Action::CopySectionLink},
+                       {QStringLiteral("Copy Link to Page"), true, Action::CopyPageLink},
+                       {QStringLiteral("-"), true, Action::None},
+                       {QStringLiteral("Find"), true, Action::Find},
+                       {QStringLiteral("Print"), true, Action::Print},
+                   };
 }
 
 QString releaseName(const QString& releaseFile) {

@@ -8,7 +8,16 @@
 // place clicked, each with what choosing it does, and the address a copied link carries.
 namespace PageMenu {
 
-enum class Action { None, Copy, SelectAll, CopySectionLink, CopyPageLink, Find, Print };
+enum class Action {
+    None,
+    OpenLinkInNewTab,
+    Copy,
+    SelectAll,
+    CopySectionLink,
+    CopyPageLink,
+    Find,
+    Print
+};
 
 struct Item {
     QString caption;
@@ -16,11 +25,12 @@ struct Item {
     Action action = Action::None;
 };
 
-// What was under the pointer: whether text is selected, and whether a heading with an anchor
-// lies above the place clicked.
+// What was under the pointer: whether text is selected, whether a heading with an anchor
+// lies above the place clicked, and whether it was a link to another page of the release.
 struct Place {
     bool hasSelection = false;
     bool hasSection = false;
+    bool onReleaseLink = false;
 };
 
 // "-" is a separator.

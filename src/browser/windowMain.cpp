@@ -11,6 +11,7 @@
 #include "ListBox.h"
 #include "PageFile.h"
 #include "ReadingPlaces.h"
+#include "ReadingTab.h"
 #include "SearchResultRows.h"
 #include "StartupMarks.h"
 #include "TesselAnimatorContainer.h"
@@ -72,11 +73,8 @@ Label* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bol
 windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
-      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize),
-      mNavigator({.readPage = [this](const DocumentationObject& node) { return pageOf(node); },
-                  .shownPanel = [this] { return BrowserNavigator::Panel(pages->currentIndex()); },
-                  .scrollOffset = [this] { return pageScrollOffset(); },
-                  .searchText = [this] { return HomeSearch1->SearchText(); }}) {
+      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
+    addTab(0);
     setWindowTitle(QStringLiteral("Untitled"));
     // The file the window shows, as the desktop may present it (a title bar's file icon).
     setWindowFilePath(path);
@@ -246,6 +244,7 @@ void windowMain::createControls() {
     setUpSearchEverywhere();
     setUpSidebar();
     setUpNameSearch();
+    setUpTabs();
     mControlsMade = true;
 }
 
@@ -257,7 +256,8 @@ void windowMain::createViewer() {
     viewer->setObjectName(QStringLiteral("viewer"));
     auto* page = new DocumentationPage(viewer);
     page->setCancelLoad([this](const QUrl& url) { return viewer_CancelLoad(url); });
-    page->setFollowReleaseLink([this](const QUrl& url) { followReleaseLink(url); });
+    page->setFollowReleaseLink(
+        [this](const QUrl& url, bool inNewTab) { followReleaseLink(url, inNewTab); });
     viewer->setPage(page);
     StartupMarks::note("webEngineStarted");
     QWebEngineSettings* web = viewer->settings();

@@ -3,6 +3,7 @@
 #include "Anchors.h"
 #include "BrowserNavigator.h"
 #include "DocumentationObject.h"
+#include "ReadingTab.h"
 #include "SettingsMenu.h"
 #include "System.h"
 
@@ -29,6 +30,7 @@ class QPainter;
 class QPrinter;
 class QProgressBar;
 class QStackedWidget;
+class QTabBar;
 class QWebEngineView;
 class TesselAnimatorContainer;
 class TesselAnimatorControl;
@@ -41,9 +43,10 @@ class TesselSettings;
 // page viewer, search results) filling the rest. Its methods are spread over files by concern:
 // windowMain.cpp (controls, opening, closing), windowMain_state.cpp (bounds, colour mode,
 // settings menu, logo), windowMain_tree.cpp, windowMain_page.cpp, windowMain_navigation.cpp
-// windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place).
-// Where a choice, a link, back and forward or a search result leads is BrowserNavigator's
-// decision; the window carries out the commands it answers with (windowMain_navigation.cpp).
+// windowMain_search.cpp and windowMain_reading.cpp (links, history, find, zoom, last place),
+// windowMain_tabs.cpp (the tabs). Where a choice, a link, back and forward or a search result
+// leads is the navigator's decision, of the tab in front (ReadingTab); the window carries out
+// the commands it answers with (windowMain_navigation.cpp).
 class windowMain : public QWidget {
     Q_OBJECT
 
@@ -108,8 +111,40 @@ private:
     void updateColorMode();
     // The toolkit's parts follow the mode too: scroll bars, the menu bar, boxes and menus.
     void applyChrome();
+    // Tabs (windowMain_tabs.cpp). The window routes to the tab in front; it keeps no copy of
+    // a tab's state.
+    ReadingTab& tab() const { return *mTabs[size_t(mCurrentTab)]; }
+    BrowserNavigator& navigator() const { return tab().navigator(); }
+    // A new tab at `position`, behind the others (the tab in front stays in front).
+    ReadingTab& addTab(int position);
+    void setUpTabs();
+    // Ctrl+T: a tab at home, in front.
+    void newTab();
+    // Ctrl+W: the tab goes; the window with its last tab.
+    void closeTab(int index);
+    void showTab(int index);
+    void cycleTab(int steps);
+    // The tab in front goes behind, keeping its place; `index` comes to the front.
+    void leaveTab();
+    void enterTab(int index);
+    // A tab behind the one in front, opening at the node's page at `anchor` when it is shown.
+    void openBehind(const DocumentationObjectPtr& node, const QString& anchor);
+    // A middle click or Ctrl+click on a row of the tree opens it behind; true when taken.
+    bool listCategories_OpenBehind(QEvent* event);
+    // The tabs the release was left with come back, the tab in front at the returned place.
+    std::optional<ReadingPlaces::Place> restoreTabs();
+    ReadingTab::Header headerFor(const DocumentationObjectPtr& node) const;
+    // The tab bar shows while there are several tabs, each named after its page.
+    void updateTabBar();
+    // Stores the places of the tabs for the next time the release opens.
+    void saveTabs();
+    // The window's contents below the menu bar and, while it shows, the tab bar.
+    QRect contentArea() const;
+    // The header shows what the tab in front says of itself (ReadingTab::Header).
+    void showHeader();
+    void showPageHeader(const DocumentationObject& node, bool printable);
     // Navigation: the navigator decides, the window carries out its commands in order.
-    void navigateTo(const DocumentationObjectPtr& node) { carryOut(mNavigator.navigateTo(node)); }
+    void navigateTo(const DocumentationObjectPtr& node) { carryOut(navigator().navigateTo(node)); }
     void carryOut(const BrowserNavigator::Commands& commands);
     void carryOut(const BrowserNavigator::Command& command);
     void startPanelSwitch(const BrowserNavigator::Target& target);
@@ -244,13 +279,15 @@ private:
     void setUpPageMenu();
     void viewer_ContextMenu(const QPoint& at);
     // `section`: the anchor of the heading above the place clicked; empty for none.
+    // `link`: the link between pages of the release under the pointer; none for no link.
     void showPageMenu(const DocumentationObjectPtr& node, const QPoint& global, bool hasSelection,
-                      const QString& section);
+                      const QString& section, const QUrl& link);
     // Reading comfort (windowMain_reading.cpp).
     void setUpReading();
     void setUpViewerReading();
-    void followReleaseLink(const QUrl& url);
-    void showReleaseLink(const QUrl& url);
+    void followReleaseLink(const QUrl& url, bool inNewTab);
+    // `behind`: in a new tab behind the one in front.
+    void showReleaseLink(const QUrl& url, bool behind = false);
     void goBack();
     void goForward();
     void updateHistoryButtons();
@@ -328,8 +365,12 @@ private:
     // Bounds are saved only once the window has taken its place, not while it is being built.
     bool mBoundsReady = false;
 
-    // Where pages, sections, links, back and forward and search results lead; the history.
-    BrowserNavigator mNavigator;
+    // The reading places of the window, and the one in front, which the view shows.
+    std::vector<std::unique_ptr<ReadingTab>> mTabs;
+    int mCurrentTab = 0;
+    // The tabs opened behind the tab in front since it came there.
+    int mOpenedBehind = 0;
+    QTabBar* tabBar = nullptr;
     FindBar* mFindBar = nullptr;
     SidebarHandle* mSidebarHandle = nullptr;
     PointerGestures* mGestures = nullptr;

@@ -291,7 +291,7 @@ void windowMain::goHome() {
         return;
     hideNames();
     if (pages->currentIndex() != PanelHome)
-        carryOut(mNavigator.goHome());
+        carryOut(navigator().goHome());
     if (HomeSearch1->isVisible())
         HomeSearch1->fieldSearch()->setFocus(Qt::OtherFocusReason);
 }

@@ -44,19 +44,22 @@ void windowMain::carryOut(const BrowserNavigator::Command& command) {
                    [this](const Nav::SelectRow& select) { selectItem(select.node); },
                    [this](const Nav::SwitchPanel& to) { startPanelSwitch(to.target); },
                    [this](const Nav::LoadPage& load) {
-                       labelBreadcrumb->setText(getBreadcrumb(*load.node));
+                       showPageHeader(*load.node, true);
                        loadContent(load.content, load.sameAddress, load.load);
-                       buttonPrint->show();
                    },
                    [this](const Nav::RevealPage& reveal) {
                        pages->setCurrentIndex(PanelViewer);
-                       labelBreadcrumb->setText(getBreadcrumb(*reveal.node));
-                       buttonPrint->show();
+                       showPageHeader(*reveal.node, true);
                    },
                    [this](const Nav::ShowHome& home) {
-                       labelBreadcrumb->setText(home.node ? getBreadcrumb(*home.node)
-                                                          : QStringLiteral("Home"));
-                       buttonPrint->hide();
+                       if (home.node)
+                           showPageHeader(*home.node, false);
+                       else
+                           tab().setHeader({.title = QStringLiteral("Home"),
+                                            .breadcrumb = QStringLiteral("Home"),
+                                            .printable = false,
+                                            .canGoBack = navigator().canGoBack(),
+                                            .canGoForward = navigator().canGoForward()});
                        pages->setCurrentIndex(PanelHome);
                    },
                    [this](const Nav::ShowPanel& show) {
@@ -64,7 +67,9 @@ void windowMain::carryOut(const BrowserNavigator::Command& command) {
                        const int panel = int(show.panel);
                        if (panel >= 0 && panel < pages->count())
                            pages->setCurrentIndex(panel);
-                       buttonPrint->hide();
+                       ReadingTab::Header header = tab().header();
+                       header.printable = false;
+                       tab().setHeader(header);
                    },
                    [this](const Nav::RunSearch&) { executeSearch(); },
                    [this](const Nav::SetQuery& set) {
@@ -83,7 +88,8 @@ void windowMain::carryOut(const BrowserNavigator::Command& command) {
                            mFindBar->dismiss();
                    },
                    [this](const Nav::SavePlace& place) {
-                       ReadingPlaces::save(settings, path, {place.node, place.section});
+                       tab().place = {place.node, place.section};
+                       saveTabs();
                    },
                    [this](const Nav::HistoryMoved&) { updateHistoryButtons(); },
                },
@@ -112,11 +118,11 @@ void windowMain::onPanelSwitchKeyframe(const std::shared_ptr<TesselAnimatorKeyfr
     // The keyframe carries the target its switch was started for.
     if (!keyframe || keyframe->Tag.metaType() != QMetaType::fromType<BrowserNavigator::Target>())
         return;
-    carryOut(mNavigator.panelSwitchReached(keyframe->Tag.value<BrowserNavigator::Target>()));
+    carryOut(navigator().panelSwitchReached(keyframe->Tag.value<BrowserNavigator::Target>()));
 }
 
 void windowMain::selectItem(const DocumentationObjectPtr& node) {
-    const BrowserNavigator::QuietSelection quiet(mNavigator);
+    const BrowserNavigator::QuietSelection quiet(navigator());
     if (!node) {
         listCategories->setSelectedRow(-1);
         return;
@@ -157,13 +163,24 @@ void windowMain::selectParent(int row) {
     for (int above = row - 1; above >= 0 && found < 0; --above)
         if (CategoryRows::nodeOf(listCategories->rowTag(above)) == parent)
             found = above;
-    mNavigator.forgetShownPage();
+    navigator().forgetShownPage();
     listCategories->setSelectedRow(found);
 }
 
 void windowMain::showSearchBreadcrumb() {
-    labelBreadcrumb->setText(QStringLiteral("Search > '") + HomeSearch1->SearchText() +
-                             QStringLiteral("']"));
+    ReadingTab::Header header = tab().header();
+    header.breadcrumb =
+        QStringLiteral("Search > '") + HomeSearch1->SearchText() + QStringLiteral("']");
+    header.title = HomeSearch1->SearchText();
+    tab().setHeader(header);
+}
+
+void windowMain::showPageHeader(const DocumentationObject& node, bool printable) {
+    ReadingTab::Header header = tab().header();
+    header.title = node.Name;
+    header.breadcrumb = getBreadcrumb(node);
+    header.printable = printable;
+    tab().setHeader(header);
 }
 
 QString windowMain::getBreadcrumb(const DocumentationObject& node) const {

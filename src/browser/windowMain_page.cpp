@@ -54,7 +54,7 @@ void windowMain::runPageScript(const QString& script) {
 
 void windowMain::viewer_DocumentComplete(const QUrl& url, bool finished) {
     if (finished && url.adjusted(QUrl::RemoveFragment) == mLoadAwaitedAddress)
-        carryOut(mNavigator.pageLoaded(mLoadAwaited));
+        carryOut(navigator().pageLoaded(mLoadAwaited));
 }
 
 bool windowMain::viewer_CancelLoad(const QUrl& url) {

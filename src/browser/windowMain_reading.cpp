@@ -14,6 +14,7 @@
 #include "TesselMaterialIconsButton.h"
 #include "ViewerZoom.h"
 
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -47,7 +48,7 @@ void windowMain::setUpReading() {
     mHeaderAnchors.add(buttonForward, {38, 9, 24, 24}, Qt::LeftEdge | Qt::TopEdge);
     connect(buttonBack, &TesselMaterialIconsButton::Pressed, this, &windowMain::goBack);
     connect(buttonForward, &TesselMaterialIconsButton::Pressed, this, &windowMain::goForward);
-    updateHistoryButtons();
+    showHeader();
 
     const auto addKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
         QList<QKeySequence> distinct;
@@ -67,9 +68,18 @@ void windowMain::setUpReading() {
     addKeys({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(QKeySequence::Forward)},
             &windowMain::goForward);
     addKeys({QKeySequence(QKeySequence::Find)}, &windowMain::openFindBar);
-    // Closes the window (a tab, once there are tabs), as in every other reading program.
+    // Closes the tab (the window with its last tab), as in every other reading program.
     addKeys({QKeySequence(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W)},
-            &QWidget::close);
+            [this] { closeTab(mCurrentTab); });
+    addKeys({QKeySequence(QKeySequence::AddTab), QKeySequence(Qt::CTRL | Qt::Key_T)},
+            &windowMain::newTab);
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            [this] { cycleTab(1); });
+    // Shift turns Tab into Backtab.
+    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            [this] { cycleTab(-1); });
     // Ctrl and "+" is Ctrl+Shift+"=" on most keyboards, so the unshifted key zooms in too.
     addKeys({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal),
              QKeySequence(QKeyCombination(KeypadControl, Qt::Key_Plus))},
@@ -99,12 +109,12 @@ void windowMain::setUpViewerReading() {
 
 // Links between pages.
 
-void windowMain::followReleaseLink(const QUrl& url) {
+void windowMain::followReleaseLink(const QUrl& url, bool inNewTab) {
     // Told from within the engine's callbacks; the page changes once they have returned.
-    QTimer::singleShot(0, this, [this, url] { showReleaseLink(url); });
+    QTimer::singleShot(0, this, [this, url, inNewTab] { showReleaseLink(url, inNewTab); });
 }
 
-void windowMain::showReleaseLink(const QUrl& url) {
+void windowMain::showReleaseLink(const QUrl& url, bool behind) {
     const std::optional<ReleaseLink::Target> target = ReleaseLink::parse(url);
     const DocumentationObjectPtr node =
         target && ddb ? ReleaseNodes::findById(ddb->Items(), target->id) : nullptr;
@@ -113,7 +123,10 @@ void windowMain::showReleaseLink(const QUrl& url) {
                   qUtf8Printable(url.toDisplayString()));
         return;
     }
-    carryOut(mNavigator.linkFollowed(node, target->anchor));
+    if (behind)
+        openBehind(node, target->anchor);
+    else
+        carryOut(navigator().linkFollowed(node, target->anchor));
 }
 
 // Back and forward.
@@ -126,29 +139,36 @@ double windowMain::pageScrollOffset() const {
 }
 
 void windowMain::goBack() {
-    carryOut(mNavigator.goBack());
+    carryOut(navigator().goBack());
 }
 
 void windowMain::goForward() {
-    carryOut(mNavigator.goForward());
+    carryOut(navigator().goForward());
 }
 
 void windowMain::updateHistoryButtons() {
+    tab().updateHistory();
+}
+
+void windowMain::showHeader() {
+    const ReadingTab::Header& header = tab().header();
+    labelBreadcrumb->setText(header.breadcrumb);
+    buttonPrint->setVisible(header.printable);
     // A button with nowhere to go fades into the header and takes no clicks.
     const bool dark = isDarkDrawing();
     const auto update = [dark](TesselMaterialIconsButton* button, bool enabled) {
         button->setEnabled(enabled);
         BrowserPalette::styleHeaderButton(*button, enabled, dark);
     };
-    update(buttonBack, mNavigator.canGoBack());
-    update(buttonForward, mNavigator.canGoForward());
+    update(buttonBack, header.canGoBack);
+    update(buttonForward, header.canGoForward);
 }
 
 void windowMain::startHistory() {
-    const auto place = ReadingPlaces::load(settings, path);
+    const auto place = restoreTabs();
     const DocumentationObjectPtr node =
         place && ddb ? ReleaseNodes::findById(ddb->Items(), place->node) : nullptr;
-    carryOut(mNavigator.start(node, node ? place->section : QString()));
+    carryOut(navigator().start(node, node ? place->section : QString()));
 }
 
 // Find in page.

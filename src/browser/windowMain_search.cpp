@@ -78,17 +78,17 @@ void windowMain::HomeSearch1_EnterPressed() {
         // A field on its way to take the caret searches once it is there, as a first search.
         if (!mSearchWhenDocked) {
             mSearchWhenDocked = true;
-            carryOut(mNavigator.searchEntered(Entry::FieldDocks));
+            carryOut(navigator().searchEntered(Entry::FieldDocks));
         }
         HomeSearch1->isChanged = false;
         return;
     }
     if (HomeSearch1->parentWidget() == this) {
         const bool resultsShow = pages->currentIndex() == PanelSearchResults;
-        carryOut(mNavigator.searchEntered(
+        carryOut(navigator().searchEntered(
             HomeSearch1->isChanged || !resultsShow ? Entry::ShowResults : Entry::ResultsShown));
     } else {
-        carryOut(mNavigator.searchEntered(Entry::FieldDocks));
+        carryOut(navigator().searchEntered(Entry::FieldDocks));
         dockSearchField();
     }
     HomeSearch1->isChanged = false;
@@ -111,7 +111,7 @@ void windowMain::dockSearchField(bool animated) {
     // switch leaves it. The anchors learn it now, before the panel is animated there, so a
     // later resize keeps it.
     pages->setGeometry(docked.panel);
-    mAnchors.rebase(pages, contentsRect());
+    mAnchors.rebase(pages, contentArea());
 
     if (!animated || system.isReducedMotion()) {
         HomeSearch1->setGeometry(docked.field);
@@ -161,7 +161,7 @@ void windowMain::dockSearchField(bool animated) {
 void windowMain::anchorSearchField() {
     // From now on the field follows the window's right edge, like the breadcrumb above it.
     mAnchors.add(HomeSearch1, HomeSearch1->geometry(), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    mAnchors.rebase(HomeSearch1, contentsRect());
+    mAnchors.rebase(HomeSearch1, contentArea());
 }
 
 void windowMain::onSearchAnimComplete(TesselAnimatorContainer&) {
@@ -182,7 +182,7 @@ void windowMain::HomeSearch1_TextChanged() {
 }
 
 void windowMain::onSearchTextChanged() {
-    carryOut(mNavigator.queryEdited());
+    carryOut(navigator().queryEdited());
 }
 
 bool windowMain::listSearchResults_PaintCellBackground(QPainter& g, QSize size, int row, int) {
@@ -252,5 +252,5 @@ void windowMain::listSearchResults_SelectionChanged() {
     if (!node)
         return;
     // Opened at the section the match is in, as a result of another release is.
-    carryOut(mNavigator.openSearchResult(node, resultSection(row, *node)));
+    carryOut(navigator().openSearchResult(node, resultSection(row, *node)));
 }

@@ -3,11 +3,13 @@
 #include "windowMain.h"
 
 #include "PageMenu.h"
+#include "ReleaseLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -21,27 +23,32 @@ void windowMain::setUpPageMenu() {
 }
 
 void windowMain::viewer_ContextMenu(const QPoint& at) {
-    const DocumentationObjectPtr node = mNavigator.shownNode();
+    const DocumentationObjectPtr node = navigator().shownNode();
     if (!node || pages->currentIndex() != PanelViewer)
         return;
     const QPoint global = viewer->mapToGlobal(at);
     const bool hasSelection = viewer->hasSelection();
     // The page's own pixels: the view's are zoomed.
     const double y = at.y() / std::max(0.01, viewer->zoomFactor());
+    // The view keeps what the engine said of the place clicked, the link under it among it.
+    const QWebEngineContextMenuRequest* request = viewer->lastContextMenuRequest();
+    const QUrl link =
+        request && ReleaseLink::isReleaseLink(request->linkUrl()) ? request->linkUrl() : QUrl();
     QPointer<windowMain> self(this);
     viewer->page()->runJavaScript(PageMenu::sectionAboveScript(y),
-                                  [self, node, global, hasSelection](const QVariant& answer) {
+                                  [self, node, global, hasSelection, link](const QVariant& answer) {
                                       // The reader may have moved on, or closed the window,
                                       // meanwhile.
-                                      if (self && self->mNavigator.shownNode() == node)
+                                      if (self && self->navigator().shownNode() == node)
                                           self->showPageMenu(node, global, hasSelection,
-                                                             answer.toString());
+                                                             answer.toString(), link);
                                   });
 }
 
 void windowMain::showPageMenu(const DocumentationObjectPtr& node, const QPoint& global,
-                              bool hasSelection, const QString& section) {
-    const QList<PageMenu::Item> items = PageMenu::items({hasSelection, !section.isEmpty()});
+                              bool hasSelection, const QString& section, const QUrl& link) {
+    const QList<PageMenu::Item> items =
+        PageMenu::items({hasSelection, !section.isEmpty(), !link.isEmpty()});
     QList<PopUpMenuItem> shown;
     for (const PageMenu::Item& item : items)
         shown.append({item.caption, item.enabled, false, {}});
@@ -50,6 +57,9 @@ void windowMain::showPageMenu(const DocumentationObjectPtr& node, const QPoint& 
         return;
     switch (items[chosen].action) {
     case PageMenu::Action::None:
+        break;
+    case PageMenu::Action::OpenLinkInNewTab:
+        showReleaseLink(link, true);
         break;
     case PageMenu::Action::Copy:
         viewer->triggerPageAction(QWebEnginePage::Copy);

@@ -57,7 +57,7 @@ void windowMain::restoreSidebarWidth() {
 }
 
 void windowMain::setSidebarWidth(int width) {
-    const int widest = std::max(NarrowestSidebar, contentsRect().width() - NarrowestPage);
+    const int widest = std::max(NarrowestSidebar, contentArea().width() - NarrowestPage);
     const int shift = std::clamp(width, NarrowestSidebar, widest) - sidebarWidth();
     if (shift != 0) {
         // The tree and the logo above it grow; the header and the page panel, and the search
@@ -71,7 +71,7 @@ void windowMain::setSidebarWidth(int width) {
             moves->setGeometry(moves->geometry().adjusted(shift, 0, 0, 0));
         for (QWidget* placed : {canvasLogo, static_cast<QWidget*>(listCategories), rectHeader,
                                 static_cast<QWidget*>(pages), static_cast<QWidget*>(HomeSearch1)})
-            mAnchors.rebase(placed, contentsRect());
+            mAnchors.rebase(placed, contentArea());
         layoutContent();
     }
     placeSidebarHandle();
@@ -81,8 +81,8 @@ void windowMain::placeSidebarHandle() {
     if (!mSidebarHandle)
         return;
     const QRect tree = listCategories->geometry();
-    mSidebarHandle->setGeometry(tree.right() + 1 - SidebarHandle::Width / 2, contentsRect().top(),
-                                SidebarHandle::Width, contentsRect().height());
+    mSidebarHandle->setGeometry(tree.right() + 1 - SidebarHandle::Width / 2, contentArea().top(),
+                                SidebarHandle::Width, contentArea().height());
     mSidebarHandle->raise();
 }
 

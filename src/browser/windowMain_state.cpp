@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QWebEngineView>
 
 namespace {
@@ -140,7 +141,7 @@ void windowMain::updateColorMode() {
     if (mFindBar)
         mFindBar->setDark(dark);
     // A history button with nowhere to go fades into the header of this mode.
-    updateHistoryButtons();
+    showHeader();
     runPageScript(PageComposer::themeScript(QLatin1String(colours.pageTheme)));
     applyChrome();
 }
@@ -155,6 +156,8 @@ void windowMain::applyChrome() {
     }
     for (QMenuBar* bar : findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->setPalette(chrome);
+    if (tabBar)
+        tabBar->setPalette(chrome);
 }
 
 void windowMain::buttonSettings_Opening() {
@@ -245,8 +248,13 @@ void windowMain::resizeEvent(QResizeEvent* event) {
 }
 
 void windowMain::layoutContent() {
-    // The content lies in the contents rectangle: below the menu bar where the window shows one.
-    mAnchors.apply(contentsRect());
+    // The content lies in the contents rectangle: below the menu bar where the window shows one,
+    // and below the tab bar while there are several tabs.
+    if (tabBar && tabBar->isVisibleTo(this)) {
+        const QRect top = contentsRect();
+        tabBar->setGeometry(top.left(), top.top(), top.width(), tabBar->sizeHint().height());
+    }
+    mAnchors.apply(contentArea());
     pages_Opening();
     positionLabels();
     placeSidebarHandle();

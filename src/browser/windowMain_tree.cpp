@@ -95,7 +95,7 @@ void windowMain::listCategories_RowExpanded(int row) {
 void windowMain::listCategories_SelectionChanged() {
     const int row = listCategories->selectedRow();
     if (row >= 0)
-        carryOut(mNavigator.rowChosen(listCategories->rowTag(row)));
+        carryOut(navigator().rowChosen(listCategories->rowTag(row)));
 }
 
 bool windowMain::listCategories_PaintCellBackground(QPainter& g, QSize size, int row, int) {

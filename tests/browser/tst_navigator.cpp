@@ -133,6 +133,10 @@ public:
             offset = rest.toDouble();
         } else if (verb == QLatin1String("gone")) {
             unreadable.insert(release.byName(rest)->ID);
+        } else if (verb == QLatin1String("resume")) {
+            // "resume PANEL OFFSET": the tab comes to the front again, as it was left.
+            lines = run(navigator.resume(Nav::Panel(rest.section(u' ', 0, 0).toInt()),
+                                         rest.section(u' ', 1).toDouble()));
         } else if (verb == QLatin1String("start")) {
             // The tree is there; "start NODE#SECTION": the reader left the release there.
             const QString nodeName = rest.section(u'#', 0, 0);
@@ -373,6 +377,19 @@ private Q_SLOTS:
         sequence("a new visit drops the offset still waiting for an earlier page",
                  "choose Alpha;scrolled 500;choose Beta;!back;!choose Beta;!halfway", "loaded", "",
                  "Beta", "<");
+        // A tab comes back to the front as it was left, at once, without a switch.
+        sequence("a tab comes back to its page, read afresh", "choose Alpha", "resume 2 300",
+                 "dismiss find | row Alpha | load Alpha", "Alpha", "<");
+        sequence("...at the offset it was left at, once loaded", "choose Alpha;!resume 2 300",
+                 "loaded", "scroll 300", "Alpha", "<");
+        sequence("a tab left while its switch was under way drops the switch", "!choose Alpha",
+                 "resume 1 0", "dismiss find | row none | home", "", "<");
+        sequence("...and the switch's middle, reached later, shows nothing",
+                 "!choose Alpha;!resume 1 0", "halfway", "", "", "<");
+        sequence("a tab left on the results searches again", "choose Alpha;search al", "resume 3 0",
+                 "dismiss find | row none | panel 3 | search al", "Alpha", "<");
+        sequence("a tab whose page has gone comes back home", "choose Alpha;gone Alpha",
+                 "resume 2 300", "dismiss find | row none | home", "", "<");
     }
     void sequences() {
         QFETCH(QString, before);

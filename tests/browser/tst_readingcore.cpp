@@ -3,6 +3,7 @@
 #include "ReadingPlaces.h"
 #include "ReleaseLink.h"
 #include "ReleaseNodes.h"
+#include "TabOrder.h"
 #include "TesselSettings.h"
 #include "TestMain.h"
 #include "ViewerZoom.h"
@@ -228,6 +229,96 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         settings->setValue(ReadingPlaces::settingKey(QStringLiteral("R.sqlite")), stored);
         QVERIFY(!ReadingPlaces::load(*settings, QStringLiteral("R.sqlite")));
+    }
+
+    // The tabs a release was left with come back in order with the same one in front; the one
+    // place stored alongside is the front tab's, which a value from before tabs also is.
+    void tabsAreKeptWithTheFrontTabAsThePlace() {
+        const QString file = QStringLiteral("/a/Guide.sqlite");
+        ReadingPlaces::saveTabs(*settings, file,
+                                {{{4, QStringLiteral("usage")}, {7, {}}, {-1, {}}}, 1});
+        auto tabs = ReadingPlaces::loadTabs(*settings, file);
+        QVERIFY(tabs);
+        QCOMPARE(tabs->places.size(), size_t(3));
+        QCOMPARE(tabs->current, 1);
+        QCOMPARE(tabs->places[0].section, QStringLiteral("usage"));
+        QCOMPARE(tabs->places[2].node, -1);
+        QCOMPARE(ReadingPlaces::load(*settings, file)->node, 7);
+
+        // A page shown in the front tab moves only that tab.
+        ReadingPlaces::save(*settings, file, {9, QStringLiteral("x")});
+        tabs = ReadingPlaces::loadTabs(*settings, file);
+        QCOMPARE(tabs->places.size(), size_t(3));
+        QCOMPARE(tabs->places[1].node, 9);
+        QCOMPARE(tabs->places[0].node, 4);
+
+        // One tab is stored as one place, which is how a release was always stored.
+        ReadingPlaces::saveTabs(*settings, file, {{{5, {}}}, 0});
+        QCOMPARE(settings->Value(ReadingPlaces::settingKey(file)).toString(),
+                 QStringLiteral("{\"node\":5,\"section\":\"\"}"));
+        settings->setValue(ReadingPlaces::settingKey(file),
+                           QStringLiteral("{\"node\":8,\"section\":\"s\"}"));
+        tabs = ReadingPlaces::loadTabs(*settings, file);
+        QCOMPARE(tabs->places.size(), size_t(1));
+        QCOMPARE(tabs->places[0].node, 8);
+        QCOMPARE(tabs->current, 0);
+    }
+
+    void brokenStoredTabs_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QList<qint64>>("nodes");
+        QTest::addColumn<int>("current");
+        QTest::newRow("a broken tab is left out")
+            << R"({"node":2,"tabs":[{"node":1},{"node":"x"},{"node":2}],"current":2})"
+            << QList<qint64>{1, 2} << 1;
+        QTest::newRow("the place wins over its tab in the list")
+            << R"({"node":9,"tabs":[{"node":1},{"node":2}],"current":1})" << QList<qint64>{1, 9}
+            << 1;
+        QTest::newRow("a front index out of the list puts the place in front")
+            << R"({"node":9,"tabs":[{"node":1}],"current":5})" << QList<qint64>{9, 1} << 0;
+        QTest::newRow("tabs that are no list are one tab")
+            << R"({"node":3,"tabs":{"node":1},"current":0})" << QList<qint64>{3} << 0;
+    }
+    void brokenStoredTabs() {
+        QFETCH(QString, stored);
+        QFETCH(QList<qint64>, nodes);
+        QFETCH(int, current);
+        settings->setValue(ReadingPlaces::settingKey(QStringLiteral("R.sqlite")), stored);
+        const auto tabs = ReadingPlaces::loadTabs(*settings, QStringLiteral("R.sqlite"));
+        QVERIFY(tabs);
+        QList<qint64> loaded;
+        for (const ReadingPlaces::Place& place : tabs->places)
+            loaded << place.node;
+        QCOMPARE(loaded, nodes);
+        QCOMPARE(tabs->current, current);
+    }
+
+    void tabAfterClose_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<int>("after");
+        QTest::newRow("a tab behind, left of the front one: the front one moves left")
+            << 4 << 2 << 0 << 1;
+        QTest::newRow("a tab behind, right of the front one: the front one stays")
+            << 4 << 1 << 3 << 1;
+        QTest::newRow("the front tab: its right neighbour takes its place") << 4 << 1 << 1 << 1;
+        QTest::newRow("the last tab in front: its left neighbour") << 3 << 2 << 2 << 1;
+        QTest::newRow("the only tab: none") << 1 << 0 << 0 << -1;
+    }
+    void tabAfterClose() {
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QFETCH(int, closed);
+        QFETCH(int, after);
+        QCOMPARE(TabOrder::afterClose(count, current, closed), after);
+    }
+
+    void tabsOpenedBehindStayInTurnAndKeysGoRound() {
+        QCOMPARE(TabOrder::behind(1, 0), 2);
+        QCOMPARE(TabOrder::behind(1, 2), 4);
+        QCOMPARE(TabOrder::cycled(3, 2, 1), 0);
+        QCOMPARE(TabOrder::cycled(3, 0, -1), 2);
     }
 };
 

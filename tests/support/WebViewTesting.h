@@ -43,7 +43,9 @@ inline QVariant evaluate(QWebEngineView* view, const QString& script,
 
 // Clicks the middle of the element with this id with the mouse, as the reader does: the page
 // sees a trusted click, unlike a script's. False when the page has no such element in sight.
-[[nodiscard]] inline bool clickElement(QWebEngineView* view, const QString& id) {
+[[nodiscard]] inline bool clickElement(QWebEngineView* view, const QString& id,
+                                       Qt::MouseButton button = Qt::LeftButton,
+                                       Qt::KeyboardModifiers modifiers = {}) {
     const QVariantList centre =
         evaluate(view,
                  QStringLiteral("(() => { const element = document.getElementById('%1');"
@@ -59,7 +61,7 @@ inline QVariant evaluate(QWebEngineView* view, const QString& script,
                     qRound(centre[1].toDouble() * view->zoomFactor()));
     if (!view->rect().contains(at))
         return false;
-    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->focusProxy(), button, modifiers, at);
     return true;
 }
 
