@@ -227,15 +227,17 @@ private Q_SLOTS:
     }
 
     // The outline's entries are the roots; the pages it does not list follow the chapter that
-    // their folder is named after or that links to them, whichever shares most of their name;
-    // what nothing claims joins the front page.
+    // their folder is named after or that links to them, whichever shares most of their name
+    // (sharing none, the most general); what nothing claims joins the front page.
     void pagesFollowTheirChapters() {
         const std::vector<Sketch> sketches = {
             {QStringLiteral("class.Widget.html"),
              {},
              SiteGenerator::Plain,
-             {QStringLiteral("method.Widget.show.html"),
-              QStringLiteral("method.Widget.hide.html")}},
+             {QStringLiteral("method.Widget.show.html"), QStringLiteral("method.Widget.hide.html"),
+              QStringLiteral("glossary.html")}},
+            // Linked from chapters of every depth, sharing no word with any of them.
+            {QStringLiteral("glossary.html")},
             {QStringLiteral("index.html"), {}, SiteGenerator::Plain, {QStringLiteral("io.html")}},
             {QStringLiteral("io.html"),
              {},
@@ -249,7 +251,7 @@ private Q_SLOTS:
             {QStringLiteral("overview.html"),
              {},
              SiteGenerator::Plain,
-             {QStringLiteral("method.Widget.show.html")}},
+             {QStringLiteral("method.Widget.show.html"), QStringLiteral("glossary.html")}},
             {QStringLiteral("stray.html")},
         };
         const std::vector<OutlineEntry> outline = {
@@ -266,8 +268,8 @@ private Q_SLOTS:
         QCOMPARE(
             outlined(sketches, outline),
             (QStringList{QStringLiteral("index.html"), QStringLiteral("  stray.html"),
-                         QStringLiteral("overview.html"), QStringLiteral("[Classes]"),
-                         QStringLiteral("  class.Widget.html"),
+                         QStringLiteral("overview.html"), QStringLiteral("  glossary.html"),
+                         QStringLiteral("[Classes]"), QStringLiteral("  class.Widget.html"),
                          QStringLiteral("    method.Widget.hide.html"),
                          QStringLiteral("    method.Widget.show.html"), QStringLiteral("io.html"),
                          QStringLiteral("  io/c.html"), QStringLiteral("    io/c/fprintf.html")}));

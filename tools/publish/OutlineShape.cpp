@@ -183,9 +183,12 @@ public:
                     const auto [shared, prefix] =
                         kinship(words[size_t(chapter)], words[size_t(page)]);
                     // Alike, the more particular chapter (a class's page before an overview
-                    // of the topic), then the earlier.
+                    // of the topic), then the earlier. Alike in nothing, the more general one:
+                    // a glossary that every part links to belongs to none of them.
+                    const int depth = mSlots[size_t(slotOf(chapter))].depth;
                     const std::tuple<int, int, int, int> score{
-                        shared, prefix, mSlots[size_t(slotOf(chapter))].depth, -slotOf(chapter)};
+                        shared, prefix, shared > 0 || prefix > 0 ? depth : -depth,
+                        -slotOf(chapter)};
                     if (score > bestScore) {
                         bestScore = score;
                         best = chapter;
