@@ -26,6 +26,7 @@ class PointerGestures;
 class SidebarHandle;
 class QHelpEvent;
 class QLabel;
+class QMouseEvent;
 class QPainter;
 class QPrinter;
 class QProgressBar;
@@ -130,7 +131,7 @@ private:
     // A tab behind the one in front, opening at the node's page at `anchor` when it is shown.
     void openBehind(const DocumentationObjectPtr& node, const QString& anchor);
     // A middle click or Ctrl+click on a row of the tree opens it behind; true when taken.
-    bool listCategories_OpenBehind(QEvent* event);
+    bool listCategories_OpenBehind(const QMouseEvent& click);
     // The tabs the release was left with come back, the tab in front at the returned place.
     std::optional<ReadingPlaces::Place> restoreTabs();
     ReadingTab::Header headerFor(const DocumentationObjectPtr& node) const;

@@ -58,9 +58,14 @@ void windowMain::setUpTabs() {
     tabBar->hide();
     connect(tabBar, &QTabBar::currentChanged, this, &windowMain::showTab);
     connect(tabBar, &QTabBar::tabCloseRequested, this, &windowMain::closeTab);
-    // A row of the tree opens behind, as a link of the page does.
-    new EventWatch(listCategories->viewport(),
-                   [this](QEvent* event) { return listCategories_OpenBehind(event); });
+    // A row of the tree opens behind, as a link of the page does. Only clicks reach the
+    // window: the viewport also hears of focus while the window is being taken down.
+    new EventWatch(listCategories->viewport(), [this](QEvent* event) {
+        const QEvent::Type type = event->type();
+        return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                type == QEvent::MouseButtonDblClick) &&
+               listCategories_OpenBehind(*static_cast<QMouseEvent*>(event));
+    });
 }
 
 void windowMain::newTab() {
@@ -158,21 +163,17 @@ void windowMain::openBehind(const DocumentationObjectPtr& node, const QString& a
     saveTabs();
 }
 
-bool windowMain::listCategories_OpenBehind(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+bool windowMain::listCategories_OpenBehind(const QMouseEvent& click) {
+    const QEvent::Type type = click.type();
     const bool behind =
-        mouse->button() == Qt::MiddleButton ||
-        (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier));
+        click.button() == Qt::MiddleButton ||
+        (click.button() == Qt::LeftButton && click.modifiers().testFlag(Qt::ControlModifier));
     if (!behind)
         return false;
     // The whole click is taken: the row in front stays selected.
     if (type != QEvent::MouseButtonPress)
         return true;
-    const int row = listCategories->indexAt(mouse->position().toPoint()).row();
+    const int row = listCategories->indexAt(click.position().toPoint()).row();
     if (row < 0)
         return true;
     const QVariant tag = listCategories->rowTag(row);

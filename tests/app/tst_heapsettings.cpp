@@ -16,7 +16,9 @@ class HeapSettingsTest : public QObject {
 
 private Q_SLOTS:
     void aLargeBlockIsMappedEvenAfterALargerOneWasFreed() {
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("The address sanitizer brings an allocator of its own.");
+#elif defined(__GLIBC__)
         HeapSettings::keepFreedMemorySmall();
         // By default, freeing a mapped block of 8 MB raises the size from which blocks are
         // mapped to 8 MB, and every smaller block would then stay in the heap once freed.
