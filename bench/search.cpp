@@ -136,17 +136,16 @@ int runSearch(const QStringList& arguments) {
 
     const QString query = arguments[1];
     std::vector<double> searchTimes;
-    std::size_t results = 0;
+    std::vector<ReleaseSearch::Result> ranked;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        results = ReleaseSearch::run(loader.Items(), query).size();
+        ranked = ReleaseSearch::run(loader.Items(), query);
         searchTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
-    out << "search: " << results << " results, " << QString::number(medianOf(searchTimes), 'f', 2)
-        << " ms\n";
+    out << "search: " << ranked.size() << " results, "
+        << QString::number(medianOf(searchTimes), 'f', 2) << " ms\n";
     // The rows a reader sees first, to tell where the page they want ranks.
-    const std::vector<ReleaseSearch::Result> ranked = ReleaseSearch::run(loader.Items(), query);
     for (std::size_t at = 0; at < std::min<std::size_t>(ranked.size(), 10); ++at)
         out << "  " << at + 1 << ". " << ranked[at].node->Name << '\n';
 

@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 using namespace HtmlNodes;
@@ -100,12 +101,9 @@ void countText(xmlNode* element, qsizetype& text, qsizetype& linked) {
 bool isHidden(const xmlNode* node, const Rules& rules) {
     if (const xmlChar* id = valueInPlace(node, "id"); id && rules.ids.contains(fromXml(id)))
         return true;
-    const xmlChar* classes = valueInPlace(node, "class");
-    if (!classes)
-        return false;
-    const QStringList words = fromXml(classes).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const QString& word) { return rules.classes.contains(word); });
+    return anyClass(node, [&](std::string_view word) {
+        return rules.classes.contains(QString::fromUtf8(word.data(), qsizetype(word.size())));
+    });
 }
 
 } // namespace
@@ -126,16 +124,22 @@ Rules hiddenBy(const QByteArray& css) {
 int takeOut(xmlNode* body, const Rules& rules, const std::function<void(xmlNode*)>& taken) {
     if (rules.isEmpty() || !body)
         return 0;
-    qsizetype pageText = 0;
-    qsizetype pageLinked = 0;
-    countText(body, pageText, pageLinked);
+    // The page's own words are counted only when a hidden element asks: most pages have none.
+    std::optional<qsizetype> pageText;
+    const auto wordsOfPage = [&] {
+        if (!pageText) {
+            qsizetype linked = 0;
+            countText(body, pageText.emplace(0), linked);
+        }
+        return *pageText;
+    };
     std::vector<xmlNode*> found;
     for (xmlNode* node = body->children; node;) {
         if (node->type == XML_ELEMENT_NODE && isHidden(node, rules)) {
             qsizetype text = 0;
             qsizetype linked = 0;
             countText(node, text, linked);
-            if (linked > 0 && linked * 4 >= text && text * 2 <= pageText) {
+            if (linked > 0 && linked * 4 >= text && text * 2 <= wordsOfPage()) {
                 found.push_back(node);
                 node = nextInWalk(node, body, false); // what lies inside goes with it
                 continue;
