@@ -48,11 +48,16 @@ TreeFigures measureTree(const std::vector<DocumentationObjectPtr>& roots) {
 
 // The processor time the whole process has used so far, all threads together: unlike the
 // wall clock, it hardly changes when other programs share the processor.
-qint64 processorMilliseconds() {
+double processorMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    return double(qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// Fractions of a millisecond count: the large pages load in little more than ten.
+double millisecondsSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Reads the file once beforehand, so neither timing pays for the disk and the two compare
@@ -67,7 +72,7 @@ void warmFileCache(const QString& path) {
 }
 
 // Steps through `SELECT * FROM objects`, reading every column of every row.
-qint64 scanMilliseconds(const QString& path, qint64& bytesSeen) {
+double scanMilliseconds(const QString& path, qint64& bytesSeen) {
     QElapsedTimer timer;
     timer.start();
     SQLite::Database db = openRelease(path);
@@ -94,21 +99,24 @@ qint64 scanMilliseconds(const QString& path, qint64& bytesSeen) {
             }
         }
     }
-    return timer.elapsed();
+    return millisecondsSince(timer);
 }
 
 // Median and range of a few timings, in milliseconds.
 struct Timings {
-    std::vector<qint64> values;
+    std::vector<double> values;
 
-    qint64 median() const {
-        std::vector<qint64> sorted = values;
+    double median() const {
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
     }
     QString describe() const {
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        return QStringLiteral("%1 ms (%2-%3)").arg(median()).arg(*low).arg(*high);
+        const auto shown = [](double milliseconds) {
+            return QString::number(milliseconds, 'f', 1);
+        };
+        return QStringLiteral("%1 ms (%2-%3)").arg(shown(median()), shown(*low), shown(*high));
     }
 };
 
@@ -136,8 +144,7 @@ std::vector<std::pair<QString, ReleaseShape>> shapesTried() {
 }
 
 QString ratio(const Timings& part, const Timings& whole) {
-    return QString::number(double(part.median()) / double(std::max<qint64>(1, whole.median())), 'f',
-                           2) +
+    return QString::number(part.median() / std::max(0.001, whole.median()), 'f', 2) +
            QLatin1Char('x');
 }
 
@@ -157,10 +164,10 @@ std::optional<Measured> measure(const QString& path, int runs, QTextStream& err)
         {
             DocumentationDatabase loader(path);
             QElapsedTimer timer;
-            const qint64 processorBefore = processorMilliseconds();
+            const double processorBefore = processorMilliseconds();
             timer.start();
             const QString failure = loadRelease(loader);
-            measured.load.values.push_back(timer.elapsed());
+            measured.load.values.push_back(millisecondsSince(timer));
             measured.loadProcessor.values.push_back(processorMilliseconds() - processorBefore);
             if (!failure.isEmpty()) {
                 err << failure << '\n';
@@ -170,7 +177,7 @@ std::optional<Measured> measure(const QString& path, int runs, QTextStream& err)
         }
         qint64 bytesSeen = 0;
         try {
-            const qint64 processorBefore = processorMilliseconds();
+            const double processorBefore = processorMilliseconds();
             measured.scan.values.push_back(scanMilliseconds(path, bytesSeen));
             measured.scanProcessor.values.push_back(processorMilliseconds() - processorBefore);
         } catch (const std::exception& scanFailure) {

@@ -5,6 +5,10 @@ namespace {
 // A batch goes to the helper at about this many bytes or nodes, whichever comes first.
 constexpr size_t batchBytes = 1 << 18;
 constexpr size_t batchNodes = 512;
+// ... or once the reader has stepped past this many bytes of pages since the last batch: rows
+// of large pages take the reader long each, and the helper should not wait for 512 of them (a
+// release of 500 such pages would otherwise be filled only after the whole reading).
+constexpr qint64 batchPageBytes = 1 << 20;
 // Batches waiting for the helper, at most: bounds the memory when it falls behind, when the
 // reader waits for it.
 constexpr size_t batchesInFlight = 4;
@@ -34,7 +38,9 @@ void NodeFiller::queue(DocumentationObjectPtr node, const RowNode& row, const Ob
     batch.bytes.append(texts.name).append(texts.tableOfContents);
     batch.entries.push_back(
         {std::move(node), row, texts.name.size(), texts.tableOfContents.size()});
-    if (batch.bytes.size() >= batchBytes || batch.entries.size() >= batchNodes)
+    batch.pageBytesRead += texts.contentBytes;
+    if (batch.bytes.size() >= batchBytes || batch.entries.size() >= batchNodes ||
+        batch.pageBytesRead >= batchPageBytes)
         handOver();
 }
 
@@ -101,6 +107,7 @@ void NodeFiller::fillBatches() {
         }
         batch->bytes.clear();
         batch->entries.clear();
+        batch->pageBytesRead = 0;
         lock.lock();
         mEmpty.push_back(std::move(batch));
         --mPending;

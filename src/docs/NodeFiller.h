@@ -63,6 +63,8 @@ private:
     struct Batch {
         std::string bytes;
         std::vector<Entry> entries;
+        // The length of the pages of its rows, which the reader stepped past.
+        qint64 pageBytesRead = 0;
     };
 
     void queue(DocumentationObjectPtr node, const RowNode& row, const ObjectTexts& texts);
