@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -133,6 +134,23 @@ int runSearch(const QStringList& arguments) {
     const qint64 held = SearchTexts::hold(loader.Items());
     out << "first search gathers " << held
         << " bytes of words: " << milliseconds(holdTimer.nsecsElapsed() / 1e6) << '\n';
+    // The window starts gathering them as the reader types the query: the first search then
+    // waits for what is left after the typing, here half a second of it.
+    {
+        DocumentationDatabase typedInto(arguments[0]);
+        if (const QString failure = loadRelease(typedInto); !failure.isEmpty()) {
+            err << failure << '\n';
+            return 1;
+        }
+        const std::shared_ptr<SearchTexts::Gathering> gathering =
+            SearchTexts::gatherAhead(typedInto.Items());
+        QThread::msleep(500);
+        QElapsedTimer afterTyping;
+        afterTyping.start();
+        SearchTexts::hold(typedInto.Items());
+        out << "first search after half a second of typing: "
+            << milliseconds(afterTyping.nsecsElapsed() / 1e6) << '\n';
+    }
 
     const QString query = arguments[1];
     std::vector<double> searchTimes;

@@ -368,6 +368,7 @@ void windowMain::stopLoading() {
         return;
     ddb->disconnect(this);
     ddb->stop();
+    mWordsAhead.reset();
     ddb.reset(); // waits for the thread to end
 }
 

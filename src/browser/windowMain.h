@@ -16,6 +16,9 @@
 #include <optional>
 
 class DocumentationDatabase;
+namespace SearchTexts {
+class Gathering;
+}
 class FindBar;
 class HomeSearch;
 class ListBox;
@@ -318,6 +321,8 @@ private:
     bool mSearchWhenDocked = true;
 
     std::unique_ptr<DocumentationDatabase> ddb;
+    // The words of the release's pages, gathered while the reader types the first query.
+    std::shared_ptr<SearchTexts::Gathering> mWordsAhead;
     std::shared_ptr<TesselAnimatorControl> panelAnimator;
     QString path;
     std::shared_ptr<TesselAnimatorContainer> searchAnimator;

@@ -10,6 +10,7 @@
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "ReleaseNodes.h"
+#include "SearchTexts.h"
 #include "SymbolSearch.h"
 #include "SymbolShelf.h"
 #include "SymbolSuggestions.h"
@@ -150,6 +151,9 @@ void windowMain::namesFollowQuery() {
     }
     updateNameReleases();
     mNames->session->setQuery(HomeSearch1->SearchText());
+    // A query on its way: the words its search reads are made meanwhile.
+    if (!mWordsAhead && mTreeFilled && ddb)
+        mWordsAhead = SearchTexts::gatherAhead(ddb->Items());
 }
 
 void windowMain::hideNames() {

@@ -51,6 +51,23 @@ namespace SearchTexts {
 // holding once the next page's words would not fit its budget; the search reads the others
 // from the release one at a time. Returns the bytes newly held. Throws ReleaseUnreadableError
 // when the release can no longer give a page; what was held by then stays.
+// Words gathered ahead of a hold (gatherAhead) are taken first, as far as the charge allows.
 qint64 hold(const std::vector<DocumentationObjectPtr>& roots, TextBudget::Charge* charge = nullptr);
+
+// The words of one release's pages, being gathered on a thread of its own.
+class Gathering;
+
+// Starts gathering, off the calling thread, the words that hold(roots) would give, so that
+// the first search finds them made: a window starts it as the reader types a query. The next
+// hold of the same roots, on any thread, stops the gathering, takes what it has made and
+// makes the rest as ever, so the gathering never writes to a node itself. The gathering stops
+// too when the last holder of the handle lets it go, and a failure (a file changed since it
+// was opened) only ends it: the hold then meets it again and reports it. Returns the gathering
+// already running for these roots, or none when every page's words are held.
+std::shared_ptr<Gathering> gatherAhead(const std::vector<DocumentationObjectPtr>& roots);
+
+// Waits until the gathering has made the words of every page, or has ended early: for a
+// caller that must know, such as a test.
+void waitFor(Gathering& gathering);
 
 } // namespace SearchTexts

@@ -872,6 +872,90 @@ private Q_SLOTS:
         QCOMPARE(budget->held(), 0);
     }
 
+    // Words gathered ahead are the ones the next hold gives: once gathered, the file is not
+    // read again (it may even be gone). The budget limits them as it limits words made; a
+    // gathering let go stops, and the hold makes everything itself.
+    void wordsGatheredAheadAreWhatTheNextHoldGives_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("gathered, then the file removed") << QStringLiteral("remove");
+        QTest::newRow("gathered, then held on half a budget") << QStringLiteral("budget");
+        QTest::newRow("let go at once") << QStringLiteral("let go");
+    }
+    void wordsGatheredAheadAreWhatTheNextHoldGives() {
+        QFETCH(QString, then);
+        const QString path = newFile();
+        ReleaseShape shape = smallShape();
+        shape.children = 80; // more than one thread's share
+        writeRelease(path, shape);
+        const ReleaseTree tree = readTree(path);
+        QMap<QString, QByteArray> expected;
+        qint64 total = 0;
+        {
+            const ReleaseTree reference = readTree(path);
+            for (const DocumentationObjectPtr& root : reference.roots)
+                for (const DocumentationObjectPtr& child : root->Children) {
+                    expected.insert(child->Name, child->SearchText());
+                    total += child->SearchText().size();
+                }
+        }
+
+        std::shared_ptr<SearchTexts::Gathering> gathering = SearchTexts::gatherAhead(tree.roots);
+        QVERIFY(gathering);
+        // One gathering a tree: asked again, the running one answers.
+        QCOMPARE(SearchTexts::gatherAhead(tree.roots), gathering);
+        auto budget = std::make_shared<TextBudget>(total / 2);
+        std::optional<TextBudget::Charge> charge;
+        if (then == QLatin1String("let go")) {
+            gathering.reset();
+        } else {
+            SearchTexts::waitFor(*gathering);
+            if (then == QLatin1String("remove"))
+                QVERIFY(QFile::remove(path));
+            else
+                charge.emplace(budget);
+        }
+        const qint64 held = SearchTexts::hold(tree.roots, charge ? &*charge : nullptr);
+
+        qint64 heldByNodes = 0;
+        for (const DocumentationObjectPtr& root : tree.roots)
+            for (const DocumentationObjectPtr& child : root->Children) {
+                if (!child->PageText)
+                    continue;
+                heldByNodes += child->PageText->size();
+                QCOMPARE(*child->PageText, expected.value(child->Name));
+            }
+        QCOMPARE(heldByNodes, held);
+        if (charge) {
+            QVERIFY(held > 0);
+            QVERIFY(held <= total / 2);
+            QCOMPARE(budget->held(), held);
+        } else {
+            QCOMPARE(held, total);
+        }
+        // Taken by the hold: nothing is left to gather.
+        QVERIFY(!SearchTexts::gatherAhead(tree.roots) || charge);
+    }
+
+    // A gathering that meets a file changed since it was opened only ends: the hold that
+    // follows reports the change, as it would have without the gathering.
+    void aGatheringThatFailsLeavesTheFailureToTheHold() {
+        const QString path = newFile();
+        writeRelease(path, smallShape());
+        const ReleaseTree tree = readTree(path);
+        QVERIFY(QFile::remove(path));
+        const std::shared_ptr<SearchTexts::Gathering> gathering =
+            SearchTexts::gatherAhead(tree.roots);
+        QVERIFY(gathering);
+        SearchTexts::waitFor(*gathering);
+        try {
+            SearchTexts::hold(tree.roots);
+            QFAIL("the hold read a removed file");
+        } catch (const ReleaseUnreadableError& unreadable) {
+            QVERIFY2(unreadable.message().contains(QLatin1String("has been removed")),
+                     qPrintable(unreadable.message()));
+        }
+    }
+
     // A file removed, replaced or written to while its tree is open gives words for the reader,
     // never another page. Each row is caught by one of the checks alone: the file's identity
     // (a removed or replaced file still reads as it was through the open connection) or
