@@ -126,6 +126,10 @@ private:
     void newTab();
     // Ctrl+W: the tab goes; the window with its last tab.
     void closeTab(int index);
+    // A tab dragged along the bar from `from` to `to`.
+    void moveTab(int from, int to);
+    // A middle click on a tab closes it, as in a web browser.
+    bool tabBar_CloseOnMiddleClick(const QMouseEvent& click);
     void showTab(int index);
     void cycleTab(int steps);
     // The tab in front goes behind, keeping its place; `index` comes to the front.

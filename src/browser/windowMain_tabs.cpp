@@ -50,6 +50,7 @@ void windowMain::setUpTabs() {
     tabBar->setTabsClosable(true);
     tabBar->setElideMode(Qt::ElideRight);
     tabBar->setUsesScrollButtons(true);
+    tabBar->setMovable(true);
     // The keys switch tabs; Tab itself goes round the tree, the header and the page.
     tabBar->setFocusPolicy(Qt::NoFocus);
     for (const auto& each : mTabs)
@@ -58,6 +59,12 @@ void windowMain::setUpTabs() {
     tabBar->hide();
     connect(tabBar, &QTabBar::currentChanged, this, &windowMain::showTab);
     connect(tabBar, &QTabBar::tabCloseRequested, this, &windowMain::closeTab);
+    connect(tabBar, &QTabBar::tabMoved, this, &windowMain::moveTab);
+    new EventWatch(tabBar, [this](QEvent* event) {
+        const QEvent::Type type = event->type();
+        return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+               tabBar_CloseOnMiddleClick(*static_cast<QMouseEvent*>(event));
+    });
     // A row of the tree opens behind, as a link of the page does. Only clicks reach the
     // window: the viewport also hears of focus while the window is being taken down.
     new EventWatch(listCategories->viewport(), [this](QEvent* event) {
@@ -101,6 +108,31 @@ void windowMain::closeTab(int index) {
         saveTabs();
     }
     updateTabBar();
+}
+
+void windowMain::moveTab(int from, int to) {
+    if (from < 0 || to < 0 || from >= int(mTabs.size()) || to >= int(mTabs.size()))
+        return;
+    // The bar has moved its own tab already, and keeps the one in front in front.
+    std::unique_ptr<ReadingTab> moved = std::move(mTabs[size_t(from)]);
+    mTabs.erase(mTabs.begin() + from);
+    mTabs.insert(mTabs.begin() + to, std::move(moved));
+    mCurrentTab = tabBar->currentIndex();
+    // Tabs opened behind since are no longer in turn after the one in front.
+    mOpenedBehind = 0;
+    saveTabs();
+}
+
+bool windowMain::tabBar_CloseOnMiddleClick(const QMouseEvent& click) {
+    if (click.button() != Qt::MiddleButton)
+        return false;
+    const int index = tabBar->tabAt(click.position().toPoint());
+    if (index < 0)
+        return false;
+    // The press is taken too, so nothing under the bar hears half a click.
+    if (click.type() == QEvent::MouseButtonRelease)
+        closeTab(index);
+    return true;
 }
 
 void windowMain::showTab(int index) {

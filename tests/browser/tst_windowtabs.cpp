@@ -176,6 +176,52 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
     }
 
+    // A tab dragged along the bar takes its place in the window's order: the keys go round in
+    // the new order, the bar's tab in front is the one shown, and the order is the one stored.
+    // A middle click on a tab closes it, the one in front staying in front.
+    void tabsMoveAlongTheBarAndAMiddleClickClosesOne() {
+        auto window = windowOnAlpha();
+        QVERIFY(window);
+        key(*window, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(showsHome(*window));
+        clickRow(*window, QStringLiteral("Delta"));
+        QVERIFY(showsPage(*window, "Delta page"));
+        key(*window, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(showsHome(*window));
+        QCOMPARE(tabTitles(*window), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta"),
+                                                  QStringLiteral("Home")}));
+
+        tabBar(*window)->moveTab(0, 2); // as a drag does
+        QCOMPARE(tabTitles(*window), (QStringList{QStringLiteral("Delta"), QStringLiteral("Home"),
+                                                  QStringLiteral("Alpha")}));
+        QCOMPARE(tabBar(*window)->currentIndex(), 1);
+        QVERIFY(showsHome(*window));
+        key(*window, Qt::Key_PageDown, Qt::ControlModifier);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        QCOMPARE(tabBar(*window)->tabText(tabBar(*window)->currentIndex()),
+                 QStringLiteral("Alpha"));
+        const auto stored = ReadingPlaces::loadTabs(*fixture->settings, release);
+        QVERIFY(stored);
+        QCOMPARE(stored->places.size(), size_t(3));
+        QCOMPARE(stored->places[0].node, 4);
+        QCOMPARE(stored->places[2].node, 1);
+        QCOMPARE(stored->current, 2);
+
+        const auto middleClickTab = [&](int index) {
+            QTest::mouseClick(tabBar(*window), Qt::MiddleButton, {},
+                              tabBar(*window)->tabRect(index).center());
+        };
+        middleClickTab(0);
+        QCOMPARE(tabTitles(*window),
+                 (QStringList{QStringLiteral("Home"), QStringLiteral("Alpha")}));
+        QCOMPARE(tabBar(*window)->currentIndex(), 1);
+        QVERIFY(showsPage(*window, "Alpha page"));
+        middleClickTab(0);
+        QVERIFY(!tabBar(*window)->isVisible());
+        QVERIFY(window->isVisible());
+        QVERIFY(showsPage(*window, "Alpha page"));
+    }
+
     // A middle click or Ctrl+click on a link, or on a row of the tree, opens its page in a tab
     // behind, in turn after the tab in front; the tab in front stays as it was.
     void linksAndRowsOpenBehind() {
