@@ -73,7 +73,7 @@ Label* makeLabel(QWidget* parent, const QString& text, qreal pointSize, bool bol
 windowMain::windowMain(const QString& releasePath, TesselSettings& settingsStore, System& desktop,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), settings(settingsStore), system(desktop), path(releasePath),
-      mAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
+      mAnchors(DesignSize), mSidebarAnchors(DesignSize), mHeaderAnchors(HeaderDesignSize) {
     addTab(0);
     setWindowTitle(QStringLiteral("Untitled"));
     // The file the window shows, as the desktop may present it (a title bar's file icon).
@@ -107,7 +107,7 @@ void windowMain::createControls() {
     canvasLogo = new QWidget(this);
     canvasLogo->setObjectName(QStringLiteral("canvasLogo"));
     canvasLogo->installEventFilter(this);
-    mAnchors.add(canvasLogo, {0, 0, 234, 134}, LeftTop);
+    mSidebarAnchors.add(canvasLogo, {0, 0, 234, 134}, LeftTop);
 
     listCategories = new ListBox(this);
     listCategories->setObjectName(QStringLiteral("listCategories"));
@@ -130,7 +130,7 @@ void windowMain::createControls() {
     connect(listCategories, &ListBox::rowExpanded, this, &windowMain::listCategories_RowExpanded);
     connect(listCategories, &ListBox::rowSelectionChanged, this,
             &windowMain::listCategories_SelectionChanged);
-    mAnchors.add(listCategories, {0, 134, 234, 542}, LeftTopBottom);
+    mSidebarAnchors.add(listCategories, {0, 134, 234, 542}, LeftTopBottom);
     // The web engine starts once the tree has been painted (viewerWhenIdle).
     listCategories->viewport()->installEventFilter(this);
 

@@ -144,10 +144,17 @@ private:
     ReadingTab::Header headerFor(const DocumentationObjectPtr& node) const;
     // The tab bar shows while there are several tabs, each named after its page.
     void updateTabBar();
+    // After a tab came or went behind the one in front: when that showed or hid the bar, the
+    // page scrolls by the bar's height, so the text under the pointer stays where it was.
+    void keepPageStill(bool barWasShown);
     // Stores the places of the tabs for the next time the release opens.
     void saveTabs();
-    // The window's contents below the menu bar and, while it shows, the tab bar.
+    // The reading side of the window's contents: below the menu bar and, while it shows, the
+    // tab bar.
     QRect contentArea() const;
+    // The logo and the tree's side: below the menu bar, whatever the tabs. The tab bar stands
+    // beside it, so a tree row keeps its place when the bar comes or goes.
+    QRect sidebarArea() const;
     // The header shows what the tab in front says of itself (ReadingTab::Header).
     void showHeader();
     void showPageHeader(const DocumentationObject& node, bool printable);
@@ -361,6 +368,7 @@ private:
     bool mIsMaximized = false;
     bool mIsMinimized = false;
     Anchors mAnchors;
+    Anchors mSidebarAnchors;
     Anchors mHeaderAnchors;
     std::unique_ptr<PageFile> mPageFile;
     std::unique_ptr<QPrinter> mPrinter;

@@ -69,8 +69,10 @@ void windowMain::setSidebarWidth(int width) {
             moving.append(HomeSearch1);
         for (QWidget* moves : moving)
             moves->setGeometry(moves->geometry().adjusted(shift, 0, 0, 0));
-        for (QWidget* placed : {canvasLogo, static_cast<QWidget*>(listCategories), rectHeader,
-                                static_cast<QWidget*>(pages), static_cast<QWidget*>(HomeSearch1)})
+        for (QWidget* placed : {canvasLogo, static_cast<QWidget*>(listCategories)})
+            mSidebarAnchors.rebase(placed, sidebarArea());
+        for (QWidget* placed :
+             {rectHeader, static_cast<QWidget*>(pages), static_cast<QWidget*>(HomeSearch1)})
             mAnchors.rebase(placed, contentArea());
         layoutContent();
     }
@@ -81,8 +83,8 @@ void windowMain::placeSidebarHandle() {
     if (!mSidebarHandle)
         return;
     const QRect tree = listCategories->geometry();
-    mSidebarHandle->setGeometry(tree.right() + 1 - SidebarHandle::Width / 2, contentArea().top(),
-                                SidebarHandle::Width, contentArea().height());
+    mSidebarHandle->setGeometry(tree.right() + 1 - SidebarHandle::Width / 2, sidebarArea().top(),
+                                SidebarHandle::Width, sidebarArea().height());
     mSidebarHandle->raise();
 }
 

@@ -248,11 +248,13 @@ void windowMain::resizeEvent(QResizeEvent* event) {
 }
 
 void windowMain::layoutContent() {
-    // The content lies in the contents rectangle: below the menu bar where the window shows one,
-    // and below the tab bar while there are several tabs.
+    // The content lies in the contents rectangle: below the menu bar where the window shows one.
+    // While there are several tabs, their bar stands over the reading side, beside the tree.
+    mSidebarAnchors.apply(sidebarArea());
     if (tabBar && tabBar->isVisibleTo(this)) {
         const QRect top = contentsRect();
-        tabBar->setGeometry(top.left(), top.top(), top.width(), tabBar->sizeHint().height());
+        const int left = listCategories->geometry().right() + 1;
+        tabBar->setGeometry(left, top.top(), top.right() + 1 - left, tabBar->sizeHint().height());
     }
     mAnchors.apply(contentArea());
     pages_Opening();

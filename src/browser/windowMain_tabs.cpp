@@ -16,6 +16,9 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 ReadingTab& windowMain::addTab(int position) {
     auto made = std::make_unique<ReadingTab>(
@@ -101,13 +104,18 @@ void windowMain::closeTab(int index) {
     }
     if (inFront) {
         enterTab(next);
+        updateTabBar();
     } else {
         mCurrentTab = next;
-        const QSignalBlocker quiet(tabBar);
-        tabBar->setCurrentIndex(next);
+        {
+            const QSignalBlocker quiet(tabBar);
+            tabBar->setCurrentIndex(next);
+        }
         saveTabs();
+        const bool barWasShown = tabBar->isVisibleTo(this);
+        updateTabBar();
+        keepPageStill(barWasShown);
     }
-    updateTabBar();
 }
 
 void windowMain::moveTab(int from, int to) {
@@ -189,10 +197,24 @@ void windowMain::openBehind(const DocumentationObjectPtr& node, const QString& a
     if (!node || !mTreeFilled)
         return;
     const int at = TabOrder::behind(mCurrentTab, mOpenedBehind++);
+    const bool barWasShown = tabBar->isVisibleTo(this);
     ReadingTab& added = addTab(std::min(at, int(mTabs.size())));
     added.firstPlace = ReadingPlaces::Place{node->ID, anchor};
     added.setHeader(headerFor(node));
     saveTabs();
+    updateTabBar();
+    keepPageStill(barWasShown);
+}
+
+void windowMain::keepPageStill(bool barWasShown) {
+    const bool barShown = tabBar->isVisibleTo(this);
+    if (barShown == barWasShown || !viewer || pages->currentIndex() != PanelViewer)
+        return;
+    // The page scrolls in its own pixels, the bar is measured in zoomed ones.
+    const int height = tabBar->sizeHint().height();
+    const double shift = (barShown ? height : -height) / viewer->zoomFactor();
+    viewer->page()->runJavaScript(QStringLiteral("window.scrollBy(0, %1);").arg(shift),
+                                  QWebEngineScript::ApplicationWorld);
 }
 
 bool windowMain::listCategories_OpenBehind(const QMouseEvent& click) {
@@ -268,6 +290,10 @@ void windowMain::saveTabs() {
         tabs.places.push_back(each->firstPlace.value_or(each->place));
     tabs.current = mCurrentTab;
     ReadingPlaces::saveTabs(settings, path, tabs);
+}
+
+QRect windowMain::sidebarArea() const {
+    return contentsRect();
 }
 
 QRect windowMain::contentArea() const {

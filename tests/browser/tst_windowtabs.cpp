@@ -223,16 +223,34 @@ private Q_SLOTS:
     }
 
     // A middle click or Ctrl+click on a link, or on a row of the tree, opens its page in a tab
-    // behind, in turn after the tab in front; the tab in front stays as it was.
+    // behind, in turn after the tab in front; the tab in front stays as it was. The bar that
+    // comes with the second tab moves neither a row of the tree nor the text of the page from
+    // under the pointer.
     void linksAndRowsOpenBehind() {
         auto window = windowOnAlpha();
         QVERIFY(window);
         QVERIFY(WebViewTesting::scrollTo(viewer(*window), 40));
         PanelSwitches switches(*window);
+        const auto rowPlace = [&](const QString& name) {
+            ListBox* list = tree(*window);
+            const QRect cell = list->visualRect(list->model()->index(rowNamed(*window, name), 0));
+            return list->viewport()->mapTo(window.get(), cell.topLeft());
+        };
+        const auto pageTextTop = [&] {
+            return viewer(*window)->mapTo(window.get(), QPoint(0, 0)).y() -
+                   WebViewTesting::scrollY(viewer(*window)) * viewer(*window)->zoomFactor();
+        };
+        const QPoint deltaRow = rowPlace(QStringLiteral("Delta"));
+        const double textTop = pageTextTop();
 
         QVERIFY(WebViewTesting::clickElement(viewer(*window), QStringLiteral("toGamma"),
                                              Qt::MiddleButton));
         QVERIFY(EventWaits::until([&] { return tabBar(*window)->count() == 2; }));
+        QVERIFY(tabBar(*window)->isVisible());
+        QCOMPARE(rowPlace(QStringLiteral("Delta")), deltaRow);
+        QVERIFY(WebViewTesting::waitForScroll(
+            viewer(*window), [&](double) { return qAbs(pageTextTop() - textTop) < 2; }));
+        QVERIFY(WebViewTesting::scrollTo(viewer(*window), 40));
         QVERIFY(WebViewTesting::clickElement(viewer(*window), QStringLiteral("toUsage"),
                                              Qt::LeftButton, Qt::ControlModifier));
         QVERIFY(EventWaits::until([&] { return tabBar(*window)->count() == 3; }));
