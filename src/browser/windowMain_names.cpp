@@ -222,7 +222,7 @@ void windowMain::openName(const SymbolHit& hit, const QString& highlight) {
 void windowMain::addNameResults() {
     const QString query = HomeSearch1->SearchText();
     updateNameReleases();
-    for (const SymbolHit& hit : mNames->session->matchNow(query, SymbolMatcher::Tier::Prefix)) {
+    for (const SymbolHit& hit : mNames->session->matchNow(query, SymbolMatcher::Tier::Member)) {
         const int row = listSearchResults->addRow(QString());
         if (!hit.otherRelease && ddb)
             if (const DocumentationObjectPtr node = ReleaseNodes::findById(ddb->Items(), hit.node))

@@ -175,9 +175,12 @@ private Q_SLOTS:
         QVERIFY(runAnimations(*clock));
         QCOMPARE(pages(*window)->currentIndex(), int(windowMain::PanelSearchResults));
         QVERIFY(!names(*window)->isVisible());
-        // The names that begin with the query, marked by their kind, then the search as ever.
-        QCOMPARE(readResults(*window), (QStringList{QStringLiteral("gather_all, function in Delta"),
-                                                    QStringLiteral("Beta, in Alpha")}));
+        // The names that begin with the query or end a qualified name with it, marked by their
+        // kind, then the search as ever.
+        QCOMPARE(readResults(*window),
+                 (QStringList{QStringLiteral("gather_all, function in Delta"),
+                              QStringLiteral("asyncio.gather, function in Beta"),
+                              QStringLiteral("Beta, in Alpha")}));
         // No list comes up over the results for a query typed before them.
         QTest::qWait(100);
         QVERIFY(!names(*window)->isVisible());

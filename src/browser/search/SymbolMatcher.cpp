@@ -28,6 +28,11 @@ bool isUpper(uchar c) {
 bool isLower(uchar c) {
     return c >= 'a' && c <= 'z';
 }
+// What parts a qualified name: a module's dot, a namespace's colons, a path's slash, a URL's
+// fragment sign.
+bool isPartBreak(char c) {
+    return c == '.' || c == ':' || c == '/' || c == '#';
+}
 
 // Where the words of the name start: at its first letter, after punctuation, where lower case
 // turns upper ("postMessage"), and at the last capital of a run of them before lower case
@@ -131,6 +136,22 @@ qsizetype SymbolMatcher::literalEnd(QByteArrayView folded) const {
     return at;
 }
 
+bool SymbolMatcher::isMember(QByteArrayView folded) const {
+    const qsizetype bracket = folded.indexOf('(');
+    qsizetype end = bracket < 0 ? folded.size() : bracket;
+    // "gtk_window_new ()": the blank before the bracket is no part of the name.
+    while (end > 0 && !isWordByte(uchar(folded[end - 1])))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !isPartBreak(folded[start - 1]))
+        --start;
+    // A name of one part is the query itself or not: that is the exact tier's business.
+    if (start == 0)
+        return false;
+    const QByteArrayView part = folded.sliced(start, end - start);
+    return literalEnd(part) == part.size();
+}
+
 bool SymbolMatcher::holdsLetters(QByteArrayView folded) const {
     // Names are short: a plain walk beats a library call per letter.
     const char* at = folded.data();
@@ -183,6 +204,8 @@ std::optional<SymbolMatcher::Fit> SymbolMatcher::fit(QByteArrayView name, QByteA
         return Fit{Tier::Exact, 0};
     if (end >= 0)
         return worst >= Tier::Prefix ? std::optional(Fit{Tier::Prefix, 0}) : std::nullopt;
+    if (worst >= Tier::Member && isMember(folded))
+        return Fit{Tier::Member, 0};
     if (worst < Tier::WordStarts || folded.size() > longest || !holdsLetters(folded))
         return std::nullopt;
     if (const int words = wordStartWords(name, folded); words > 0)

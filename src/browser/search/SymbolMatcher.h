@@ -14,6 +14,10 @@
 //   Exact      the query itself ("os.listdir"; a space in the query stands for the dots,
 //              colons or underscores between words: "asyncio gather" is "asyncio.gather");
 //   Prefix     the query and more ("std::vector" of "std::vector::begin");
+//   Member     the last part of a qualified name, after its last . : / or #, is the query
+//              ("randint" of random.randint, "format_to" of fmt::format_to, "readFile" of
+//              "fs.readFile(path[, options], callback)": what follows an opening bracket is a
+//              signature, not a part);
 //   WordStarts the query's letters, in order, where each word of the name they touch is
 //              entered at its start ("gtkwinnew" in gtk_window_new, "pmsg" in postMessage):
 //              words start after _ . : - and the like, and where lower case turns upper; a
@@ -25,7 +29,7 @@
 // gaps), then the shorter name, then the releases in the order given and each release's order.
 class SymbolMatcher {
 public:
-    enum class Tier { Exact, Prefix, WordStarts, Fuzzy };
+    enum class Tier { Exact, Prefix, Member, WordStarts, Fuzzy };
 
     // How well one name fits.
     struct Fit {
@@ -82,6 +86,8 @@ private:
     // Where the query, read literally, ends in the name (spaces matching runs of punctuation);
     // -1 when the name does not begin with it.
     qsizetype literalEnd(QByteArrayView folded) const;
+    // Whether the last part of the qualified name is the query.
+    bool isMember(QByteArrayView folded) const;
     bool holdsLetters(QByteArrayView folded) const;
     // The words the query's letters enter, all at their starts, or -1.
     int wordStartWords(QByteArrayView name, QByteArrayView folded) const;

@@ -73,6 +73,17 @@ private Q_SLOTS:
         row("colons start words", "vecbeg", QStringLiteral("std::vector::begin"),
             int(Tier::WordStarts));
         row("hyphens start words", "ab", QStringLiteral("alpha-beta"), int(Tier::WordStarts));
+        row("the last part of a qualified name is a member", "randint",
+            QStringLiteral("random.randint"), int(Tier::Member));
+        row("after colons too", "FORMAT_TO", QStringLiteral("fmt::format_to"), int(Tier::Member));
+        row("a signature is no part", "readfile",
+            QStringLiteral("fs.readFile(path[, options], callback)"), int(Tier::Member));
+        row("nor the blank before it", "gtk_window_new", QStringLiteral("Gtk.gtk_window_new ()"),
+            int(Tier::Member));
+        row("the start of the last part is not the part", "randi", QStringLiteral("random.randint"),
+            int(Tier::WordStarts));
+        row("a part inside the name is not the last", "path", QStringLiteral("os.path.join"),
+            int(Tier::WordStarts));
         row("a word entered past its start is fuzzy", "indow", QStringLiteral("gtk_window_new"),
             int(Tier::Fuzzy));
         row("letters out of order do not fit", "nwe", QStringLiteral("new"), none);
@@ -142,13 +153,13 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("gather"), QStringLiteral("gathering"),
                               QStringLiteral("gathering_all"), QStringLiteral("asyncio.gather"),
                               QStringLiteral("g_a_t_h_e_r"), QStringLiteral("xgather")}));
-        // Exact and prefix only, as a search's first rows.
+        // Exact, prefix and member only, as a search's first rows.
         SymbolMatcher::Options closeOnly;
-        closeOnly.worst = Tier::Prefix;
+        closeOnly.worst = Tier::Member;
         QCOMPARE(
             namesOf(SymbolMatcher(QStringLiteral("gather")).best(releases, closeOnly), releases),
             (QStringList{QStringLiteral("gather"), QStringLiteral("gathering"),
-                         QStringLiteral("gathering_all")}));
+                         QStringLiteral("gathering_all"), QStringLiteral("asyncio.gather")}));
     }
 
     void manyNamesOverThreadsGiveTheSameTwelve() {
