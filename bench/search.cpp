@@ -8,6 +8,7 @@
 #include "LocalReleases.h"
 #include "ReleaseSearch.h"
 #include "ReleaseShelf.h"
+#include "ReleasesAhead.h"
 #include "Scenario.h"
 #include "SearchTexts.h"
 
@@ -60,6 +61,21 @@ int runSearchAll(const QString& folder, const QString& query, qint64 textBudget)
         return 1;
     }
 
+    // First use after the query was typed: the window reads the releases as the reader types,
+    // here for half a second.
+    {
+        ReleaseShelf typedOn(textBudget);
+        ReleasesAhead ahead(typedOn, files);
+        QThread::msleep(500);
+        QElapsedTimer afterTyping;
+        afterTyping.start();
+        const auto read = ahead.finish();
+        AllReleasesSearch::run(query, nullptr, files, typedOn);
+        out << "first search --all after half a second of typing (" << read.size() << " of "
+            << files.size()
+            << " releases read meanwhile): " << milliseconds(afterTyping.nsecsElapsed() / 1e6)
+            << '\n';
+    }
     // First use: every release is opened, then searched.
     ReleaseShelf shelf(textBudget);
     QElapsedTimer firstTimer;

@@ -221,6 +221,8 @@ private:
     // list and is true when the scope switch asks for every release.
     void setUpSearchEverywhere();
     bool addEveryReleaseResults();
+    // A query for every release on its way: the releases not read yet are read meanwhile.
+    void readReleasesAhead();
     void sayWhenNothingFound();
     // A result row's two lines; false for a row that shows nothing.
     bool resultLines(int row, QString& name, QString& context) const;

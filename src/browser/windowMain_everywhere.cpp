@@ -15,6 +15,7 @@
 #include "ReadingPlaces.h"
 #include "ReleaseLink.h"
 #include "ReleaseShelf.h"
+#include "ReleasesAhead.h"
 #include "ResultsNotice.h"
 #include "SearchResultRows.h"
 #include "SearchScope.h"
@@ -39,6 +40,8 @@ struct windowMain::SearchEverywhere {
     std::shared_ptr<const ShelvedRelease> ownTree;
     // The releases the rows shown came from: their trees live while the rows do.
     std::vector<AllReleasesSearch::Release> searched;
+    // Reading the releases while the reader types, until the search.
+    std::unique_ptr<ReleasesAhead> readAhead;
     // A search from the editor named this release: the switch shows this release until the
     // reader turns it, whatever was chosen elsewhere.
     bool scopePinned = false;
@@ -149,8 +152,13 @@ bool windowMain::addEveryReleaseResults() {
     if (!mEverywhere->scopeSwitch->isAllReleases())
         return false;
     const QString query = HomeSearch1->SearchText();
-    // Releases not searched before are read now, which takes a moment for large ones.
+    // Releases not searched before are read now, which takes a moment for large ones; those
+    // read while the query was typed are on the shelf while the search runs.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<std::shared_ptr<const ShelvedRelease>> readAhead =
+        mEverywhere->readAhead ? mEverywhere->readAhead->finish()
+                               : std::vector<std::shared_ptr<const ShelvedRelease>>();
+    mEverywhere->readAhead.reset();
     AllReleasesSearch::Outcome outcome = AllReleasesSearch::run(
         query, mEverywhere->ownTree, LocalReleases::releaseFiles(mEverywhere->releasesFolder),
         ReleaseShelf::shared());
@@ -175,6 +183,12 @@ bool windowMain::addEveryReleaseResults() {
     }
     mEverywhere->searched = std::move(outcome.releases);
     return true;
+}
+
+void windowMain::readReleasesAhead() {
+    if (!mEverywhere->readAhead && mEverywhere->scopeSwitch->isAllReleases())
+        mEverywhere->readAhead = std::make_unique<ReleasesAhead>(
+            ReleaseShelf::shared(), LocalReleases::releaseFiles(mEverywhere->releasesFolder));
 }
 
 void windowMain::sayWhenNothingFound() {

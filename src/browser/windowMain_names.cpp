@@ -151,9 +151,11 @@ void windowMain::namesFollowQuery() {
     }
     updateNameReleases();
     mNames->session->setQuery(HomeSearch1->SearchText());
-    // A query on its way: the words its search reads are made meanwhile.
+    // A query on its way: the words its search reads are made meanwhile, and the other
+    // releases read when it goes to every release.
     if (!mWordsAhead && mTreeFilled && ddb)
         mWordsAhead = SearchTexts::gatherAhead(ddb->Items());
+    readReleasesAhead();
 }
 
 void windowMain::hideNames() {

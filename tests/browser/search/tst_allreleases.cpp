@@ -8,6 +8,7 @@
 #include "ReleaseFile.h"
 #include "ReleaseGenerator.h"
 #include "ReleaseShelf.h"
+#include "ReleasesAhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,37 @@ private Q_SLOTS:
         QCOMPARE(again->roots.front()->Name, QStringLiteral("Replaced and longer than before"));
 
         QVERIFY_THROWS_EXCEPTION(ReleaseUnreadableError, shelf.open(file("Missing.sqlite")));
+    }
+
+    // Releases read ahead are on the shelf for the search that finishes the reading: it reads
+    // none of them again, and finds what it would have found. A file that cannot be read is
+    // passed over, for the search to report. Let go at once, the reading stops.
+    void releasesReadAheadAreTheOnesTheSearchFinds() {
+        ReleaseShelf shelf;
+        writeFile(file("Damaged.sqlite"), QByteArray("this is no database").repeated(100));
+        const QStringList files = LocalReleases::releaseFiles(folder.path());
+        ReleaseShelf another;
+        const AllReleasesSearch::Outcome expected =
+            AllReleasesSearch::run(QStringLiteral("keyframe"), nullptr, files, another);
+
+        std::vector<std::shared_ptr<const ShelvedRelease>> read;
+        {
+            ReleasesAhead ahead(shelf, files);
+            ahead.waitUntilRead();
+            read = ahead.finish();
+            QCOMPARE(read.size(), std::size_t(files.size() - 1));
+        }
+        for (const auto& tree : read)
+            QCOMPARE(shelf.find(tree->path), tree);
+        const AllReleasesSearch::Outcome outcome =
+            AllReleasesSearch::run(QStringLiteral("keyframe"), nullptr, files, shelf);
+        QCOMPARE(describe(outcome), describe(expected));
+        QCOMPARE(outcome.skipped.size(), std::size_t(1));
+        for (const AllReleasesSearch::Release& release : outcome.releases)
+            QVERIFY(std::find(read.begin(), read.end(), release.tree) != read.end());
+
+        ReleaseShelf untouched;
+        { ReleasesAhead letGo(untouched, files); }
     }
 
     void aHitOpensAtTheSectionItWasFoundIn_data() {
