@@ -181,6 +181,10 @@ QString PageComposer::scrollToOffsetScript(double offset) {
     return QStringLiteral("window.scrollTo(0, %1);").arg(std::isfinite(offset) ? offset : 0.0);
 }
 
+QString PageComposer::scrollByScript(double pixels) {
+    return QStringLiteral("window.scrollBy(0, %1);").arg(std::isfinite(pixels) ? pixels : 0.0);
+}
+
 PageComposer::PageComposer(QByteArray header) : mHeader(std::move(header)) {}
 
 const PageComposer::Frame& PageComposer::frameFor(QByteArrayView modeText) const {

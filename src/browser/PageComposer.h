@@ -39,6 +39,8 @@ public:
     static QString scrollIntoViewScript(const QString& elementId);
     // The script that scrolls the page to this vertical offset, in page pixels.
     static QString scrollToOffsetScript(double offset);
+    // The script that scrolls the page on by this many page pixels (back for a negative one).
+    static QString scrollByScript(double pixels);
     // Sets the page's colour theme ("light" or "dark") in place.
     static QString themeScript(const QString& theme);
 

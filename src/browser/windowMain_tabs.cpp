@@ -8,6 +8,7 @@
 #include "EventWatch.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
+#include "PageComposer.h"
 #include "ReadingPlaces.h"
 #include "ReleaseNodes.h"
 #include "TabOrder.h"
@@ -16,8 +17,6 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 ReadingTab& windowMain::addTab(int position) {
@@ -212,9 +211,8 @@ void windowMain::keepPageStill(bool barWasShown) {
         return;
     // The page scrolls in its own pixels, the bar is measured in zoomed ones.
     const int height = tabBar->sizeHint().height();
-    const double shift = (barShown ? height : -height) / viewer->zoomFactor();
-    viewer->page()->runJavaScript(QStringLiteral("window.scrollBy(0, %1);").arg(shift),
-                                  QWebEngineScript::ApplicationWorld);
+    runPageScript(
+        PageComposer::scrollByScript((barShown ? height : -height) / viewer->zoomFactor()));
 }
 
 bool windowMain::listCategories_OpenBehind(const QMouseEvent& click) {

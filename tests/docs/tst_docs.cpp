@@ -894,8 +894,9 @@ private Q_SLOTS:
             const ReleaseTree reference = readTree(path);
             for (const DocumentationObjectPtr& root : reference.roots)
                 for (const DocumentationObjectPtr& child : root->Children) {
-                    expected.insert(child->Name, child->SearchText());
-                    total += child->SearchText().size();
+                    const QByteArray words = child->SearchText();
+                    expected.insert(child->Name, words);
+                    total += words.size();
                 }
         }
 
