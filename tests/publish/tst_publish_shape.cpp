@@ -381,6 +381,13 @@ private Q_SLOTS:
         QTest::newRow("shared prefix")
             << QStringList{QStringLiteral("SDL: File List"), QStringLiteral("SDL: Main Page")}
             << QStringLiteral("SDL: File List") << QStringLiteral("File List");
+        QTest::newRow("a manual's name in brackets")
+            << QStringList{QStringLiteral("Top (libffi manual)"),
+                           QStringLiteral("Types (libffi manual)")}
+            << QStringLiteral("Types (libffi manual)") << QStringLiteral("Types");
+        QTest::newRow("brackets that do not close the title are the page's")
+            << QStringList{QStringLiteral("f (x) and more"), QStringLiteral("g (x) and more")}
+            << QStringLiteral("f (x) and more") << QStringLiteral("f (x) and more");
         QTest::newRow("one page alone keeps its words")
             << QStringList{QStringLiteral("Intro - My Site")} << QStringLiteral("Intro - My Site")
             << QStringLiteral("Intro - My Site");

@@ -185,6 +185,44 @@ private Q_SLOTS:
     }
 
     // DocBook's front page nests parts and chapters; each part and chapter lists its own.
+    // A manual as Texinfo writes it: its front page "index.html" and its general index
+    // "Index.html" beside it, which links to every page, every title carrying the manual's name
+    // in brackets. The front page heads the manual; the general index is one of its pages.
+    void aTexinfoManualKeepsItsFrontPageAndItsNames() {
+        QTemporaryDir dir;
+        const QString tree = dir.filePath(QStringLiteral("tree"));
+        // Texinfo heads a node's page with the node's numbered heading, not its title.
+        const auto node = [](const QByteArray& name, const QByteArray& heading,
+                             const QByteArray& body) {
+            return "<!DOCTYPE html><html><head><title>" + name +
+                   " (gadget: the widget library)</title></head><body>" + heading + body +
+                   "</body></html>\n";
+        };
+        writeFile(tree, QStringLiteral("index.html"),
+                  node("Top", "<h1>gadget: the widget library</h1>",
+                       "<ul><li><a href=\"Introduction.html\">Introduction</a></li><li><a "
+                       "href=\"Using.html\">Using</a></li><li><a "
+                       "href=\"Index.html\">Index</a></li></ul>"));
+        writeFile(tree, QStringLiteral("Index.html"),
+                  node("Index", "<h2>Index</h2>",
+                       "<ul><li><a href=\"Introduction.html\">Introduction</a></li><li><a "
+                       "href=\"Using.html\">Using</a></li><li><a "
+                       "href=\"Types.html\">Types</a></li></ul>"));
+        writeFile(tree, QStringLiteral("Introduction.html"),
+                  node("Introduction", "<h2>1 Introduction</h2>", "<p>Text.</p>"));
+        writeFile(tree, QStringLiteral("Using.html"),
+                  node("Using", "<h2>2 Using</h2>", "<a href=\"Types.html\">Types</a>"));
+        writeFile(tree, QStringLiteral("Types.html"),
+                  node("Types", "<h3>2.1 Types</h3>", "<p>Text.</p>"));
+        const QStringList lines =
+            importedTree(tree, dir.filePath(QStringLiteral("release.sqlite")));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.first(), QStringLiteral("gadget: the widget library"));
+        for (const char* name : {"Introduction", "Using", "Index", "Types"})
+            QVERIFY2(lines.contains(QStringLiteral("  ") + QLatin1String(name)),
+                     qPrintable(lines.join(u'|')));
+    }
+
     void docBookContentsShapeTheRelease() {
         QTemporaryDir dir;
         const QString tree = dir.filePath(QStringLiteral("tree"));

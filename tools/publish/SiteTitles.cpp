@@ -2,13 +2,27 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace {
 
-const QStringList& suffixSeparators() {
-    static const QStringList separators = {QStringLiteral(" \u2014 "), QStringLiteral(" \u2013 "),
-                                           QStringLiteral(" | "),      QStringLiteral(" \u00b7 "),
-                                           QStringLiteral(" :: "),     QStringLiteral(" - ")};
-    return separators;
+// Where a site's suffix starts, and what it must end with: Texinfo puts the manual's name in
+// brackets after each node's ("Types (libffi: the portable foreign function interface
+// library)").
+struct SuffixMark {
+    QString opening;
+    QString closing;
+};
+
+const std::vector<SuffixMark>& suffixMarks() {
+    static const std::vector<SuffixMark> marks = {{QStringLiteral(" \u2014 "), {}},
+                                                  {QStringLiteral(" \u2013 "), {}},
+                                                  {QStringLiteral(" | "), {}},
+                                                  {QStringLiteral(" \u00b7 "), {}},
+                                                  {QStringLiteral(" :: "), {}},
+                                                  {QStringLiteral(" - "), {}},
+                                                  {QStringLiteral(" ("), QStringLiteral(")")}};
+    return marks;
 }
 
 const QStringList& prefixSeparators() {
@@ -38,9 +52,9 @@ SiteTitles::SiteTitles(const QStringList& documentTitles) {
     for (const QString& title : documentTitles) {
         // Each title counts once for each affix it carries.
         QStringList seen;
-        for (const QString& separator : suffixSeparators()) {
-            const qsizetype at = title.lastIndexOf(separator);
-            if (at > 0 && !seen.contains(title.mid(at))) {
+        for (const auto& [opening, closing] : suffixMarks()) {
+            const qsizetype at = title.lastIndexOf(opening);
+            if (at > 0 && title.endsWith(closing) && !seen.contains(title.mid(at))) {
                 seen << title.mid(at);
                 ++suffixes[title.mid(at)];
             }

@@ -5,7 +5,8 @@
 
 // The words a site puts into every page's <title> beside the page's own: "re — Regular
 // expression operations — Python 3.11.2 documentation", "SDL: File List". Told apart from a
-// page's own title by recurring: a part beyond a separator that at least two pages share.
+// page's own title by recurring: a part beyond a separator (or in closing brackets) that at least
+// two pages share.
 class SiteTitles {
 public:
     explicit SiteTitles(const QStringList& documentTitles);

@@ -167,11 +167,24 @@ private:
                                    SourceFile::identityOf(info.filePath())});
         }
         // Pages of sub-folders were added meanwhile; those of this folder have its path.
-        for (size_t i = firstPage; i < mScan.pages.size(); ++i) {
-            SourcePage& page = mScan.pages[i];
-            if (page.folder == relativeFolder && SourceTree::isMarkdownFile(page.relativePath))
-                page.otherForms = otherForms.value(pageStem(page.relativePath));
-        }
+        const auto ownPages = [&] {
+            std::vector<SourcePage*> own;
+            for (size_t i = firstPage; i < mScan.pages.size(); ++i)
+                if (mScan.pages[i].folder == relativeFolder)
+                    own.push_back(&mScan.pages[i]);
+            return own;
+        }();
+        for (SourcePage* page : ownPages)
+            if (SourceTree::isMarkdownFile(page->relativePath))
+                page->otherForms = otherForms.value(pageStem(page->relativePath));
+        // "index.html" is the folder's page, as a web server serves it; a page named so in
+        // other letters beside it (Texinfo's general index, "Index.html") is one like any other.
+        const auto lowerCaseIndex = [](const SourcePage* page) {
+            return page->index && pageStem(page->relativePath) == QLatin1String("index");
+        };
+        if (std::any_of(ownPages.begin(), ownPages.end(), lowerCaseIndex))
+            for (SourcePage* page : ownPages)
+                page->index = lowerCaseIndex(page);
     }
 
     // A folder that holds a page both as Markdown and as HTML (the HTML made from it) takes
