@@ -19,4 +19,10 @@ void keepFreedMemorySmall() {
 #endif
 }
 
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace HeapSettings
