@@ -215,6 +215,9 @@ private:
     bool listSearchResults_PaintCellText(QPainter& g, QSize size, int row, int column, int x,
                                          int y);
     void listSearchResults_SelectionChanged();
+    // The reader has left the results for a page: the words of the release's pages go until
+    // the next query is typed, which gathers them again.
+    void letGoOfWords();
     // What a screen reader says for a result: the lines the row shows.
     QString listSearchResults_AccessibleText(int row) const;
     // Search over every release (windowMain_everywhere.cpp). addEveryReleaseResults fills the

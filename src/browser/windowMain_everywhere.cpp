@@ -8,6 +8,7 @@
 #include "DocumentationDatabase.h"
 #include "Errors.h"
 #include "EventWatch.h"
+#include "HeapSettings.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "LocalReleases.h"
@@ -189,6 +190,15 @@ void windowMain::readReleasesAhead() {
     if (!mEverywhere->readAhead && mEverywhere->scopeSwitch->isAllReleases())
         mEverywhere->readAhead = std::make_unique<ReleasesAhead>(
             ReleaseShelf::shared(), LocalReleases::releaseFiles(mEverywhere->releasesFolder));
+}
+
+void windowMain::letGoOfWords() {
+    mWordsAhead.reset();
+    // Words that searches from other windows held on this tree were charged to it.
+    TextBudget::Charge* charge =
+        mEverywhere && mEverywhere->ownTree ? mEverywhere->ownTree->textCharge.get() : nullptr;
+    if (ddb && SearchTexts::letGo(ddb->Items(), charge) > 0)
+        HeapSettings::giveBackFreedMemory();
 }
 
 void windowMain::sayWhenNothingFound() {

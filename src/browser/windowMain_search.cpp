@@ -29,10 +29,13 @@ namespace {
 constexpr qint64 DockMilliseconds = 750;
 constexpr int HighlightDelayMilliseconds = 750;
 constexpr char HighlightRefresh[] = "onSearchTextChanged";
+constexpr char LetGoOfWords[] = "letGoOfWords";
 
 } // namespace
 
 void windowMain::executeSearch() {
+    // A result chosen just before: this search holds the words again.
+    DeferredCalls::cancel(this, LetGoOfWords);
     listSearchResults->removeAllRows();
     // The names that are the query, or begin with it, lead the results.
     addNameResults();
@@ -241,6 +244,9 @@ QString windowMain::listSearchResults_AccessibleText(int row) const {
 }
 
 void windowMain::listSearchResults_SelectionChanged() {
+    // Once the page is on its way: letting go takes a few milliseconds.
+    if (listSearchResults->selectedRow() >= 0)
+        DeferredCalls::schedule(this, LetGoOfWords, 0, [this] { letGoOfWords(); });
     if (chooseNameResult(listSearchResults->selectedRow(), false) ||
         chooseEveryReleaseResult(listSearchResults->selectedRow()))
         return;

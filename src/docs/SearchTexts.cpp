@@ -108,6 +108,15 @@ public:
         join();
     }
 
+    // Ends the work and drops what it made; nothing is given after that.
+    void discard() {
+        const std::lock_guard lock(mJoining);
+        mThread.request_stop();
+        join();
+        mWords.clear();
+        mPages.clear();
+    }
+
     // Ends the work, then gives each page the words made for it, while the charge allows.
     // Returns the bytes given; nothing after the first call.
     qint64 giveToNodes(TextBudget::Charge* charge) {
@@ -224,4 +233,20 @@ qint64 SearchTexts::hold(const std::vector<DocumentationObjectPtr>& roots,
         return true;
     });
     return taken.load();
+}
+
+qint64 SearchTexts::letGo(const std::vector<DocumentationObjectPtr>& roots,
+                          TextBudget::Charge* charge) {
+    if (const std::shared_ptr<Gathering> ahead = takeGathering(roots))
+        ahead->discard();
+    qint64 released = 0;
+    for (const DocumentationObjectPtr& root : roots)
+        for (const DocumentationObjectPtr& child : root->Children)
+            if (child->PageText) {
+                released += child->PageText->size();
+                child->PageText.reset();
+            }
+    if (charge)
+        charge->giveBackAll();
+    return released;
 }

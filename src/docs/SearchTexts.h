@@ -30,6 +30,8 @@ public:
 
         TextBudget& budget() const { return *mBudget; }
         void add(qint64 bytes) { mBytes += bytes; }
+        // Gives back everything taken so far: the texts it stood for have been let go.
+        void giveBackAll() { mBudget->giveBack(mBytes.exchange(0)); }
 
     private:
         std::shared_ptr<TextBudget> mBudget;
@@ -69,5 +71,13 @@ std::shared_ptr<Gathering> gatherAhead(const std::vector<DocumentationObjectPtr>
 // Waits until the gathering has made the words of every page, or has ended early: for a
 // caller that must know, such as a test.
 void waitFor(Gathering& gathering);
+
+// Lets go of the words that hold(roots) gave the nodes, once the reader has left the search
+// for a page: the next query gathers them again as it is typed. A gathering of these roots
+// is stopped and what it made dropped, so none of it reaches a node later. With a charge (the
+// one the words were held on), its bytes go back to the budget. Returns the bytes let go.
+// Only while no search reads these nodes: on the thread that searches them.
+qint64 letGo(const std::vector<DocumentationObjectPtr>& roots,
+             TextBudget::Charge* charge = nullptr);
 
 } // namespace SearchTexts

@@ -4,11 +4,13 @@
 #include "BrowserWindowTesting.h"
 #include "CategoryRows.h"
 #include "Clock.h"
+#include "EventWaits.h"
 #include "HomeSearch.h"
 #include "ListBox.h"
 #include "PageEngine.h"
 #include "ReleaseGenerator.h"
 #include "SearchResultRows.h"
+#include "SearchTexts.h"
 #include "TesselColors.h"
 #include "TesselMaterialIconsButton.h"
 #include "TesselSettings.h"
@@ -243,6 +245,36 @@ private Q_SLOTS:
         results->setSelectedRow(0);
         QVERIFY(showsPage(*window, clock, QStringLiteral("One needle.")));
         QVERIFY(WebViewTesting::waitForScroll(viewer(*window), [](double y) { return y > 1000; }));
+    }
+
+    // The words of the pages go once the reader reads a result, and come back for the next
+    // search: gathered as its query is typed.
+    void wordsGoWhileAResultIsReadAndComeBackAsTheNextQueryIsTyped() {
+        auto window = searchedWindow(QStringLiteral("alpha"));
+        QVERIFY(window);
+        ManualClock clock;
+        auto* results = WidgetTesting::control<ListBox>(*window, "listSearchResults");
+        auto* tree = WidgetTesting::control<ListBox>(*window, "listCategories");
+        const DocumentationObjectPtr beta =
+            CategoryRows::nodeOf(results->rowTag(resultRow(*window, QStringLiteral("Beta"))));
+        const std::vector<DocumentationObjectPtr> roots = {
+            CategoryRows::nodeOf(tree->rowTag(rowNamed(*window, QStringLiteral("Alpha")))),
+            CategoryRows::nodeOf(tree->rowTag(rowNamed(*window, QStringLiteral("Empty"))))};
+        QVERIFY(beta->PageText);
+
+        results->setSelectedRow(resultRow(*window, QStringLiteral("Beta")));
+        QVERIFY(showsPage(*window, clock, QStringLiteral("Beta page")));
+        QVERIFY(EventWaits::until([&] { return !beta->PageText; }));
+
+        type(*window, QStringLiteral(",delta"));
+        // The window started the gathering and holds it: the registry answers with it.
+        const std::shared_ptr<SearchTexts::Gathering> gathering = SearchTexts::gatherAhead(roots);
+        QVERIFY(gathering);
+        QCOMPARE(gathering.use_count(), 2);
+        pressEnter(*window);
+        QVERIFY(runAnimations(clock));
+        QCOMPARE(names(*results), QStringLiteral("Delta Alpha Beta"));
+        QVERIFY(beta->PageText);
     }
 
     // After a second search, a row of the tree without a page shows the home panel with that

@@ -957,6 +957,51 @@ private Q_SLOTS:
         }
     }
 
+    // Words let go leave no node holding any, give their charge back, and stop a gathering of
+    // the same tree for good: the hold after them reads the file again (a removed file says so).
+    void wordsLetGoAreHeldNowhere_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("held") << QStringLiteral("held");
+        QTest::newRow("held on a charge") << QStringLiteral("charged");
+        QTest::newRow("being gathered") << QStringLiteral("gathering");
+        QTest::newRow("gathered, not taken yet") << QStringLiteral("gathered");
+    }
+    void wordsLetGoAreHeldNowhere() {
+        QFETCH(QString, before);
+        const QString path = newFile();
+        ReleaseShape shape = smallShape();
+        shape.children = 80; // more than one thread's share
+        writeRelease(path, shape);
+        const ReleaseTree tree = readTree(path);
+        auto budget = std::make_shared<TextBudget>(qint64(1) << 30);
+        TextBudget::Charge charge(budget);
+        std::shared_ptr<SearchTexts::Gathering> gathering;
+        qint64 held = 0;
+        if (before == QLatin1String("gathering") || before == QLatin1String("gathered")) {
+            gathering = SearchTexts::gatherAhead(tree.roots);
+            QVERIFY(gathering);
+            if (before == QLatin1String("gathered"))
+                SearchTexts::waitFor(*gathering);
+        } else {
+            held = SearchTexts::hold(tree.roots,
+                                     before == QLatin1String("charged") ? &charge : nullptr);
+            QVERIFY(held > 0);
+        }
+
+        QCOMPARE(SearchTexts::letGo(tree.roots, &charge), held);
+        for (const DocumentationObjectPtr& root : tree.roots)
+            for (const DocumentationObjectPtr& child : root->Children)
+                QVERIFY2(!child->PageText, qPrintable(child->Name));
+        QCOMPARE(budget->held(), 0);
+        if (gathering) {
+            // Stopped and out of the registry, though its handle is still held here.
+            QVERIFY(SearchTexts::gatherAhead(tree.roots) != gathering);
+            SearchTexts::letGo(tree.roots);
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY_THROWS_EXCEPTION(ReleaseUnreadableError, SearchTexts::hold(tree.roots));
+    }
+
     // A file removed, replaced or written to while its tree is open gives words for the reader,
     // never another page. Each row is caught by one of the checks alone: the file's identity
     // (a removed or replaced file still reads as it was through the open connection) or
