@@ -111,33 +111,26 @@ public:
     // Ends the work and drops what it made; nothing is given after that.
     void discard() {
         const std::lock_guard lock(mJoining);
-        mThread.request_stop();
-        join();
-        mWords.clear();
-        mPages.clear();
+        stop();
+        forget();
     }
 
     // Ends the work, then gives each page the words made for it, while the charge allows.
     // Returns the bytes given; nothing after the first call.
     qint64 giveToNodes(TextBudget::Charge* charge) {
         const std::lock_guard lock(mJoining);
-        mThread.request_stop();
-        join();
+        stop();
         qint64 given = 0;
         for (std::size_t page = 0; page < mPages.size(); ++page) {
             std::optional<QByteArray>& words = mWords[page];
             if (!words || mPages[page]->PageText)
                 continue;
-            if (charge) {
-                if (!charge->budget().take(words->size()))
-                    break;
-                charge->add(words->size());
-            }
+            if (charge && !charge->take(words->size()))
+                break;
             given += words->size();
             mPages[page]->PageText = std::move(*words);
         }
-        mWords.clear();
-        mPages.clear();
+        forget();
         return given;
     }
 
@@ -145,6 +138,14 @@ private:
     void join() {
         if (mThread.joinable())
             mThread.join();
+    }
+    void stop() {
+        mThread.request_stop();
+        join();
+    }
+    void forget() {
+        mWords.clear();
+        mPages.clear();
     }
 
     // Keeps the pages alive while their words are made.
@@ -223,11 +224,8 @@ qint64 SearchTexts::hold(const std::vector<DocumentationObjectPtr>& roots,
         return given;
     std::atomic<qint64> taken{given};
     makeWords(pending, spareProcessors(), [&](std::size_t page, QByteArray text) {
-        if (charge) {
-            if (!charge->budget().take(text.size()))
-                return false;
-            charge->add(text.size());
-        }
+        if (charge && !charge->take(text.size()))
+            return false;
         taken += text.size();
         pending[page]->PageText = std::move(text);
         return true;

@@ -28,8 +28,14 @@ public:
         Charge(const Charge&) = delete;
         Charge& operator=(const Charge&) = delete;
 
-        TextBudget& budget() const { return *mBudget; }
-        void add(qint64 bytes) { mBytes += bytes; }
+        // Takes `bytes` from the budget for this holder when they fit; false, taking nothing,
+        // when they do not.
+        bool take(qint64 bytes) {
+            if (!mBudget->take(bytes))
+                return false;
+            mBytes += bytes;
+            return true;
+        }
         // Gives back everything taken so far: the texts it stood for have been let go.
         void giveBackAll() { mBudget->giveBack(mBytes.exchange(0)); }
 

@@ -43,6 +43,13 @@ ReleaseShape smallShape() {
     return shape;
 }
 
+// The small shape with more pages under each root than one thread makes the words of.
+ReleaseShape pagesForThreads() {
+    ReleaseShape shape = smallShape();
+    shape.children = 80;
+    return shape;
+}
+
 // What a loader on its thread ended with.
 struct Outcome {
     int loaded = 0;
@@ -884,9 +891,7 @@ private Q_SLOTS:
     void wordsGatheredAheadAreWhatTheNextHoldGives() {
         QFETCH(QString, then);
         const QString path = newFile();
-        ReleaseShape shape = smallShape();
-        shape.children = 80; // more than one thread's share
-        writeRelease(path, shape);
+        writeRelease(path, pagesForThreads());
         const ReleaseTree tree = readTree(path);
         QMap<QString, QByteArray> expected;
         qint64 total = 0;
@@ -969,9 +974,7 @@ private Q_SLOTS:
     void wordsLetGoAreHeldNowhere() {
         QFETCH(QString, before);
         const QString path = newFile();
-        ReleaseShape shape = smallShape();
-        shape.children = 80; // more than one thread's share
-        writeRelease(path, shape);
+        writeRelease(path, pagesForThreads());
         const ReleaseTree tree = readTree(path);
         auto budget = std::make_shared<TextBudget>(qint64(1) << 30);
         TextBudget::Charge charge(budget);
